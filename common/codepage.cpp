@@ -1,0 +1,180 @@
+#include "common/codepage.hpp"
+
+#include "common/errors.hpp"
+
+#include <cerrno>
+#include <iconv.h>
+#include <memory>
+#include <vector>
+
+namespace common {
+
+namespace {
+
+struct IconvHandle {
+    iconv_t cd;
+    IconvHandle(const std::string& to, const std::string& from) : cd(iconv_open(to.c_str(), from.c_str()))
+    {
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            throw EConvertError("Unbekannte Codepage: " + (from == "UTF-8" ? to : from));
+    }
+    ~IconvHandle() { iconv_close(cd); }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+};
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when it is invalid.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
+{
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    if (c < 0x80) return 1;
+    std::size_t len;
+    unsigned cp;
+    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+    else return 0;
+    if (i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return 0;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return len;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = utf8SequenceLength(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string validUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = utf8SequenceLength(text, i);
+        if (n == 0) {
+            out += kReplacement;
+            ++i;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string toUtf8(std::string_view bytes, const std::string& codePage)
+{
+    bool ascii = true;
+    for (unsigned char c : bytes)
+        if (c >= 0x80) { ascii = false; break; }
+    if (ascii) return std::string(bytes);
+    if (codePage == "UTF-8") return validUtf8(bytes);
+    IconvHandle h("UTF-8", codePage);
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    // One byte at a time keeps an undefined byte from spoiling the rest: it becomes U+FFFD.
+    char outbuf[8];
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) < 0x80) { out += c; continue; }
+        char* in = &c;
+        std::size_t inLeft = 1;
+        char* o = outbuf;
+        std::size_t outLeft = sizeof outbuf;
+        if (iconv(h.cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1)) {
+            iconv(h.cd, nullptr, nullptr, nullptr, nullptr);
+            out += kReplacement;
+        } else {
+            out.append(outbuf, o - outbuf);
+        }
+    }
+    return out;
+}
+
+std::string fromUtf8(std::string_view text, const std::string& codePage)
+{
+    std::string valid = isValidUtf8(text) ? std::string(text) : validUtf8(text);
+    bool ascii = true;
+    for (unsigned char c : valid)
+        if (c >= 0x80) { ascii = false; break; }
+    if (ascii || codePage == "UTF-8") return valid;
+    IconvHandle h(codePage, "UTF-8");
+    std::string out;
+    out.reserve(valid.size());
+    char outbuf[8];
+    for (std::size_t i = 0; i < valid.size();) {
+        std::size_t n = utf8SequenceLength(valid, i);
+        if (n == 1) { out += valid[i]; ++i; continue; }
+        char* in = valid.data() + i;
+        std::size_t inLeft = n;
+        char* o = outbuf;
+        std::size_t outLeft = sizeof outbuf;
+        if (iconv(h.cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1)) {
+            iconv(h.cd, nullptr, nullptr, nullptr, nullptr);
+            out += '?';
+        } else {
+            out.append(outbuf, o - outbuf);
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::size_t codePointCount(std::string_view text)
+{
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string_view utf8Substr(std::string_view text, std::size_t start, std::size_t count)
+{
+    std::size_t i = 0, cp = 0;
+    auto advance = [&](std::size_t n) {
+        while (i < text.size() && n > 0) {
+            ++i;
+            while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+            --n;
+        }
+    };
+    advance(start);
+    std::size_t from = i;
+    if (count == std::string_view::npos) return text.substr(from);
+    advance(count);
+    (void)cp;
+    return text.substr(from, i - from);
+}
+
+std::string_view utf8Prefix(std::string_view text, std::size_t count) { return utf8Substr(text, 0, count); }
+
+std::string upperCase(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        unsigned char c = out[i];
+        if (c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 32);
+        else if (c == 0xC3 && i + 1 < out.size()) {
+            unsigned char d = out[i + 1];
+            // ä ö ü -> Ä Ö Ü (and the other Latin-1 lower-case letters)
+            if (d >= 0xA0 && d <= 0xBE && d != 0xB7) out[i + 1] = static_cast<char>(d - 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace common

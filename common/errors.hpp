@@ -1,0 +1,54 @@
+// Failures of a guarded step. A step reports "title\n\n" + className() + " : " + what(),
+// so the class names are chosen to read well in such a line.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace common {
+
+/// Base of every failure that a message box reports by class name and text.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    /// The name that stands before " : " in a message.
+    virtual const char* className() const noexcept { return "Exception"; }
+};
+
+/// A number or date that does not convert.
+class EConvertError : public Error {
+public:
+    using Error::Error;
+    const char* className() const noexcept override { return "EConvertError"; }
+};
+
+/// A spreadsheet operation that the host cannot carry out.
+class EHostError : public Error {
+public:
+    using Error::Error;
+    const char* className() const noexcept override { return "EHostError"; }
+};
+
+/// A GAEB DA XML document that cannot be read as the reader expects.
+class EXmlError : public Error {
+public:
+    using Error::Error;
+    const char* className() const noexcept override { return "EXmlError"; }
+};
+
+/// A file that cannot be opened, read, written or created.
+class EFileError : public Error {
+public:
+    using Error::Error;
+    const char* className() const noexcept override { return "EFileError"; }
+};
+
+/// "ClassName : text" for any exception; foreign exceptions read as "Exception".
+std::string describeError(const std::exception& e);
+
+/// A guarded step's message: title (ending in its own line breaks) + class + " : " + text.
+///
+///     guardedMessage("Prozedur sa2\n\n", e)  // "Prozedur sa2\n\nEHostError : ..."
+std::string guardedMessage(const std::string& title, const std::exception& e);
+
+}  // namespace common

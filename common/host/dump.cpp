@@ -1,0 +1,5 @@
+#include "common/host/dump.hpp"
+
+namespace host {
+std::string dumpWorkbook(const Workbook&) { return {}; }
+}  // namespace host

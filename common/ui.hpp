@@ -1,0 +1,79 @@
+// What readers and writers may ask of the person in front of the program.
+// The windows implement it with Qt, batch mode on the console, tests with a script.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace common {
+
+enum class Icon { None, Error, Information, Question, Warning };
+enum class Buttons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+
+class Ui {
+public:
+    virtual ~Ui() = default;
+
+    /// Shows a message box and waits for the answer. "\r" and "\n" are both line breaks.
+    virtual Answer message(const std::string& text, Icon icon = Icon::None,
+                           Buttons buttons = Buttons::Ok) = 0;
+    /// Lets the windows repaint and the timers run during long work.
+    virtual void pumpMessages() {}
+    virtual void beep() {}
+    /// Hourglass cursor on or off.
+    virtual void setBusy(bool) {}
+    /// The step under way, shown in the status line (Label4).
+    virtual void setStatus(const std::string&) {}
+    /// Progress of a long run: maximum first, then positions up to it.
+    virtual void setProgressMaximum(std::int64_t) {}
+    virtual void setProgress(std::int64_t) {}
+    virtual void stepProgress() {}
+};
+
+/// Batch mode: messages go to standard error with their line breaks; questions take
+/// the answer given on the command line (default Yes).
+class ConsoleUi : public Ui {
+public:
+    explicit ConsoleUi(Answer questionAnswer = Answer::Yes, bool showProgress = false);
+    Answer message(const std::string& text, Icon icon, Buttons buttons) override;
+    void setProgressMaximum(std::int64_t maximum) override;
+    void setProgress(std::int64_t position) override;
+    void stepProgress() override;
+    /// Clears the progress line before the program prints something else.
+    void finishProgress();
+
+private:
+    void drawProgress();
+    Answer questionAnswer_;
+    bool showProgress_;
+    std::int64_t maximum_ = 0, position_ = 0;
+    int lastPercent_ = -1;
+    std::int64_t startMs_;
+};
+
+/// Tests: records every message and answers questions from a script (Yes when it runs out).
+class RecordingUi : public Ui {
+public:
+    struct Shown {
+        std::string text;
+        Icon icon;
+        Buttons buttons;
+    };
+    std::vector<Shown> messages;
+    std::deque<Answer> answers;
+    std::vector<std::string> statuses;
+    std::int64_t progressMaximum = 0, progress = 0;
+    int beeps = 0;
+
+    Answer message(const std::string& text, Icon icon, Buttons buttons) override;
+    void beep() override { ++beeps; }
+    void setStatus(const std::string& s) override { statuses.push_back(s); }
+    void setProgressMaximum(std::int64_t m) override { progressMaximum = m; }
+    void setProgress(std::int64_t p) override { progress = p; }
+    void stepProgress() override { ++progress; }
+};
+
+}  // namespace common

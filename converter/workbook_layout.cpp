@@ -1,0 +1,241 @@
+#include "converter/workbook_layout.hpp"
+
+namespace converter {
+
+namespace {
+constexpr int kHeadingRow = 7;
+const char* const kFixedHeadings[] = {"Ordnungszahl", nullptr, "Menge", "ME", "E-Preis", "G-Preis"};
+}  // namespace
+
+LayoutVariant LayoutVariant::forKind(SourceKind kind)
+{
+    LayoutVariant v;
+    v.kind = kind;
+    switch (kind) {
+    case SourceKind::Gaeb2000:
+        v.textHeading = "Positiontext";
+        v.subtotalsPriceFormatAtCreation = false;
+        v.widenTotalColumn = false;
+        v.hasFaultySheet = false;
+        break;
+    case SourceKind::GaebXml:
+        v.subtotalsPriceFormatAtCreation = false;
+        v.widenTotalColumn = false;
+        v.roundBidQuantity = false;
+        v.hasFaultySheet = false;
+        break;
+    default:
+        break;
+    }
+    return v;
+}
+
+WorkbookLayout::WorkbookLayout(ConversionContext& context, LayoutVariant variant)
+    : ctx_(context), variant_(variant)
+{
+}
+
+void WorkbookLayout::namePositionsSheet()
+{
+    host::Worksheet& sheet = ctx_.app.activeWorkbook().sheet(1);
+    sheet.setName(kPositionsSheet);
+    positionsSheet = &sheet;
+}
+
+host::Worksheet& WorkbookLayout::addNamedSheet(const char* name)
+{
+    host::Workbook& book = ctx_.app.activeWorkbook();
+    book.addSheet();
+    book.sheet(1).setName(name);
+    host::Worksheet& sheet = book.sheet(name);
+    sheet.select();
+    return sheet;
+}
+
+void WorkbookLayout::createOptionalSheets()
+{
+    if (options().createSubtotals) {
+        host::Worksheet& s = addNamedSheet(kSubtotalsSheet);
+        subtotalsSheet = &s;
+        s.range("A:A").setNumberFormat("@");
+        if (variant_.subtotalsPriceFormatAtCreation)
+            s.range("B:B").setNumberFormat(ctx_.priceFormat);
+        else
+            s.range("C:E").setHorizontalAlignment(host::xl::HAlignCenter);
+        s.range("A1:B1").setBold(true);
+        s.cells(1, 1).setValue("Bezeichnung");
+        s.cells(1, 2).setValue("Wert");
+        s.cells(1, 1).select();
+        ctx_.ui.pumpMessages();
+    }
+    if (options().exportNotes) {
+        host::Worksheet& s = addNamedSheet(kNotesSheet);
+        notesSheet = &s;
+        s.range("A:A").setNumberFormat("@");
+        ctx_.ui.pumpMessages();
+    }
+    if (variant_.hasFaultySheet && options().logFaultyLines) {
+        host::Worksheet& s = addNamedSheet(kFaultySheet);
+        faultySheet = &s;
+        s.range("A:A").setNumberFormat("@");
+        ctx_.ui.pumpMessages();
+    }
+}
+
+void WorkbookLayout::createRulesSheet()
+{
+    host::Worksheet& s = addNamedSheet(kRulesSheet);
+    rulesSheet = &s;
+    s.range("A:A").setNumberFormat("@");
+    ctx_.ui.pumpMessages();
+}
+
+void WorkbookLayout::formatTextColumns()
+{
+    positionsSheet->select();
+    positionsSheet->range("A:B").setNumberFormat("@");
+    positionsSheet->range("A:A").setBold(true);
+}
+
+void WorkbookLayout::writeHeaderRow(int row, const std::string& label, const std::string& value)
+{
+    positionsSheet->cells(row, 1).setValue(label);
+    positionsSheet->cells(row, 2).setValue(value);
+}
+
+bool WorkbookLayout::hasCalcColumns() const
+{
+    if (!options().useCalcColumns) return false;
+    // A GAEB 90 bid carries its prices; it gets no calculation columns.
+    return !(variant_.kind == SourceKind::Gaeb90 && phase == 84);
+}
+
+void WorkbookLayout::writeHeadingTexts()
+{
+    positionRow = kHeadingRow;
+    host::Worksheet& s = *positionsSheet;
+    for (int c = 1; c <= 6; ++c)
+        s.cells(kHeadingRow, c).setValue(c == 2 ? variant_.textHeading : kFixedHeadings[c - 1]);
+    if (hasCalcColumns()) {
+        s.cells(kHeadingRow, 7).setValue("Basispreis");
+        s.cells(kHeadingRow, 8).setValue("Faktor");
+        s.range("G:H").setInteriorColorIndex(host::xl::ColorIndexGrey);
+    }
+    headingsWritten = true;
+}
+
+void WorkbookLayout::formatPriceColumns()
+{
+    host::Worksheet& s = *positionsSheet;
+    s.range("C:C").setHorizontalAlignment(host::xl::HAlignRight);
+    s.range("C:C").setNumberFormat(ctx_.quantityFormat);
+    s.range("E:H").setHorizontalAlignment(host::xl::HAlignRight);
+    s.columns("E:H").setColumnWidth(10);
+    s.range("E:H").setNumberFormat(ctx_.priceFormat);
+    if (variant_.widenTotalColumn) s.columns("F:F").setColumnWidth(12);
+}
+
+void WorkbookLayout::styleHeadings()
+{
+    host::Worksheet& s = *positionsSheet;
+    int last = hasCalcColumns() ? 8 : 6;
+    for (int c = 1; c <= last; ++c) {
+        host::Range cell = s.cells(kHeadingRow, c);
+        cell.setInteriorColorIndex(host::xl::ColorIndexLightYellow);
+        cell.borderAround(1, 1, 1);
+        cell.setBold(true);
+        cell.setHorizontalAlignment(host::xl::HAlignCenter);
+    }
+    positionRow = 8;
+}
+
+void WorkbookLayout::writeHeadings()
+{
+    writeHeadingTexts();
+    formatPriceColumns();
+    styleHeadings();
+}
+
+void WorkbookLayout::writeInputCell(int row, int column, double value)
+{
+    host::Range cell = positionsSheet->cells(row, column);
+    cell.setValue(value);
+    cell.setInteriorColorIndex(host::xl::ColorIndexLightTurquoise);
+    cell.borderAround(1, 1, 1);
+}
+
+std::string WorkbookLayout::totalFormula(int row) const
+{
+    std::string n = std::to_string(row);
+    if (options().roundPrices) return "=ROUND($C$" + n + "*$E$" + n + ",2)";
+    return "=$C$" + n + "*$E$" + n;
+}
+
+std::string WorkbookLayout::unitPriceFormula(int row) const
+{
+    std::string n = std::to_string(row);
+    if (options().roundPrices) return "=ROUND($G$" + n + "*$H$" + n + ",2)";
+    return "=$G$" + n + "*$H$" + n;
+}
+
+std::string WorkbookLayout::bidQuantityFormula(int row) const
+{
+    std::string n = std::to_string(row);
+    if (variant_.roundBidQuantity) return "=ROUND($F$" + n + "/$E$" + n + ",3)";
+    return "=$F$" + n + "/$E$" + n;
+}
+
+void WorkbookLayout::writeTenderPrices(int row, std::optional<double> knownUnitPrice, bool withTotal)
+{
+    if (hasCalcColumns()) {
+        positionsSheet->cells(row, 5).setFormula(unitPriceFormula(row));
+        writeInputCell(row, 7, knownUnitPrice.value_or(0));
+        writeInputCell(row, 8, 1);
+    } else {
+        writeInputCell(row, 5, knownUnitPrice.value_or(0));
+    }
+    if (withTotal) positionsSheet->cells(row, 6).setFormula(totalFormula(row));
+}
+
+void WorkbookLayout::writeBidPrices(int row, std::optional<double> unitPrice, std::optional<double> totalPrice)
+{
+    positionsSheet->cells(row, 3).setFormula(bidQuantityFormula(row));
+    if (unitPrice) positionsSheet->cells(row, 5).setValue(*unitPrice);
+    if (totalPrice) positionsSheet->cells(row, 6).setValue(*totalPrice);
+}
+
+std::string WorkbookLayout::subtotalFormula(int firstRow, int lastRow)
+{
+    return "=SUM(Positionsteil!$F$" + std::to_string(firstRow) + ":$F$" + std::to_string(lastRow) + ")";
+}
+
+void WorkbookLayout::writeSubtotal(const std::string& label, int firstRow, int lastRow)
+{
+    if (!subtotalsSheet) return;
+    subtotalsSheet->cells(subtotalRow, 1).setValue(label);
+    subtotalsSheet->cells(subtotalRow, 2).setFormula(subtotalFormula(firstRow, lastRow));
+    ++subtotalRow;
+}
+
+void WorkbookLayout::appendNote(const std::string& line)
+{
+    if (!notesSheet) return;
+    notesSheet->cells(notesRow, 1).setValue(line);
+    ++notesRow;
+}
+
+void WorkbookLayout::appendFaultyLine(const std::string& line)
+{
+    if (!faultySheet) return;
+    faultySheet->cells(faultyRow, 1).setValue(line);
+    ++faultyRow;
+}
+
+void WorkbookLayout::appendRule(const std::string& line)
+{
+    if (!rulesSheet) return;
+    rulesSheet->cells(rulesRow, 1).setValue(line);
+    ++rulesRow;
+}
+
+}  // namespace converter

@@ -1,0 +1,74 @@
+#include "support/test_support.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace testsupport {
+
+std::filesystem::path samplesDir()
+{
+    std::filesystem::path p = LUMVARO_SAMPLES_DIR;
+    if (const char* env = std::getenv("LUMVARO_SAMPLES_DIR")) p = env;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(p, ec)) return {};
+    return p;
+}
+
+std::filesystem::path sample(const std::string& relative)
+{
+    auto dir = samplesDir();
+    if (dir.empty()) return {};
+    auto p = dir / relative;
+    return std::filesystem::exists(p) ? p : std::filesystem::path{};
+}
+
+std::filesystem::path fixture(const std::string& relative)
+{
+    return std::filesystem::path(LUMVARO_FIXTURES_DIR) / relative;
+}
+
+std::filesystem::path goldenDir() { return LUMVARO_GOLDEN_DIR; }
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& content)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+}
+
+namespace {
+struct ScratchRoot {
+    std::filesystem::path path;
+    ScratchRoot()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumvaro-test-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~ScratchRoot()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+}  // namespace
+
+std::filesystem::path scratchDir()
+{
+    static ScratchRoot root;
+    static int counter = 0;
+    auto p = root.path / std::to_string(++counter);
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,26 @@
+// Helpers shared by the test suites: where the samples and fixtures are, and reading files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace testsupport {
+
+/// The folder of the public sample files, or an empty path when it is absent.
+std::filesystem::path samplesDir();
+/// A sample file by its path below the samples folder; empty when absent.
+std::filesystem::path sample(const std::string& relative);
+std::filesystem::path fixture(const std::string& relative);
+std::filesystem::path goldenDir();
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& content);
+/// A fresh private folder for one test's files, removed at exit.
+std::filesystem::path scratchDir();
+
+}  // namespace testsupport
+
+/// Skips the current test cleanly when the sample folder is absent.
+#define REQUIRE_SAMPLES()                                                   \
+    do {                                                                    \
+        if (testsupport::samplesDir().empty()) GTEST_SKIP() << "no samples"; \
+    } while (0)
