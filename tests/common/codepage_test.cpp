@@ -1,0 +1,33 @@
+// Text crosses into and out of the Windows code pages without silent loss.
+#include "common/codepage.hpp"
+
+#include <gtest/gtest.h>
+
+TEST(CodePage, OemAndAnsiUmlautsAndUnits)
+{
+    EXPECT_EQ(common::toUtf8("\x84\x94\x81\xE1\x8E", "CP850"), "äöüßÄ");
+    EXPECT_EQ(common::toUtf8("m\xFD m\xFC", "CP850"), "m² m³");
+    EXPECT_EQ(common::toUtf8("m\xB2 \x80", "CP1252"), "m² €");
+    EXPECT_EQ(common::fromUtf8("Größe m²", "CP850"), "Gr\x94\xE1" "e m\xFD");
+    EXPECT_EQ(common::fromUtf8("€ 5", "CP1252"), "\x80 5");
+}
+
+TEST(CodePage, MissingCharactersBecomeQuestionMarks)
+{
+    EXPECT_EQ(common::fromUtf8("a€b", "CP850"), "a?b");
+    EXPECT_EQ(common::fromUtf8("日本", "CP1252"), "??");
+    // Bytes CP1252 leaves undefined come in as U+FFFD, not dropped.
+    EXPECT_EQ(common::toUtf8("a\x81z", "CP1252"), "a\xEF\xBF\xBDz");
+}
+
+TEST(CodePage, Utf8IsValidatedAndCutByCodePoints)
+{
+    EXPECT_FALSE(common::isValidUtf8("a\xC3"));
+    EXPECT_EQ(common::validUtf8("a\xC3z"), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(common::validUtf8("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(common::codePointCount("Größe"), 5u);
+    EXPECT_EQ(common::utf8Prefix("Größe", 3), "Grö");
+    EXPECT_EQ(common::utf8Substr("Größe", 2, 2), "öß");
+    EXPECT_EQ(common::utf8Substr("ab", 5, 2), "");
+    EXPECT_EQ(common::upperCase("#begin[gaeb] äö"), "#BEGIN[GAEB] ÄÖ");
+}
