@@ -7,7 +7,51 @@
 namespace host {
 
 namespace {
-enum CacheState : std::uint8_t { Stale = 0, CachedNumber = 1, CachedError = 2, CachedNone = 3, Evaluating = 4 };
+enum CacheState : std::uint8_t { Stale = 0, CachedNumber = 1, CachedError = 2, CachedNone = 3, Evaluating = 4, Stored = 5 };
+
+std::uint64_t storedKey(int row, int column)
+{
+    return static_cast<std::uint64_t>(row) << 16 | static_cast<std::uint64_t>(column);
+}
+}
+
+void Worksheet::setStoredFormulaResult(int row, int column, const FormulaValue& value)
+{
+    Cell& c = cellRef(row, column);
+    if (c.kind != CellKind::Formula) return;
+    c.cacheGeneration = book_->generation();
+    switch (value.kind) {
+    case FormulaValue::Kind::Number: c.cacheState = CachedNumber; c.number = value.number; return;
+    case FormulaValue::Kind::None: c.cacheState = Stale; return;  // nothing stored: compute it
+    case FormulaValue::Kind::Error:
+        // The cell's cache holds the two errors the engine gives; any other goes aside.
+        if (value.error == "#DIV/0!" || value.error == "#VALUE!") {
+            c.cacheState = CachedError;
+            c.number = value.error == "#DIV/0!" ? 0 : 1;
+            return;
+        }
+        storedResults_[storedKey(row, column)] = StoredResult{value.error, false};
+        c.cacheState = Stored;
+        return;
+    }
+}
+
+void Worksheet::setStoredFormulaText(int row, int column, std::string text)
+{
+    Cell& c = cellRef(row, column);
+    if (c.kind != CellKind::Formula) return;
+    storedResults_[storedKey(row, column)] = StoredResult{std::move(text), true};
+    c.cacheGeneration = book_->generation();
+    c.cacheState = Stored;
+}
+
+const Worksheet::StoredResult* Worksheet::storedResult(int row, int column) const
+{
+    const Cell* c = cellAt(row, column);
+    if (!c || c->kind != CellKind::Formula || c->cacheState != Stored || c->cacheGeneration != book_->generation())
+        return nullptr;
+    auto it = storedResults_.find(storedKey(row, column));
+    return it == storedResults_.end() ? nullptr : &it->second;
 }
 
 FormulaValue Worksheet::formulaValue(int row, int column) const
@@ -17,6 +61,11 @@ FormulaValue Worksheet::formulaValue(int row, int column) const
     // The cache lives in the cell; computing it does not change what the sheet holds.
     Cell& c = const_cast<Cell&>(*cell);
     if (c.cacheState == Evaluating) return {};  // a circular reference has no value
+    if (const StoredResult* stored = storedResult(row, column)) {
+        FormulaValue v;  // a stored text is no number: the formula's value is none
+        if (!stored->isText) { v.kind = FormulaValue::Kind::Error; v.error = stored->text; }
+        return v;
+    }
     if (c.cacheState != Stale && c.cacheGeneration == book_->generation()) {
         FormulaValue v;
         if (c.cacheState == CachedNumber) { v.kind = FormulaValue::Kind::Number; v.number = c.number; }
@@ -46,18 +95,23 @@ FormulaValue Worksheet::operandValue(int row, int column) const
     v.kind = FormulaValue::Kind::Number;
     const Cell* cell = cellAt(row, column);
     if (!cell) return v;
-    switch (cell->kind) {
-    case CellKind::Empty: return v;
-    case CellKind::Number: v.number = cell->number; return v;
-    case CellKind::Formula: return formulaValue(row, column);
-    case CellKind::Text:
-        if (auto n = book_->locale().tryStrToFloat(cell->text)) {
+    auto textOperand = [&](const std::string& text) {
+        if (auto n = book_->locale().tryStrToFloat(text)) {
             v.number = *n;
             return v;
         }
         v.kind = FormulaValue::Kind::Error;
         v.error = "#VALUE!";
         return v;
+    };
+    switch (cell->kind) {
+    case CellKind::Empty: return v;
+    case CellKind::Number: v.number = cell->number; return v;
+    case CellKind::Formula:
+        if (const StoredResult* stored = storedResult(row, column); stored && stored->isText)
+            return textOperand(stored->text);
+        return formulaValue(row, column);
+    case CellKind::Text: return textOperand(cell->text);
     }
     return v;
 }
@@ -75,6 +129,7 @@ std::string Worksheet::displayText(int row, int column) const
     case CellKind::Text: return cell->text;
     case CellKind::Number: return format(cell->number);
     case CellKind::Formula: {
+        if (const StoredResult* stored = storedResult(row, column); stored && stored->isText) return stored->text;
         FormulaValue v = formulaValue(row, column);
         if (v.kind == FormulaValue::Kind::Number) return format(v.number);
         if (v.kind == FormulaValue::Kind::Error) return v.error;

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -91,7 +92,8 @@ struct Cell {
     std::uint32_t style = 0;        ///< index into the workbook's style table, 0 = none
     std::uint32_t cacheGeneration = 0;
     CellKind kind = CellKind::Empty;
-    std::uint8_t cacheState = 0;    ///< formula cache: 0 stale, 1 number, 2 error, 3 none, 4 evaluating
+    std::uint8_t cacheState = 0;    ///< formula cache: 0 stale, 1 number, 2 error, 3 none, 4 evaluating,
+                                    ///< 5 stored by the program that saved the file (see setStoredFormulaText)
 };
 
 /// A rectangle of cells, whole columns or whole rows of one sheet.
@@ -224,6 +226,16 @@ public:
     /// A cell's value as a formula operand: numbers, numeric text and empty (0).
     FormulaValue operandValue(int row, int column) const;
 
+    /// Keeps the result that the program which saved a file stored with a formula cell
+    /// (a number or an error value such as "#N/A"): the cell shows it until the workbook
+    /// next changes; from then on the host computes the formula itself.
+    ///
+    ///     sheet.cellRef(9, 6) = formula cell "=VLOOKUP(A9,Preise!A:B,2,FALSE)"
+    ///     sheet.setStoredFormulaResult(9, 6, {FormulaValue::Kind::Number, 12.5, {}});
+    void setStoredFormulaResult(int row, int column, const FormulaValue& value);
+    /// The same for a formula whose stored result is text; the cell then reads like a text cell.
+    void setStoredFormulaText(int row, int column, std::string text);
+
 private:
     friend class Range;
     Workbook* book_;
@@ -234,6 +246,14 @@ private:
     PageSetup pageSetup_;
     SheetView view_;
     int selectedRow_ = 1, selectedColumn_ = 1;
+    // Stored formula results that the cell's own cache cannot hold: texts and error values
+    // other than "#DIV/0!" and "#VALUE!". Keyed by row << 16 | column.
+    struct StoredResult {
+        std::string text;
+        bool isText = false;
+    };
+    std::unordered_map<std::uint64_t, StoredResult> storedResults_;
+    const StoredResult* storedResult(int row, int column) const;
 };
 
 class Workbook {
