@@ -31,6 +31,9 @@ public:
     virtual void setProgressMaximum(std::int64_t) {}
     virtual void setProgress(std::int64_t) {}
     virtual void stepProgress() {}
+    /// The check window ("Prüflauf. Bitte warten..") while the source check copies a
+    /// GAEB 90 file: shown with true, closed with false.
+    virtual void showCheckWindow(bool) {}
 };
 
 /// Batch mode: messages go to standard error with their line breaks; questions take

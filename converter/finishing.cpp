@@ -1,0 +1,281 @@
+#include "converter/finishing.hpp"
+
+#include "common/codepage.hpp"
+
+namespace converter {
+
+namespace {
+
+using Step = FinishingStep;
+
+// One centimetre, as the page margins take it.
+constexpr double kMarginInches = 0.393700787401575;
+constexpr int kHeadingRow = 7;
+constexpr int kZoomWithCalcColumns = 80;
+constexpr int kZoomWithoutCalcColumns = 85;
+// An OZ mask longer than this needs the wider column A (XML).
+constexpr std::size_t kLongMaskCharacters = 6;
+
+FinishingVariant gaeb90Finishing()
+{
+    FinishingVariant v;
+    v.kind = SourceKind::Gaeb90;
+    v.sequence = {
+        {"Prozedur \"gaeblesen\", Abschnitt \"checkbox4\"\n\n", {Step::Subtotals}},
+        {"Prozedur \"gaeblesen\", Löschen von leeren Tabellen\n\n", {Step::FaultyLinesMessage}},
+        {"Prozedur \"gaeblesen\", 1. Seiten-Layout\n\n",
+         {Step::Notes, Step::FaultySheetFit, Step::RulesSheetFit}},
+        {"GAEB90-Modul, Layout-Formatierung\n\n", {Step::PageSetup}},
+        {"Prozedur \"gaeblesen\", 2. Seiten-Layout\n\n", {Step::PositionsView}},
+    };
+    v.removeEmptyNotes = false;
+    v.announcePageLayout = false;
+    v.normalCursorBeforePageSetup = false;
+    v.pageZoom = 75;
+    v.widthA = 20;
+    v.widthB = 100;
+    v.widthC = 12;
+    v.widthD = 8;
+    v.closingMessage = "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet.";
+    v.lineBreak = "\r";
+    return v;
+}
+
+FinishingVariant gaeb2000Finishing()
+{
+    FinishingVariant v;
+    v.kind = SourceKind::Gaeb2000;
+    v.sequence = {
+        {"GAEB2000-Modul \"gaeb2k_run\", 1. Seiten-Layout\n\n", {Step::Notes, Step::Subtotals}},
+        {"GAEB2000-Modul, Layout-Formatierung\n\n", {Step::PageSetup}},
+        {"GAEB2000-Modul \"gaeb2k_run\", 2. Seiten-Layout\n\n", {Step::PositionsView}},
+    };
+    v.removeEmptyNotes = true;
+    v.announcePageLayout = true;
+    v.normalCursorBeforePageSetup = true;
+    v.pageZoom = 65;
+    v.widthA = 20;
+    v.widthB = 150;
+    v.widthC = 12;
+    v.widthD = 8;
+    v.closingMessage = "Konvertierung abgeschlossen.\n\nDas Programm wird jetzt beendet.";
+    v.lineBreak = "\n";
+    return v;
+}
+
+FinishingVariant gaebXmlFinishing()
+{
+    FinishingVariant v;
+    v.kind = SourceKind::GaebXml;
+    v.sequence = {
+        {"XML-Modul, Formatierung der Teilsummentabelle\n\n", {Step::Subtotals}},
+        {"XML-Modul, Formatierung der Hinweistexttabelle\n\n", {Step::Notes}},
+        {"GAEB-XML, Layout-Formatierung\n\n", {Step::PageSetup}},
+        {"XML-Modul, Seitenlayout-Formatierung\n\n", {Step::PositionsView}},
+    };
+    v.removeEmptyNotes = true;
+    v.announcePageLayout = true;
+    v.normalCursorBeforePageSetup = true;
+    v.pageZoom = 65;
+    v.widthA = 18;
+    v.widthALongMask = 23;
+    v.widthB = 146;
+    v.widthC = 10;
+    v.widthD = 8;
+    v.closingMessage = "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet.";
+    v.lineBreak = "\r";
+    return v;
+}
+
+// Keeps the host's prompts off while a sheet is removed, and on again afterwards even
+// when the removal fails.
+class AlertsOff {
+public:
+    explicit AlertsOff(host::Application& app) : app_(app) { app_.displayAlerts = false; }
+    ~AlertsOff() { app_.displayAlerts = true; }
+    AlertsOff(const AlertsOff&) = delete;
+    AlertsOff& operator=(const AlertsOff&) = delete;
+
+private:
+    host::Application& app_;
+};
+
+}  // namespace
+
+const FinishingVariant& FinishingVariant::forKind(SourceKind kind)
+{
+    static const FinishingVariant gaeb90 = gaeb90Finishing();
+    static const FinishingVariant gaeb2000 = gaeb2000Finishing();
+    static const FinishingVariant gaebXml = gaebXmlFinishing();
+    switch (kind) {
+    case SourceKind::Gaeb2000: return gaeb2000;
+    case SourceKind::GaebXml: return gaebXml;
+    default: return gaeb90;
+    }
+}
+
+Finishing::Finishing(WorkbookLayout& layout)
+    : Finishing(layout, FinishingVariant::forKind(layout.variant().kind))
+{
+}
+
+Finishing::Finishing(WorkbookLayout& layout, const FinishingVariant& variant)
+    : layout_(layout), ctx_(layout.context()), variant_(variant)
+{
+}
+
+void Finishing::run()
+{
+    for (const GuardedSteps& group : variant_.sequence) {
+        try {
+            for (FinishingStep step : group.steps) perform(step);
+        } catch (const std::exception& e) {
+            ctx_.reportFailure(group.title, e);
+        }
+    }
+    ctx_.ui.setBusy(false);
+    ctx_.ui.setStatus("Konvertierung abgeschlossen..");
+}
+
+std::string Finishing::closingMessage(const std::string& savedPath) const
+{
+    std::string text = variant_.closingMessage;
+    if (!savedPath.empty()) text += std::string(variant_.lineBreak) + "Die Arbeitsmappe ist gespeichert: " + savedPath;
+    return text;
+}
+
+void Finishing::perform(FinishingStep step)
+{
+    switch (step) {
+    case Step::Subtotals: finishSubtotals(); break;
+    case Step::Notes: finishNotes(); break;
+    case Step::FaultyLinesMessage: reportFaultyLines(); break;
+    case Step::FaultySheetFit:
+        if (layout_.options().logFaultyLines && layout_.faultyRow > 1) fitSheet(layout_.faultySheet);
+        break;
+    case Step::RulesSheetFit: fitSheet(layout_.rulesSheet); break;
+    case Step::PageSetup: setUpPage(); break;
+    case Step::PositionsView: showPositions(); break;
+    }
+}
+
+void Finishing::removeSheet(host::Worksheet*& sheet)
+{
+    AlertsOff quiet(ctx_.app);
+    sheet->remove();
+    sheet = nullptr;
+}
+
+void Finishing::finishSubtotals()
+{
+    if (!layout_.options().createSubtotals || !layout_.subtotalsSheet) return;
+    host::Worksheet& s = *layout_.subtotalsSheet;
+    const int row = layout_.subtotalRow;
+    if (row <= 2) {
+        // No area was written: the sheet goes without a prompt.
+        removeSheet(layout_.subtotalsSheet);
+        return;
+    }
+    s.select();
+    // One empty row between the last area and the total.
+    s.cells(row + 1, 1).setValue("Gesamt");
+    s.cells(row + 1, 2).setFormula("=ROUND(SUM($B$2:$B$" + std::to_string(row - 1) + "),2)");
+    for (int r = 2; r <= row + 1; ++r) s.cells(r, 1).setFontColor(host::xl::ColorBlue);
+    s.columns("A:A").autoFit();
+    s.range("B:B").setHorizontalAlignment(host::xl::HAlignRight);
+    s.columns("B:B").setColumnWidth(15);
+    s.range("B:B").setNumberFormat(ctx_.priceFormat);
+    s.range("A1:B1").setHorizontalAlignment(host::xl::HAlignCenter);
+    s.cells(2, 1).select();
+}
+
+void Finishing::finishNotes()
+{
+    if (!layout_.options().exportNotes || !layout_.notesSheet) return;
+    ctx_.ui.setStatus("Formatiere das Tabellenblatt \"Hinweistext\"..");
+    fitSheet(layout_.notesSheet);
+    if (variant_.removeEmptyNotes && layout_.notesRow == 1) removeSheet(layout_.notesSheet);
+}
+
+void Finishing::reportFaultyLines()
+{
+    if (layout_.faultyRow > 1) {
+        ctx_.errorsReported = true;
+        ctx_.ui.beep();
+        ctx_.ui.message("Es wurden fehlerhafte Sätze in der Quelldatei gefunden.\r"
+                        "Sie sind in der Tabelle \"Fehlerhafte Zeilen\" aufgelistet.\r"
+                        "Das Programm wird jetzt beendet.");
+    } else if (layout_.faultySheet) {
+        removeSheet(layout_.faultySheet);
+    }
+}
+
+void Finishing::fitSheet(host::Worksheet* sheet)
+{
+    if (!sheet) return;
+    sheet->select();
+    sheet->usedRange().autoFit();
+    sheet->cells(1, 1).select();
+}
+
+void Finishing::setUpPage()
+{
+    if (variant_.normalCursorBeforePageSetup) ctx_.ui.setBusy(false);
+    host::Worksheet& s = *layout_.positionsSheet;
+    s.select();
+    if (variant_.announcePageLayout) ctx_.ui.setStatus("Seitenlayout-Formatierung..");
+    ctx_.ui.setStatus("Layout-Formatierung..");
+    host::PageSetup& page = s.pageSetup();
+    page.zoom = variant_.pageZoom;
+    page.orientation = host::xl::Landscape;
+    page.printTitleRows = "$7:$7";
+    page.printArea = "$A:$F";
+    page.centerHorizontally = true;
+    const double margin = host::Application::inchesToPoints(kMarginInches);
+    page.leftMargin = margin;
+    page.rightMargin = margin;
+    page.topMargin = margin;
+    page.bottomMargin = margin;
+    page.headerMargin = host::Application::inchesToPoints(0);
+    page.footerMargin = host::Application::inchesToPoints(0);
+}
+
+std::string Finishing::ozMask() const
+{
+    if (!layout_.ozMask.empty()) return layout_.ozMask;
+    // A reader that did not hand the mask over still wrote it into the header block.
+    if (layout_.positionsSheet) return layout_.positionsSheet->cells(5, 2).text();
+    return {};
+}
+
+double Finishing::widthOfColumnA() const
+{
+    if (variant_.widthALongMask > 0 && common::codePointCount(ozMask()) > kLongMaskCharacters)
+        return variant_.widthALongMask;
+    return variant_.widthA;
+}
+
+void Finishing::showPositions()
+{
+    ctx_.ui.setStatus("Formatiere das Tabellenblatt \"Positionsteil\"..");
+    host::Worksheet& s = *layout_.positionsSheet;
+    ctx_.app.activeWindow().zoom =
+        layout_.options().useCalcColumns ? kZoomWithCalcColumns : kZoomWithoutCalcColumns;
+    s.columns("A:A").setColumnWidth(widthOfColumnA());
+    s.columns("B:B").setColumnWidth(variant_.widthB);
+    s.columns("C:C").setColumnWidth(variant_.widthC);
+    s.columns("D:D").setColumnWidth(variant_.widthD);
+    ctx_.app.visible = true;
+    ctx_.ui.pumpMessages();
+    ctx_.app.windowState = host::xl::Maximized;
+    ctx_.ui.pumpMessages();
+    ctx_.app.screenUpdating = true;
+    ctx_.ui.pumpMessages();
+    host::SheetView& view = ctx_.app.activeWindow();
+    view.splitColumn = 0;
+    view.splitRow = kHeadingRow;
+    view.freezePanes = true;
+    ctx_.ui.pumpMessages();
+}
+
+}  // namespace converter

@@ -1,0 +1,237 @@
+#include "converter/source_check.hpp"
+
+#include "common/codepage.hpp"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+namespace converter {
+
+namespace {
+
+// The two markers of the first line, tested in this order; the later one wins.
+struct FirstLineMarker {
+    const char* text;
+    SourceKind kind;
+};
+constexpr FirstLineMarker kFirstLineMarkers[] = {
+    {"#begin[GAEB]", SourceKind::Gaeb2000},
+    {"<?xml version=", SourceKind::GaebXml},
+};
+
+// A GAEB 90 line: 80 characters, then CR LF; a full line is 82 bytes.
+constexpr std::size_t kRecordWidth = 80;
+constexpr std::int64_t kRecordLineBytes = 82;
+// Columns 11 and 12 of record 00 hold the exchange phase.
+constexpr std::size_t kPhaseColumn = 10;
+constexpr const char* kAcceptedPhases[] = {"81", "82", "83", "84"};
+// A Ctrl-Z where a line would begin ends a DOS text file.
+constexpr char kDosEndOfFile = '\x1a';
+
+const char* const kCopyNotCreated = "d83.tmp kann nicht erstellt werden!";
+
+struct FileCloser {
+    void operator()(std::FILE* f) const
+    {
+        if (f) std::fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens for reading; a folder or a file without read permission counts as unopenable.
+FilePtr openForReading(const std::string& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return nullptr;
+    return FilePtr(std::fopen(path.c_str(), "rb"));
+}
+
+// Reads the first line whole (without its line end). False on a read error.
+bool readFirstLine(std::FILE* in, std::string& line)
+{
+    line.clear();
+    int c;
+    while ((c = std::getc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+    return !std::ferror(in);
+}
+
+bool isAcceptedPhase(const std::string& phase)
+{
+    for (const char* accepted : kAcceptedPhases)
+        if (phase == accepted) return true;
+    return false;
+}
+
+}  // namespace
+
+SourceKind SourceCheck::kindOfFirstLine(const std::string& firstLine)
+{
+    const std::string upperLine = common::upperCase(firstLine);
+    SourceKind kind = SourceKind::Unknown;
+    for (const FirstLineMarker& marker : kFirstLineMarkers)
+        if (upperLine.find(common::upperCase(marker.text)) != std::string::npos) kind = marker.kind;
+    return kind;
+}
+
+SourceCheckResult SourceCheck::run(const std::string& sourcePath, const std::string& tempFolder)
+{
+    SourceCheckResult result;
+    const std::string unreadableMessage = sourcePath + " kann nicht geöffnet werden!";
+
+    {
+        FilePtr in = openForReading(sourcePath);
+        std::string firstLine;
+        if (!in || !readFirstLine(in.get(), firstLine)) {
+            ui_.message(unreadableMessage, common::Icon::Error);
+            result.unreadable = true;
+            return result;
+        }
+        result.kind = kindOfFirstLine(firstLine);
+    }
+    if (result.kind != SourceKind::Unknown) return result;
+
+    // A GAEB 90 candidate: copy every line, cut to 80 characters, while looking for
+    // record 00 and its exchange phase.
+    FilePtr in = openForReading(sourcePath);
+    if (!in) {
+        ui_.message(unreadableMessage, common::Icon::Error);
+        result.unreadable = true;
+        return result;
+    }
+    FilePtr out;
+    try {
+        result.copy = std::make_unique<common::PrivateTempFile>(tempFolder, "d83", ".tmp");
+        // The file was created exclusively with mode 0600; reopen it without following a
+        // link, so nothing put in its place can receive the bill.
+        int fd = ::open(result.copy->path().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            out.reset(::fdopen(fd, "wb"));
+            if (!out) ::close(fd);
+        }
+    } catch (const std::exception&) {
+        out.reset();
+    }
+    if (!out) {
+        result.copy.reset();
+        ui_.message(kCopyNotCreated, common::Icon::Error);
+        result.copyFailed = true;
+        return result;
+    }
+
+    ui_.showCheckWindow(true);
+    ui_.pumpMessages();
+
+    std::string line;          // the first 81 bytes of the current line at most
+    std::size_t lineBytes = 0; // bytes of the current line seen so far, without LF
+    char lastByte = 0;
+    bool atLineStart = true;
+    bool writeFailed = false;
+    bool readFailed = false;
+    bool ended = false;
+
+    auto finishLine = [&]() {
+        std::size_t length = lineBytes;
+        if (length > 0 && lastByte == '\r') --length;  // the CR of CR LF
+        if (length > kRecordWidth) length = kRecordWidth;
+        line.resize(std::min(line.size(), length));
+        if (line.size() >= 2 && line[0] == '0' && line[1] == '0') {
+            std::string phase = line.size() > kPhaseColumn ? line.substr(kPhaseColumn, 2) : std::string();
+            if (isAcceptedPhase(phase)) {
+                result.kind = SourceKind::Gaeb90;
+            } else {
+                // Phase 85, blanks or letters alike: not a phase this program reads.
+                result.phaseRejected = true;
+                result.rejectedPhase = phase;
+            }
+        }
+        line += "\r\n";
+        if (std::fwrite(line.data(), 1, line.size(), out.get()) != line.size()) writeFailed = true;
+        line.clear();
+        lineBytes = 0;
+        lastByte = 0;
+        atLineStart = true;
+    };
+
+    std::vector<char> buffer(1 << 16);
+    while (!ended && !result.phaseRejected && !writeFailed) {
+        std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
+        if (got == 0) {
+            readFailed = std::ferror(in.get()) != 0;
+            break;
+        }
+        for (std::size_t i = 0; i < got; ++i) {
+            char c = buffer[i];
+            if (atLineStart && c == kDosEndOfFile) {
+                ended = true;
+                break;
+            }
+            atLineStart = false;
+            if (c == '\n') {
+                finishLine();
+                if (result.phaseRejected || writeFailed) break;
+                continue;
+            }
+            if (line.size() <= kRecordWidth) line += c;
+            ++lineBytes;
+            lastByte = c;
+        }
+    }
+    if (!ended && !result.phaseRejected && !writeFailed && !readFailed && lineBytes > 0) finishLine();
+
+    in.reset();
+    if (std::fclose(out.release()) != 0) writeFailed = true;
+    ui_.showCheckWindow(false);
+
+    if (readFailed) {
+        result.copy.reset();
+        result.kind = SourceKind::Unknown;
+        result.unreadable = true;
+        ui_.message(unreadableMessage, common::Icon::Error);
+        return result;
+    }
+    if (writeFailed) {
+        // A copy cut short would lose positions without a word: refuse it.
+        result.copy.reset();
+        result.kind = SourceKind::Unknown;
+        result.copyFailed = true;
+        ui_.message(kCopyNotCreated, common::Icon::Error);
+        return result;
+    }
+    if (result.phaseRejected) {
+        ui_.message("Die Austauschphase " + result.rejectedPhase + "\r" + "wird nicht unterstützt!",
+                    common::Icon::Error);
+        result.copy.reset();
+        return result;
+    }
+    if (result.kind != SourceKind::Gaeb90) {
+        // No record 00: not a bill this program knows, and no word about it.
+        result.copy.reset();
+        return result;
+    }
+    result.recordCount = recordCountOf(result.copy->path().string(), 0);
+    return result;
+}
+
+std::int64_t SourceCheck::recordCountOf(const std::string& copyPath, std::int64_t previous)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::perms perms = fs::status(copyPath, ec).permissions();
+    if (!ec && (perms & fs::perms::owner_write) == fs::perms::none) {
+        fs::permissions(copyPath, fs::perms::owner_write, fs::perm_options::add, ec);
+        if (ec)
+            ui_.message("Das Zurücksetzen des Schreibschutzes von " + copyPath + "\n" +
+                        "zwecks der Dateigrößenermittlung schlug fehl.");
+    }
+    std::uintmax_t size = fs::file_size(copyPath, ec);
+    if (ec) {
+        ui_.message("Die Dateigröße von " + copyPath + " kann wegen des Schreibschutzes" + "\n" +
+                    "nicht ermittelt werden!");
+        return previous;
+    }
+    return static_cast<std::int64_t>(size) / kRecordLineBytes;
+}
+
+}  // namespace converter
