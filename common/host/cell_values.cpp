@@ -1,13 +1,21 @@
 // Reading cells back: formula results computed on demand and cached per change
 // generation, display texts, and values as formula operands.
 #include "common/host/formula.hpp"
+#include "common/host/formula_parser.hpp"
 #include "common/host/number_format.hpp"
 #include "common/host/workbook.hpp"
 
 namespace host {
 
 namespace {
-enum CacheState : std::uint8_t { Stale = 0, CachedNumber = 1, CachedError = 2, CachedNone = 3, Evaluating = 4, Stored = 5 };
+// Cell::cacheState of a formula cell. An error value of the engine's table is cached as
+// its place in the table, counted from CachedErrorFirst.
+enum CacheState : std::uint8_t { Stale = 0, CachedNumber = 1, CachedNone = 2, Evaluating = 3, Stored = 4, CachedErrorFirst = 5 };
+
+std::uint8_t cachedErrorState(formula::ErrorValue error)
+{
+    return static_cast<std::uint8_t>(CachedErrorFirst + static_cast<int>(error));
+}
 
 std::uint64_t storedKey(int row, int column)
 {
@@ -24,10 +32,9 @@ void Worksheet::setStoredFormulaResult(int row, int column, const FormulaValue& 
     case FormulaValue::Kind::Number: c.cacheState = CachedNumber; c.number = value.number; return;
     case FormulaValue::Kind::None: c.cacheState = Stale; return;  // nothing stored: compute it
     case FormulaValue::Kind::Error:
-        // The cell's cache holds the two errors the engine gives; any other goes aside.
-        if (value.error == "#DIV/0!" || value.error == "#VALUE!") {
-            c.cacheState = CachedError;
-            c.number = value.error == "#DIV/0!" ? 0 : 1;
+        // The cell's cache holds the errors the engine gives; any other goes aside.
+        if (auto error = formula::errorValueOf(value.error)) {
+            c.cacheState = cachedErrorState(*error);
             return;
         }
         storedResults_[storedKey(row, column)] = StoredResult{value.error, false};
@@ -68,9 +75,13 @@ FormulaValue Worksheet::formulaValue(int row, int column) const
     }
     if (c.cacheState != Stale && c.cacheGeneration == book_->generation()) {
         FormulaValue v;
-        if (c.cacheState == CachedNumber) { v.kind = FormulaValue::Kind::Number; v.number = c.number; }
-        else if (c.cacheState == CachedError) { v.kind = FormulaValue::Kind::Error; v.error = "#DIV/0!"; }
-        if (c.cacheState == CachedError && c.number != 0) v.error = "#VALUE!";
+        if (c.cacheState == CachedNumber) {
+            v.kind = FormulaValue::Kind::Number;
+            v.number = c.number;
+        } else if (c.cacheState >= CachedErrorFirst) {
+            v.kind = FormulaValue::Kind::Error;
+            v.error = formula::kErrorTexts[c.cacheState - CachedErrorFirst];
+        }
         return v;
     }
     c.cacheState = Evaluating;
@@ -81,10 +92,15 @@ FormulaValue Worksheet::formulaValue(int row, int column) const
         v = {};
     }
     c.cacheGeneration = book_->generation();
-    switch (v.kind) {
-    case FormulaValue::Kind::Number: c.cacheState = CachedNumber; c.number = v.number; break;
-    case FormulaValue::Kind::Error: c.cacheState = CachedError; c.number = v.error == "#DIV/0!" ? 0 : 1; break;
-    case FormulaValue::Kind::None: c.cacheState = CachedNone; c.number = 0; break;
+    c.cacheState = CachedNone;
+    if (v.kind == FormulaValue::Kind::Number) {
+        c.cacheState = CachedNumber;
+        c.number = v.number;
+    } else if (v.kind == FormulaValue::Kind::Error) {
+        if (auto error = formula::errorValueOf(v.error))
+            c.cacheState = cachedErrorState(*error);
+        else
+            v = {};  // an error value the engine does not make is no computed value
     }
     return v;
 }

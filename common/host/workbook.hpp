@@ -92,8 +92,9 @@ struct Cell {
     std::uint32_t style = 0;        ///< index into the workbook's style table, 0 = none
     std::uint32_t cacheGeneration = 0;
     CellKind kind = CellKind::Empty;
-    std::uint8_t cacheState = 0;    ///< formula cache: 0 stale, 1 number, 2 error, 3 none, 4 evaluating,
-                                    ///< 5 stored by the program that saved the file (see setStoredFormulaText)
+    std::uint8_t cacheState = 0;    ///< formula cache: 0 stale, 1 number, 2 none, 3 evaluating,
+                                    ///< 4 stored by the program that saved the file (see setStoredFormulaText),
+                                    ///< 5 + n error value n of the engine (formula_parser.hpp)
 };
 
 /// A rectangle of cells, whole columns or whole rows of one sheet.

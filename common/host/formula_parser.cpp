@@ -1,0 +1,474 @@
+// The formula parser: one recursive-descent pass that computes while it reads.
+//
+//     expression := term (("+" | "-") term)*
+//     term       := unary (("*" | "/") unary)*
+//     unary      := ("+" | "-") unary | primary
+//     primary    := number | "(" expression ")" | name "(" arguments ")" | reference
+//     reference  := [sheet "!"] cell [":" cell]
+//     cell       := ["$"] letters ["$"] digits
+//
+// A reference stays a reference until an operator or a function needs its value, so
+// SUM sees whole ranges and a formula that is only a reference can tell a text cell.
+// Whenever the outcome would be uncertain (an unknown function, a missing sheet, a
+// precedent without a value) the reading stops with no value: the host never shows a
+// figure that a spreadsheet program would compute differently.
+#include "common/host/formula_parser.hpp"
+
+#include "common/locale_settings.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace host::formula {
+
+std::optional<ErrorValue> errorValueOf(std::string_view text)
+{
+    for (std::size_t i = 0; i < kErrorTexts.size(); ++i)
+        if (kErrorTexts[i] == text) return static_cast<ErrorValue>(i);
+    return std::nullopt;
+}
+
+namespace {
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+// Nesting levels (parentheses, signs, function calls and formulas reached through their
+// precedents) that one evaluation may go deep. Deeper text or longer chains of formulas
+// have no value rather than exhausting the stack; the spreadsheet programs themselves
+// allow 64 nested functions, and the programs' own formulas nest four levels at most.
+constexpr int kMaxNesting = 1000;
+thread_local int nestingDepth = 0;
+
+// Counts one nesting level for as long as it lives.
+class NestingLevel {
+public:
+    NestingLevel() { ++nestingDepth; }
+    ~NestingLevel() { --nestingDepth; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    bool tooDeep() const { return nestingDepth > kMaxNesting; }
+};
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Characters of an unquoted sheet or function name; bytes from 0x80 are UTF-8 letters
+// such as the umlauts of German sheet names.
+bool isNameChar(char c)
+{
+    return isLetter(c) || isDigit(c) || c == '_' || c == '.' || static_cast<unsigned char>(c) >= 0x80;
+}
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+    return true;
+}
+
+// A sheet name as written in a formula against a sheet's name, without regard to case as
+// in the spreadsheet. A quoted name writes each quote twice.
+bool writtenNameIs(std::string_view written, bool quoted, std::string_view name)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < written.size(); ++i, ++n) {
+        if (n >= name.size() || upperAscii(written[i]) != upperAscii(name[n])) return false;
+        if (quoted && written[i] == '\'') ++i;  // the second quote of the pair
+    }
+    return n == name.size();
+}
+
+/// A rectangle of cells on one sheet, corners ordered; no sheet while only checking shape.
+struct Area {
+    const Worksheet* sheet = nullptr;
+    int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
+    bool singleCell() const { return firstRow == lastRow && firstColumn == lastColumn; }
+};
+
+/// What an expression stands for while it is read.
+struct Operand {
+    enum class Kind : std::uint8_t { Number, Error, Reference } kind = Kind::Number;
+    double number = 0;
+    ErrorValue error = ErrorValue::DivisionByZero;
+    Area area;
+
+    static Operand ofNumber(double n) { return {Kind::Number, n, {}, {}}; }
+    static Operand ofError(ErrorValue e) { return {Kind::Error, 0, e, {}}; }
+    static Operand ofArea(const Area& a) { return {Kind::Reference, 0, {}, a}; }
+};
+
+// nullopt: the formula has no value.
+using Result = std::optional<Operand>;
+
+// A finite number, or no value: overflow is an error value that the engine does not make.
+Result finiteNumber(double n)
+{
+    if (!std::isfinite(n)) return std::nullopt;
+    return Operand::ofNumber(n);
+}
+
+class Parser {
+public:
+    Parser(std::string_view text, const Worksheet* sheet) : text_(text), sheet_(sheet) {}
+
+    FormulaValue run()
+    {
+        NestingLevel level;
+        if (level.tooDeep()) return {};
+        Result result = expression();
+        skipBlanks();
+        if (!result || pos_ != text_.size()) return {};
+        Result value = result->kind == Operand::Kind::Reference ? shownValue(result->area) : result;
+        if (!value) return {};
+        FormulaValue out;
+        if (value->kind == Operand::Kind::Error) {
+            out.kind = FormulaValue::Kind::Error;
+            out.error = errorText(value->error);
+        } else {
+            out.kind = FormulaValue::Kind::Number;
+            out.number = value->number + 0.0;  // no "-0"
+        }
+        return out;
+    }
+
+private:
+    bool checkingShape() const { return sheet_ == nullptr; }
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+
+    void skipBlanks()
+    {
+        // Line breaks are allowed inside formulas; a blank between two references would
+        // be the intersection operator, which then fails as an unexpected operand.
+        while (!atEnd() && (text_[pos_] == ' ' || text_[pos_] == '\n' || text_[pos_] == '\r' || text_[pos_] == '\t'))
+            ++pos_;
+    }
+
+    bool accept(char c)
+    {
+        skipBlanks();
+        if (peek() != c) return false;
+        ++pos_;
+        return true;
+    }
+
+    Result expression()
+    {
+        Result left = term();
+        while (left) {
+            skipBlanks();
+            char op = peek();
+            if (op != '+' && op != '-') break;
+            ++pos_;
+            Result right = term();
+            if (!right) return std::nullopt;
+            left = arithmetic(*left, op, *right);
+        }
+        return left;
+    }
+
+    Result term()
+    {
+        Result left = unary();
+        while (left) {
+            skipBlanks();
+            char op = peek();
+            if (op != '*' && op != '/') break;
+            ++pos_;
+            Result right = unary();
+            if (!right) return std::nullopt;
+            left = arithmetic(*left, op, *right);
+        }
+        return left;
+    }
+
+    Result unary()
+    {
+        skipBlanks();
+        char sign = peek();
+        if (sign != '-' && sign != '+') return primary();
+        ++pos_;
+        NestingLevel level;
+        if (level.tooDeep()) return std::nullopt;
+        Result operand = unary();
+        // A plus sign changes nothing, not even a reference into a value.
+        if (!operand || sign == '+') return operand;
+        Result value = scalar(*operand);
+        if (!value || value->kind == Operand::Kind::Error) return value;
+        return Operand::ofNumber(-value->number);
+    }
+
+    Result primary()
+    {
+        skipBlanks();
+        char c = peek();
+        if (c == '(') {
+            ++pos_;
+            NestingLevel level;
+            if (level.tooDeep()) return std::nullopt;
+            Result inner = expression();
+            if (!inner || !accept(')')) return std::nullopt;
+            return inner;
+        }
+        if (isDigit(c) || c == '.') return number();
+        if (c == '$') return reference(sheet_);
+        if (c == '\'') {
+            std::size_t start = ++pos_;
+            while (!atEnd()) {
+                if (text_[pos_] == '\'') {
+                    if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'') {
+                        pos_ += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++pos_;
+            }
+            if (atEnd() || pos_ == start) return std::nullopt;
+            std::string_view name = text_.substr(start, pos_ - start);
+            ++pos_;  // closing quote
+            if (peek() != '!') return std::nullopt;
+            ++pos_;
+            return sheetReference(name, true);
+        }
+        if (!isNameChar(c)) return std::nullopt;
+        std::size_t start = pos_;
+        while (!atEnd() && isNameChar(text_[pos_])) ++pos_;
+        std::string_view name = text_.substr(start, pos_ - start);
+        if (peek() == '!') {
+            ++pos_;
+            return sheetReference(name, false);
+        }
+        if (peek() == '(') {
+            ++pos_;
+            return function(name);
+        }
+        pos_ = start;
+        return reference(sheet_);
+    }
+
+    Result number()
+    {
+        std::size_t start = pos_;
+        bool digits = false;
+        while (isDigit(peek())) { ++pos_; digits = true; }
+        if (peek() == '.') {
+            ++pos_;
+            while (isDigit(peek())) { ++pos_; digits = true; }
+        }
+        if (!digits) return std::nullopt;
+        if (peek() == 'e' || peek() == 'E') {
+            ++pos_;
+            if (peek() == '+' || peek() == '-') ++pos_;
+            if (!isDigit(peek())) return std::nullopt;
+            while (isDigit(peek())) ++pos_;
+        }
+        double value = 0;
+        auto [end, ec] = std::from_chars(text_.data() + start, text_.data() + pos_, value);
+        if (ec != std::errc() || end != text_.data() + pos_) return std::nullopt;
+        return finiteNumber(value);
+    }
+
+    Result sheetReference(std::string_view writtenName, bool quoted)
+    {
+        if (checkingShape()) return reference(nullptr);
+        Workbook& book = sheet_->workbook();
+        for (int i = 1; i <= book.sheetCount(); ++i) {
+            const Worksheet& candidate = book.sheet(i);
+            if (writtenNameIs(writtenName, quoted, candidate.name())) return reference(&candidate);
+        }
+        return std::nullopt;  // a sheet that is not there
+    }
+
+    // A cell or a range of cells on `target`.
+    Result reference(const Worksheet* target)
+    {
+        Area area;
+        area.sheet = target;
+        if (!cell(area.firstRow, area.firstColumn)) return std::nullopt;
+        area.lastRow = area.firstRow;
+        area.lastColumn = area.firstColumn;
+        if (peek() == ':') {
+            ++pos_;
+            if (!cell(area.lastRow, area.lastColumn)) return std::nullopt;
+            if (area.firstRow > area.lastRow) std::swap(area.firstRow, area.lastRow);
+            if (area.firstColumn > area.lastColumn) std::swap(area.firstColumn, area.lastColumn);
+        }
+        return Operand::ofArea(area);
+    }
+
+    // "$C$12", "c12", "AB$7": one cell address within the sheet's bounds.
+    bool cell(int& row, int& column)
+    {
+        if (peek() == '$') ++pos_;
+        int letters = 0;
+        column = 0;
+        while (isLetter(peek()) && letters < 4) {
+            column = column * 26 + (upperAscii(peek()) - 'A' + 1);
+            ++pos_;
+            ++letters;
+        }
+        if (letters == 0 || letters > 3 || column > kMaxColumns) return false;
+        if (peek() == '$') ++pos_;
+        int digits = 0;
+        row = 0;
+        while (isDigit(peek()) && digits < 8) {
+            row = row * 10 + (peek() - '0');
+            ++pos_;
+            ++digits;
+        }
+        if (digits == 0 || row < 1 || row > kMaxRows) return false;
+        // "A1B", "A1.5" and "A1(" are names of another kind.
+        return !isNameChar(peek()) && peek() != '(' && peek() != '$' && peek() != '!';
+    }
+
+    Result function(std::string_view name)
+    {
+        NestingLevel level;
+        if (level.tooDeep()) return std::nullopt;
+        if (sameName(name, "SUM")) return sum();
+        if (sameName(name, "ROUND")) return round();
+        return std::nullopt;
+    }
+
+    // SUM(...): numbers and errors of its arguments; of references only number cells and
+    // formulas count, text is left out as spreadsheets do. The first error wins, but only
+    // when every other argument has a value.
+    Result sum()
+    {
+        double total = 0;
+        std::optional<ErrorValue> firstError;
+        if (accept(')')) return std::nullopt;  // SUM() is not a formula
+        do {
+            Result argument = expression();
+            if (!argument) return std::nullopt;
+            if (argument->kind == Operand::Kind::Reference) {
+                if (!addArea(argument->area, total, firstError)) return std::nullopt;
+            } else if (argument->kind == Operand::Kind::Error) {
+                if (!firstError) firstError = argument->error;
+            } else {
+                total += argument->number;
+            }
+        } while (accept(','));
+        if (!accept(')')) return std::nullopt;
+        if (firstError) return Operand::ofError(*firstError);
+        return finiteNumber(total);
+    }
+
+    bool addArea(const Area& area, double& total, std::optional<ErrorValue>& firstError) const
+    {
+        if (checkingShape()) return true;
+        const Worksheet& sheet = *area.sheet;
+        int lastRow = std::min(area.lastRow, sheet.lastRow());
+        for (int r = area.firstRow; r <= lastRow; ++r)
+            for (int c = area.firstColumn; c <= area.lastColumn; ++c) {
+                const Cell* cell = sheet.cellAt(r, c);
+                if (!cell) break;  // the row holds no cells further right
+                if (cell->kind == CellKind::Number) {
+                    total += cell->number;
+                } else if (cell->kind == CellKind::Formula) {
+                    FormulaValue v = sheet.formulaValue(r, c);
+                    if (v.kind == FormulaValue::Kind::None) {
+                        // A formula whose stored result is text reads as an operand all
+                        // the same; as text it is left out. Any other has no value.
+                        if (sheet.operandValue(r, c).kind == FormulaValue::Kind::None) return false;
+                        continue;
+                    }
+                    Result value = fromFormulaValue(v);
+                    if (!value) return false;
+                    if (value->kind == Operand::Kind::Number) total += value->number;
+                    else if (!firstError) firstError = value->error;
+                }
+            }
+        return true;
+    }
+
+    // ROUND(number, digits): half away from zero; digits are cut to a whole number, and
+    // negative digits round to tens, hundreds and so on.
+    Result round()
+    {
+        Result value = expression();
+        if (!value || !accept(',')) return std::nullopt;
+        Result digits = expression();
+        if (!digits || !accept(')')) return std::nullopt;
+        Result x = scalar(*value);
+        Result d = scalar(*digits);
+        if (!x || !d) return std::nullopt;
+        if (x->kind == Operand::Kind::Error) return x;
+        if (d->kind == Operand::Kind::Error) return d;
+        double places = std::trunc(d->number);
+        // Beyond this the power of ten leaves the range of doubles.
+        if (places > 300 || places < -300) return std::nullopt;
+        return finiteNumber(common::roundHalfAwayFromZero(x->number, static_cast<int>(places)));
+    }
+
+    Result arithmetic(const Operand& a, char op, const Operand& b) const
+    {
+        Result x = scalar(a);
+        Result y = scalar(b);
+        if (!x || !y) return std::nullopt;
+        if (x->kind == Operand::Kind::Error) return x;
+        if (y->kind == Operand::Kind::Error) return y;
+        switch (op) {
+        case '+': return finiteNumber(x->number + y->number);
+        case '-': return finiteNumber(x->number - y->number);
+        case '*': return finiteNumber(x->number * y->number);
+        default:
+            if (y->number == 0) return Operand::ofError(ErrorValue::DivisionByZero);
+            return finiteNumber(x->number / y->number);
+        }
+    }
+
+    // The value of an operand where a single value is needed: a cell reads as an operand
+    // (empty 0, numeric text its number, other text "#VALUE!"); a range has none here.
+    Result scalar(const Operand& operand) const
+    {
+        if (operand.kind != Operand::Kind::Reference) return operand;
+        const Area& area = operand.area;
+        if (!area.singleCell()) return std::nullopt;
+        if (checkingShape()) return Operand::ofNumber(0);
+        return fromFormulaValue(area.sheet->operandValue(area.firstRow, area.firstColumn));
+    }
+
+    // A formula that is only a reference shows the cell as it is, so text, even text that
+    // reads as a number, is no number the engine could give.
+    Result shownValue(const Area& area) const
+    {
+        if (!area.singleCell()) return std::nullopt;
+        if (checkingShape()) return Operand::ofNumber(0);
+        const Cell* cell = area.sheet->cellAt(area.firstRow, area.firstColumn);
+        if (!cell) return Operand::ofNumber(0);
+        if (cell->kind == CellKind::Text) return std::nullopt;
+        if (cell->kind == CellKind::Formula)
+            return fromFormulaValue(area.sheet->formulaValue(area.firstRow, area.firstColumn));
+        return scalar(Operand::ofArea(area));
+    }
+
+    static Result fromFormulaValue(const FormulaValue& v)
+    {
+        switch (v.kind) {
+        case FormulaValue::Kind::Number: return Operand::ofNumber(v.number);
+        case FormulaValue::Kind::Error:
+            if (auto error = errorValueOf(v.error)) return Operand::ofError(*error);
+            return std::nullopt;  // an error value the engine does not make
+        case FormulaValue::Kind::None: return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    std::string_view text_;
+    const Worksheet* sheet_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+FormulaValue computeFormula(std::string_view formula, const Worksheet* sheet)
+{
+    return Parser(formula, sheet).run();
+}
+
+}  // namespace host::formula
