@@ -1,0 +1,42 @@
+#include "converter/windows/check_window.hpp"
+
+#include "converter/windows/window_placement.hpp"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+namespace converter::windows {
+
+namespace {
+constexpr int clientWidth = 240;
+constexpr int clientHeight = 58;
+}  // namespace
+
+CheckWindow::CheckWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral("Lumvaro"));
+    setFixedSize(clientWidth, clientHeight);
+    setModal(false);
+    setCursor(Qt::WaitCursor);
+    label_ = new QLabel(QStringLiteral("Prüflauf. Bitte warten.."), this);
+    label_->setGeometry(0, 0, clientWidth, clientHeight);
+    label_->setAlignment(Qt::AlignCenter);
+}
+
+void CheckWindow::showNow()
+{
+    show();
+    raise();
+    repaint();
+    QCoreApplication::processEvents();
+}
+
+void CheckWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(*this);
+}
+
+}  // namespace converter::windows

@@ -1,0 +1,508 @@
+#include "converter/windows/main_window.hpp"
+
+#include "common/errors.hpp"
+#include "converter/windows/about_window.hpp"
+#include "converter/windows/check_window.hpp"
+#include "converter/windows/message_box.hpp"
+#include "converter/windows/moving_bar.hpp"
+#include "converter/windows/open_dialog_filter.hpp"
+#include "converter/windows/window_placement.hpp"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+
+#include <chrono>
+
+#ifndef LUMVARO_WEB_ADDRESS
+#define LUMVARO_WEB_ADDRESS "https://www.lumvaro.de"
+#endif
+
+namespace converter::windows {
+
+namespace {
+
+// A path is used with at most 250 characters.
+constexpr std::size_t maxPathLength = 250;
+
+const QColor purple(128, 0, 128);
+
+const char* const runningText = "Konvertierung läuft. Bitte warten..";
+
+std::int64_t nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string cutPath(const QString& text)
+{
+    return std::string(common::utf8Prefix(text.toStdString(), maxPathLength));
+}
+
+// What a hint says on screen: "\r" is a line break there as in a message box.
+QString hintText(const std::string& hint)
+{
+    return messageBoxText(hint);
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(QStringLiteral("Lumvaro"));
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    buildMenu();
+    buildControls();
+    setFixedSize(clientWidth, clientHeight + menuBar()->sizeHint().height());
+
+    FormInfo = new AboutWindow(QStringLiteral(LUMVARO_WEB_ADDRESS), this);
+    FormCheck = new CheckWindow(this);
+
+    FormCreate();
+}
+
+MainWindow::~MainWindow()
+{
+    if (busy_) QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::buildMenu()
+{
+    helpAction_ = menuBar()->addAction(QStringLiteral("Hilfe"));
+    helpAction_->setObjectName(QStringLiteral("Hilfe"));
+    helpAction_->setToolTip(QStringLiteral("PDF-Hilfe"));
+    helpAction_->setStatusTip(QStringLiteral("PDF-Hilfe"));
+    connect(helpAction_, &QAction::triggered, this, [this] { PDFHilfe(); });
+
+    infoAction_ = menuBar()->addAction(QStringLiteral("?"));
+    infoAction_->setObjectName(QStringLiteral("Info"));
+    infoAction_->setToolTip(QStringLiteral("Programminfo"));
+    infoAction_->setStatusTip(QStringLiteral("Programminfo"));
+    connect(infoAction_, &QAction::triggered, this, [this] { InfoFenster(); });
+
+    // The menu bar shows no hints of its own; they come from here.
+    menuBar()->installEventFilter(this);
+}
+
+void MainWindow::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(clientWidth, clientHeight);
+    setCentralWidget(client);
+
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+
+    // The file.
+    DateiBox = new QGroupBox(client);
+    named(DateiBox, "DateiBox")->setGeometry(8, 4, 378, 92);
+    Label1 = new QLabel(QStringLiteral("GAEB-Datei:"), DateiBox);
+    named(Label1, "Label1")->setGeometry(12, 10, 200, 18);
+    Edit1 = new QLineEdit(DateiBox);
+    named(Edit1, "Edit1")->setGeometry(12, 30, 354, 24);
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { FileCheck(); });
+    StaticText1 = new QLabel(QStringLiteral("0 Min : 00 Sek"), DateiBox);
+    named(StaticText1, "StaticText1")->setGeometry(119, 62, 140, 22);
+    StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    setTextColour(StaticText1, purple);
+
+    // Text options.
+    Textoptionen = new QGroupBox(QStringLiteral("Textoptionen"), client);
+    named(Textoptionen, "Textoptionen")->setGeometry(8, 102, 378, 92);
+    OnlyShortText = new QCheckBox(QStringLiteral("nur Kurztexte exportieren"), Textoptionen);
+    named(OnlyShortText, "OnlyShortText")->setGeometry(14, 20, 356, 20);
+    CheckBox1 = new QCheckBox(QStringLiteral("den Hinweistext exportieren"), Textoptionen);
+    named(CheckBox1, "CheckBox1")->setGeometry(14, 42, 356, 20);
+    setHint(CheckBox1, "erstellt eine zusätzliche Tabelle mit dem gesamten Hinweistext");
+    CheckBox2 = new QCheckBox(QStringLiteral("fehlerhafte Zeilen protokollieren und filtern"),
+                              Textoptionen);
+    named(CheckBox2, "CheckBox2")->setGeometry(14, 64, 356, 20);
+    CheckBox2->setChecked(true);
+
+    // Spreadsheet options.
+    ExcelFunktionen = new QGroupBox(QStringLiteral("Excel-Optionen"), client);
+    named(ExcelFunktionen, "ExcelFunktionen")->setGeometry(8, 200, 378, 130);
+    CheckBox3 = new QCheckBox(QStringLiteral("berechnete Preise auf 2 Nachkommastellen runden"),
+                              ExcelFunktionen);
+    named(CheckBox3, "CheckBox3")->setGeometry(14, 20, 356, 20);
+    CheckBox3->setChecked(true);
+    setHint(CheckBox3, "die Excel-Funktion \"RUNDEN\" für die berechneten Preise verwenden");
+    CheckBox4 = new QCheckBox(QStringLiteral("Tabellenblatt mit Zwischensummen erstellen"),
+                              ExcelFunktionen);
+    named(CheckBox4, "CheckBox4")->setGeometry(14, 42, 356, 20);
+    setHint(CheckBox4, "erstellt eine Tabelle mit den  Bereichsummen");
+    TemplateFrame = new QGroupBox(ExcelFunktionen);
+    named(TemplateFrame, "TemplateFrame")->setGeometry(10, 66, 358, 56);
+    ExcelVorlage1 = new QRadioButton(QStringLiteral("Vorlage mit Kalkulationsspalten verwenden"),
+                                     TemplateFrame);
+    named(ExcelVorlage1, "ExcelVorlage1")->setGeometry(8, 6, 344, 20);
+    ExcelVorlage1->setChecked(true);
+    setHint(ExcelVorlage1, "die Spalten \"Basispreis\" und \"Faktor\" für die Berechnung des "
+                           "Einzepreises benutzen");
+    ExcelVorlage2 = new QRadioButton(QStringLiteral("Vorlage ohne Kalkulationsspalten erwünscht"),
+                                     TemplateFrame);
+    named(ExcelVorlage2, "ExcelVorlage2")->setGeometry(8, 30, 344, 20);
+    setHint(ExcelVorlage2, "keine Kalkulationsspalten erstellen");
+
+    // The buttons.
+    Button1 = new QPushButton(QStringLiteral("&OK"), client);
+    named(Button1, "Button1")->setGeometry(8, 338, 96, 27);
+    Button1->setEnabled(false);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    Button2 = new QPushButton(QStringLiteral("Ö&ffnen.."), client);
+    named(Button2, "Button2")->setGeometry(149, 338, 96, 27);
+    setHint(Button2, "die zu konvertierende Datei wählen");
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    Button3 = new QPushButton(QStringLiteral("B&eenden"), client);
+    named(Button3, "Button3")->setGeometry(290, 338, 96, 27);
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    setTabOrder(Button2, Button1);
+    setTabOrder(Button1, Button3);
+
+    // The bottom panel: status, moving bars, progress.
+    Panel1 = new QFrame(client);
+    named(Panel1, "Panel1")->setGeometry(0, 374, clientWidth, clientHeight - 374);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Label4 = new QLabel(QString::fromUtf8(runningText), Panel1);
+    named(Label4, "Label4");
+    setTextColour(Label4, purple);
+    Label4->adjustSize();
+    centreStatusLabel();
+    Label4->hide();
+
+    QColor windowColour = palette().color(QPalette::Window);
+    const int barsLeft = (clientWidth - 2 * gaugeMaximum) / 2;
+    Gauge1 = new MovingBar(gaugeMaximum, purple, windowColour, Panel1);
+    named(Gauge1, "Gauge1")->setGeometry(barsLeft, 28, gaugeMaximum, 8);
+    Gauge1->hide();
+    Gauge2 = new MovingBar(gaugeMaximum, windowColour, purple, Panel1);
+    named(Gauge2, "Gauge2")->setGeometry(barsLeft + gaugeMaximum, 28, gaugeMaximum, 8);
+    Gauge2->setValue(gaugeMaximum);
+
+    ProgressBar1 = new QProgressBar(Panel1);
+    named(ProgressBar1, "ProgressBar1")->setGeometry(3, Panel1->height() - 19, clientWidth - 6, 16);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 0);  // a marquee until a run gives a maximum
+    QPalette bar = ProgressBar1->palette();
+    bar.setColor(QPalette::Highlight, purple);
+    ProgressBar1->setPalette(bar);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] { Dauer(); });
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(200);
+    connect(Timer2, &QTimer::timeout, this, [this] { Kropki(); });
+}
+
+void MainWindow::setHint(QWidget* control, const std::string& hint)
+{
+    control->setToolTip(hintText(hint));
+    control->setToolTipDuration(hintDurationMs);
+}
+
+void MainWindow::FormCreate()
+{
+    locale_ = common::LocaleSettings::fromEnvironment();
+    setHint(CheckBox2, "wenn aktiv, dann wird eine zusätzliche Tabelle erstellt,\r"
+                       "in der die defekten Zeilen aufgelistet werden");
+    try {
+        ExcelApp = host::Axl_1(locale_);
+        ExcelApp->windowState = host::xl::Minimized;
+        ExcelApp->sheetsInNewWorkbook = 1;
+        ExcelApp->addWorkbook();
+        int n = ExcelApp->workbookCount();
+        if (n > 1) ExcelApp->activateWorkbook(n);
+        pumpMessages();
+        ExcelApp->visible = true;
+    } catch (const std::exception& e) {
+        message(common::guardedMessage("GAEB90-Modul, Starten von Excel\n\n", e));
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (placed_) return;
+    placed_ = true;
+    centreOnScreen(*this);
+    Button2->setFocus();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // During a run the controls that could end it are disabled; the frame's close box
+    // must not end it either.
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == menuBar() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        QAction* action = menuBar()->actionAt(help->pos());
+        if (action && !action->toolTip().isEmpty())
+            QToolTip::showText(help->globalPos(), action->toolTip(), menuBar(), {}, hintDurationMs);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::Kommando(const QStringList& arguments)
+{
+    if (arguments.size() > 1 && !arguments[1].isEmpty()) Edit1->setText(arguments[1]);
+}
+
+void MainWindow::FileCheck()
+{
+    QString text = Edit1->text();
+    QFileInfo file(text);
+    Button1->setEnabled(!text.isEmpty() && file.exists() && !file.isDir() && ExcelApp != nullptr);
+}
+
+void MainWindow::Button2Click()
+{
+    SourcePath.clear();
+    QString chosen = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Öffnen"), QString(), QString::fromStdString(qtFileFilter(openDialogFilter)),
+        nullptr, QFileDialog::HideNameFilterDetails);
+    if (chosen.isEmpty()) return;
+    Edit1->setText(QString::fromStdString(cutPath(QDir::toNativeSeparators(chosen))));
+}
+
+void MainWindow::Button1Click()
+{
+    SourcePath = cutPath(Edit1->text());
+    if (SourcePath.empty() || running_) return;
+    startRunDisplay();
+    stopRunDisplay();
+}
+
+void MainWindow::Button3Click()
+{
+    if (host::IsHostRunning() && Edit1->text().isEmpty()) {
+        common::Answer answer =
+            message("Excel schliessen?", common::Icon::Question, common::Buttons::YesNo);
+        try {
+            if (answer == common::Answer::Yes && ExcelApp) {
+                ExcelApp->displayAlerts = false;
+                ExcelApp->quit();
+            }
+        } catch (const std::exception& e) {
+            message(common::guardedMessage("Fehler beim Schliessen von Excel\n\n", e));
+        }
+    }
+    endProgram();
+}
+
+QString MainWindow::helpFilePath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lumvadoc.pdf"));
+}
+
+void MainWindow::PDFHilfe()
+{
+    QString path = helpFilePath();
+    if (!QFileInfo::exists(path)) {
+        message("Die Hilfedatei " + QDir::toNativeSeparators(path).toStdString() +
+                    " wurde nicht gefunden.",
+                common::Icon::Information);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        message("Die Hilfedatei " + QDir::toNativeSeparators(path).toStdString() +
+                    " kann nicht geöffnet werden.",
+                common::Icon::Information);
+}
+
+void MainWindow::InfoFenster()
+{
+    FormInfo->exec();
+}
+
+void MainWindow::Dauer()
+{
+    Dauer(nowMs() - RunStart);
+}
+
+void MainWindow::Dauer(std::int64_t elapsedMs)
+{
+    std::int64_t seconds = elapsedMs / 1000;
+    StaticText1->setText(QStringLiteral("%1 Min : %2 Sek")
+                             .arg(seconds / 60)
+                             .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+}
+
+void MainWindow::Kropki()
+{
+    Gauge1->setValue(Gauge1->value() >= gaugeMaximum ? 0 : Gauge1->value() + 20);
+    Gauge2->setValue(Gauge2->value() <= 0 ? gaugeMaximum : Gauge2->value() - 20);
+}
+
+ConversionOptions MainWindow::options() const
+{
+    ConversionOptions o;
+    o.exportNotes = CheckBox1->isChecked();
+    o.logFaultyLines = CheckBox2->isChecked();
+    o.onlyShortText = OnlyShortText->isChecked();
+    o.roundPrices = CheckBox3->isChecked();
+    o.useCalcColumns = ExcelVorlage1->isChecked();
+    o.createSubtotals = CheckBox4->isChecked();
+    return o;
+}
+
+void MainWindow::centreStatusLabel()
+{
+    Label4->adjustSize();
+    Label4->move((Panel1->width() - Label4->width()) / 2, 6);
+}
+
+void MainWindow::setControlsEnabled(bool enabled)
+{
+    helpAction_->setEnabled(enabled);
+    infoAction_->setEnabled(enabled);
+    Button1->setEnabled(enabled);
+    Button2->setEnabled(enabled);
+    Button3->setEnabled(enabled);
+    DateiBox->setEnabled(enabled);
+    Textoptionen->setEnabled(enabled);
+    ExcelFunktionen->setEnabled(enabled);
+}
+
+void MainWindow::startRunDisplay()
+{
+    running_ = true;
+    setControlsEnabled(false);
+    Label4->setText(QString::fromUtf8(runningText));
+    centreStatusLabel();
+    Label4->show();
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->show();
+    RunStart = nowMs();
+    Dauer(0);
+    Timer1->start();
+}
+
+void MainWindow::stopRunDisplay()
+{
+    Timer1->stop();
+    Timer2->stop();
+    running_ = false;
+    setControlsEnabled(true);
+    FileCheck();
+    Label4->hide();
+    Gauge1->hide();
+    Gauge1->setValue(0);
+    Gauge2->setValue(gaugeMaximum);
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->show();
+}
+
+void MainWindow::endProgram()
+{
+    programEnded_ = true;
+    ExcelApp.reset();
+    emit endRequested();
+}
+
+common::Answer MainWindow::message(const std::string& text, common::Icon icon,
+                                   common::Buttons buttons)
+{
+    return showMessageBox(this, text, icon, buttons);
+}
+
+void MainWindow::pumpMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void MainWindow::beep()
+{
+    QApplication::beep();
+}
+
+void MainWindow::setBusy(bool busy)
+{
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::setStatus(const std::string& status)
+{
+    Label4->setText(QString::fromStdString(status));
+    centreStatusLabel();
+    Label4->show();
+}
+
+void MainWindow::setProgressMaximum(std::int64_t maximum)
+{
+    ProgressBar1->setRange(0, static_cast<int>(std::clamp<std::int64_t>(maximum, 0, INT32_MAX)));
+    ProgressBar1->setValue(0);
+}
+
+void MainWindow::setProgress(std::int64_t position)
+{
+    ProgressBar1->setValue(
+        static_cast<int>(std::clamp<std::int64_t>(position, 0, ProgressBar1->maximum())));
+}
+
+void MainWindow::stepProgress()
+{
+    if (ProgressBar1->value() < ProgressBar1->maximum())
+        ProgressBar1->setValue(ProgressBar1->value() + 1);
+}
+
+void MainWindow::showCheckWindow(bool shown)
+{
+    if (shown)
+        FormCheck->showNow();
+    else
+        FormCheck->hide();
+}
+
+}  // namespace converter::windows

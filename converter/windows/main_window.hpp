@@ -1,0 +1,174 @@
+// The converter's main window: the file field, the options, OK / open / quit, the
+// elapsed-time and progress display, the help and about menu. It is also the Ui through
+// which a run shows its messages, status and progress.
+//
+//     converter::windows::MainWindow window;
+//     window.Kommando(QCoreApplication::arguments());  // first argument fills the file field
+//     window.show();
+#pragma once
+
+#include "common/codepage.hpp"
+#include "common/host/workbook.hpp"
+#include "common/locale_settings.hpp"
+#include "common/ui.hpp"
+#include "converter/conversion.hpp"
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace converter::windows {
+
+class AboutWindow;
+class CheckWindow;
+class MovingBar;
+
+class MainWindow : public QMainWindow, public common::Ui {
+    Q_OBJECT
+
+public:
+    /// Size of the client area below the menu bar.
+    static constexpr int clientWidth = 394;
+    static constexpr int clientHeight = 436;
+    /// Length of each moving bar, in gauge units.
+    static constexpr int gaugeMaximum = 190;
+    /// How long a hint stays on screen.
+    static constexpr int hintDurationMs = 6000;
+
+    /// Creates the window and runs `FormCreate`: locale, hints, the host with one new
+    /// single-sheet workbook.
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    /// `Kommando`: the first command-line argument (after the program's name), when there
+    /// is one, fills the file field. Nothing starts until the user presses OK.
+    void Kommando(const QStringList& arguments);
+    /// `FileCheck`: OK is enabled only while the field names an existing file and the
+    /// host is there.
+    void FileCheck();
+    /// `Button1Click` (OK): the run.
+    void Button1Click();
+    /// `Button2Click` (open): the open dialog; the chosen path, cut to 250 characters,
+    /// goes into the file field.
+    void Button2Click();
+    /// `Button3Click` (quit): releases the host and ends the program.
+    void Button3Click();
+    /// `PDFHilfe`: opens "lumvadoc.pdf" beside the program.
+    void PDFHilfe();
+    /// `InfoFenster`: the about window, modal.
+    void InfoFenster();
+    /// `Dauer`: the elapsed time since `RunStart` in StaticText1.
+    void Dauer();
+    /// The same for a given elapsed time: "m Min : ss Sek".
+    ///
+    ///     Dauer(70'000);  // StaticText1 reads "1 Min : 10 Sek"
+    void Dauer(std::int64_t elapsedMs);
+    /// `Kropki`: one step of the two moving bars against each other.
+    void Kropki();
+
+    /// The options as the check boxes and radio buttons stand now.
+    ConversionOptions options() const;
+    /// `SourcePath`: the file field's text cut to 250 characters, as the last OK or open
+    /// took it.
+    const std::string& sourcePath() const { return SourcePath; }
+    /// The host (`ExcelApp`); null once released.
+    host::Application* excelApp() const { return ExcelApp.get(); }
+    /// Whether the program has been told to end.
+    bool programEnded() const { return programEnded_; }
+    /// Whether a run is under way.
+    bool running() const { return running_; }
+
+    /// The path of the help file: "lumvadoc.pdf" in the program's folder.
+    static QString helpFilePath();
+
+    // What a run asks of the person in front of the program.
+    common::Answer message(const std::string& text, common::Icon icon = common::Icon::None,
+                           common::Buttons buttons = common::Buttons::Ok) override;
+    void pumpMessages() override;
+    void beep() override;
+    void setBusy(bool busy) override;
+    void setStatus(const std::string& status) override;
+    void setProgressMaximum(std::int64_t maximum) override;
+    void setProgress(std::int64_t position) override;
+    void stepProgress() override;
+    void showCheckWindow(bool shown) override;
+
+signals:
+    /// The program is to end: the quit button, or a finished conversion.
+    void endRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void buildControls();
+    void buildMenu();
+    void setHint(QWidget* control, const std::string& hint);
+    /// Label4 in the middle of its panel: left = (panel width - label width) div 2.
+    void centreStatusLabel();
+    /// Menu items, the three buttons and the three group boxes.
+    void setControlsEnabled(bool enabled);
+    void startRunDisplay();
+    void stopRunDisplay();
+    void endProgram();
+
+    // The program-wide state of a run.
+    std::unique_ptr<host::Application> ExcelApp;
+    std::string SourcePath;
+    std::int64_t RunStart = 0;
+    common::LocaleSettings locale_;
+    common::CodePages codePages_;
+    bool running_ = false;
+    bool busy_ = false;
+    bool programEnded_ = false;
+    bool placed_ = false;
+
+    QAction* helpAction_ = nullptr;
+    QAction* infoAction_ = nullptr;
+    QGroupBox* DateiBox = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QGroupBox* Textoptionen = nullptr;
+    QCheckBox* OnlyShortText = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QGroupBox* ExcelFunktionen = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QCheckBox* CheckBox4 = nullptr;
+    QGroupBox* TemplateFrame = nullptr;
+    QRadioButton* ExcelVorlage1 = nullptr;
+    QRadioButton* ExcelVorlage2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* Label4 = nullptr;
+    MovingBar* Gauge1 = nullptr;
+    MovingBar* Gauge2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    AboutWindow* FormInfo = nullptr;
+    CheckWindow* FormCheck = nullptr;
+};
+
+}  // namespace converter::windows

@@ -1,0 +1,113 @@
+// The about window, the check window, the open dialog's filter and the message texts.
+#include "qt_test_application.hpp"
+
+#include "converter/windows/about_window.hpp"
+#include "converter/windows/check_window.hpp"
+#include "converter/windows/message_box.hpp"
+#include "converter/windows/open_dialog_filter.hpp"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace converter::windows;
+
+namespace {
+
+TEST(AboutWindowTest, CaptionMemoLinkAndButton)
+{
+    windows_test::ensureApplication();
+    AboutWindow about(QStringLiteral(LUMVARO_WEB_ADDRESS));
+    EXPECT_EQ(about.windowTitle(), "Lumvaro Info");
+    EXPECT_EQ(about.minimumSize(), about.maximumSize());
+
+    QTextEdit* memo = about.memo();
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->toPlainText().split('\n'),
+              QStringList({"", "Lumvaro Ver. 2.20.05", "", "für Microsoft Excel 2003 - 2019", ""}));
+    for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(Qt::white));
+
+    LinkLabel* link = about.link();
+    EXPECT_EQ(link->address(), LUMVARO_WEB_ADDRESS);
+    EXPECT_TRUE(link->font().bold());
+    EXPECT_TRUE(link->font().underline());
+    EXPECT_EQ(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(about.okButton()->text(), "OK");
+}
+
+TEST(AboutWindowTest, LinkOpensTheWebPage)
+{
+    windows_test::ensureApplication();
+    windows_test::OpenedUrls opened;
+    AboutWindow about(QStringLiteral("https://www.example.org/lumvaro"));
+    EXPECT_EQ(about.link()->text(), "www.example.org");
+    about.link()->open();
+    ASSERT_EQ(opened.urls().size(), 1u);
+    EXPECT_EQ(opened.urls()[0], QUrl("https://www.example.org/lumvaro"));
+}
+
+TEST(CheckWindowTest, SmallBoxWithHourglass)
+{
+    windows_test::ensureApplication();
+    CheckWindow check;
+    EXPECT_EQ(check.windowTitle(), "Lumvaro");
+    EXPECT_EQ(check.size(), QSize(240, 58));
+    EXPECT_EQ(check.cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(check.label()->text(), "Prüflauf. Bitte warten..");
+    EXPECT_FALSE(check.isModal());
+    check.showNow();
+    EXPECT_TRUE(check.isVisible());
+    check.hide();
+}
+
+TEST(OpenDialogFilterTest, DelphiFormToQtForm)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Texte|*.txt", "Texte (*.txt)"},
+        {"Texte|*.txt;*.asc|Alle Dateien (*.*)|*.*", "Texte (*.txt *.asc);;Alle Dateien (*.*) (*)"},
+        {"Texte|*.txt|", "Texte (*.txt)"},
+        {"Ohne Muster", "Ohne Muster (*)"},
+        {"Leer||Texte|*.txt", "Leer (*);;Texte (*.txt)"},
+        {"Blanks| *.a ; *.b ", "Blanks (*.a *.b)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qtFileFilter(c.in), c.out) << c.in;
+    EXPECT_EQ(qtFileFilter(openDialogFilter),
+              "GAEB-Dateien (d81-d84, p81, p83, x80-x84, off) (*.d81 *.d82 *.d83 *.d84 *.p81 "
+              "*.p83 *.p84 *.x80 *.x81 *.x82 *.x83 *.x84 *.off);;Alle Dateien (*.*) (*)");
+}
+
+TEST(MessageBoxTest, CarriageReturnAndLineFeedAreBothLineBreaks)
+{
+    windows_test::ensureApplication();
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet.",
+         "Konvertierung abgeschlossen.\n\nDas Programm wird jetzt beendet."},
+        {"Konvertierung abgeschlossen.\n\nDas Programm wird jetzt beendet.",
+         "Konvertierung abgeschlossen.\n\nDas Programm wird jetzt beendet."},
+        {"a\r\nb", "a\nb"},
+        {"a\n\rb", "a\n\nb"},
+        {"--- GAEB 90 ---\r/tmp/ä.d83 kann nicht geöffnet werden!",
+         "--- GAEB 90 ---\n/tmp/ä.d83 kann nicht geöffnet werden!"},
+        {"ends\r", "ends\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(messageBoxText(c.in).toStdString(), c.out) << c.in;
+    EXPECT_EQ(messageBoxCaption(common::Icon::Error), "Fehler");
+    EXPECT_EQ(messageBoxCaption(common::Icon::Question), "Bestätigen");
+    EXPECT_EQ(messageBoxCaption(common::Icon::None), "Lumvaro 2.20.05");
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// One QApplication for all window tests, on the offscreen platform unless a display is
+// asked for, plus a main window that records its messages instead of showing them.
+#pragma once
+
+#include "converter/windows/main_window.hpp"
+
+#include <QUrl>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace windows_test {
+
+/// Creates the application on first use.
+void ensureApplication();
+
+/// The main window with scripted message boxes.
+class RecordingMainWindow : public converter::windows::MainWindow {
+public:
+    struct Shown {
+        std::string text;
+        common::Icon icon;
+        common::Buttons buttons;
+    };
+    std::vector<Shown> shown;
+    std::deque<common::Answer> answers;
+
+    common::Answer message(const std::string& text, common::Icon icon,
+                           common::Buttons buttons) override;
+};
+
+/// Catches what the windows ask the desktop to open, for as long as it lives.
+class OpenedUrls {
+public:
+    OpenedUrls();
+    ~OpenedUrls();
+    const std::vector<QUrl>& urls() const;
+};
+
+}  // namespace windows_test
