@@ -1,5 +1,6 @@
 #include "common/host/workbook.hpp"
 
+#include "common/codepage.hpp"
 #include "common/errors.hpp"
 #include "common/host/xlsx_reader.hpp"
 #include "common/host/xlsx_writer.hpp"
@@ -304,7 +305,8 @@ Worksheet::Worksheet(Workbook& book, std::string name) : book_(&book), name_(std
 
 void Worksheet::setName(std::string_view name)
 {
-    if (name.empty() || name.size() > 31 || name.find_first_of("[]:*?/\\") != std::string_view::npos)
+    // 31 characters, not bytes: "Ü" counts once.
+    if (name.empty() || common::codePointCount(name) > 31 || name.find_first_of("[]:*?/\\") != std::string_view::npos)
         throw EHostError("Ungültiger Tabellenname: \"" + std::string(name) + "\"");
     Worksheet* other = book_->findSheet(name);
     if (other && other != this)
