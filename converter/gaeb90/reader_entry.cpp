@@ -1,12 +1,13 @@
-// Stand-in until the reader lands: it only says that it was called.
+// The frame's entry to the GAEB 90 reader.
+#include "converter/gaeb90/gaeb90_reader.hpp"
 #include "converter/readers.hpp"
 
 namespace converter {
 
 ReaderEnd readGaeb90(WorkbookLayout& layout, const std::string& copyPath)
 {
-    layout.context().ui.setStatus("readGaeb90: " + copyPath);
-    return ReaderEnd::Finish;
+    gaeb90::Gaeb90Reader reader(layout);
+    return reader.run(copyPath);
 }
 
 }  // namespace converter

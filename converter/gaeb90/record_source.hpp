@@ -1,0 +1,40 @@
+// Reads the normalised copy of a GAEB 90 source line by line, without loading it whole.
+//
+//     RecordSource source("/tmp/lumvaro-copy-x1Y2z3.tmp");   // throws EFileError
+//     RecordLine line;
+//     while (source.next(line)) handle(line);
+#pragma once
+
+#include "converter/gaeb90/record_format.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace converter::gaeb90 {
+
+class RecordSource {
+public:
+    /// Opens the copy. Throws common::EFileError when it cannot be read.
+    explicit RecordSource(const std::string& path);
+    ~RecordSource();
+    RecordSource(const RecordSource&) = delete;
+    RecordSource& operator=(const RecordSource&) = delete;
+
+    /// The next line split into type and body; false at the end of the data: the end
+    /// of the file, or a Ctrl-Z where a line would begin. A line ends at LF; a CR
+    /// before it belongs to the line end.
+    bool next(RecordLine& line);
+    /// Closes the file early (an error stop); `next` then reports the end.
+    void close();
+
+private:
+    bool fill();
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0, end_ = 0;
+    bool atEnd_ = false;
+    std::string pending_;
+};
+
+}  // namespace converter::gaeb90

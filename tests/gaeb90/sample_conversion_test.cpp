@@ -1,0 +1,107 @@
+// Every public GAEB 90 sample converts with all options off and with all options on;
+// the workbook the reader leaves is compared with its reviewed dump.
+// LUMVARO_UPDATE_GOLDEN=1 writes the dumps anew.
+#include "gaeb90/gaeb90_harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace gaeb90test;
+using converter::ReaderEnd;
+
+namespace {
+
+struct SampleCase {
+    const char* file;
+    bool optionsOn;
+};
+
+std::string goldenName(const SampleCase& c)
+{
+    std::string name = c.file;
+    for (char& ch : name)
+        if (ch == ' ') ch = '_';
+    return name + (c.optionsOn ? ".options-on.txt" : ".options-off.txt");
+}
+
+class SampleConversion : public ::testing::TestWithParam<SampleCase> {};
+
+}  // namespace
+
+TEST_P(SampleConversion, MatchesReviewedDump)
+{
+    REQUIRE_SAMPLES();
+    const SampleCase& c = GetParam();
+    auto path = testsupport::sample(std::string("gaeb90/") + c.file);
+    if (path.empty()) GTEST_SKIP() << "sample missing: " << c.file;
+    // The contractual rules are taken over with the options on and declined with them off.
+    auto run = convertSource(testsupport::readFile(path), allOptions(c.optionsOn),
+                             {c.optionsOn ? common::Answer::Yes : common::Answer::No});
+    ASSERT_FALSE(run->refusedByCheck);
+    ASSERT_TRUE(run->end.has_value());
+    EXPECT_EQ(*run->end, ReaderEnd::Finish);
+    EXPECT_EQ(run->layout->faultyRow, 1) << "no sample holds a faulty line";
+
+    const std::string dump = run->dump();
+    auto golden = testsupport::goldenDir() / "gaeb90" / goldenName(c);
+    if (const char* update = std::getenv("LUMVARO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        testsupport::writeFile(golden, dump);
+        GTEST_SKIP() << "golden written: " << golden;
+    }
+    ASSERT_TRUE(std::filesystem::exists(golden)) << "no golden file " << golden;
+    EXPECT_EQ(dump, testsupport::readFile(golden)) << "dump differs from " << golden;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samples, SampleConversion,
+    ::testing::Values(SampleCase{"Flechtingen GS AA.d83", false}, SampleCase{"Flechtingen GS AA.d83", true},
+                      SampleCase{"aus-dem-handbuch_gaeb90.d83", false},
+                      SampleCase{"aus-dem-handbuch_gaeb90.d83", true}, SampleCase{"bid.d84", false},
+                      SampleCase{"bid.d84", true}, SampleCase{"geraeteschuppen.d83", false},
+                      SampleCase{"geraeteschuppen.d83", true}, SampleCase{"geraeteschuppen.d84", false},
+                      SampleCase{"geraeteschuppen.d84", true}, SampleCase{"request.d83", false},
+                      SampleCase{"request.d83", true}, SampleCase{"tender.d81", false},
+                      SampleCase{"tender.d81", true}),
+    [](const ::testing::TestParamInfo<SampleCase>& info) {
+        std::string name;
+        for (char ch : std::string(info.param.file))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name + (info.param.optionsOn ? "_on" : "_off");
+    });
+
+TEST(SampleConversion, PhaseEightySixIsRefusedByTheSourceCheck)
+{
+    REQUIRE_SAMPLES();
+    auto path = testsupport::sample("gaeb90/GAEB90_DE.D86");
+    if (path.empty()) GTEST_SKIP() << "sample missing";
+    auto run = convertSource(testsupport::readFile(path), allOptions(true));
+    EXPECT_TRUE(run->refusedByCheck);
+    EXPECT_FALSE(run->end.has_value());
+    ASSERT_EQ(run->ui.messages.size(), 1u);
+    EXPECT_EQ(run->ui.messages[0].text, "Die Austauschphase 86\rwird nicht unterstützt!");
+}
+
+TEST(SampleConversion, UmlautsAndSquareMetresOfTheSamplesArriveAsSuch)
+{
+    REQUIRE_SAMPLES();
+    auto schuppen = testsupport::sample("gaeb90/geraeteschuppen.d83");
+    auto flechtingen = testsupport::sample("gaeb90/Flechtingen GS AA.d83");
+    if (schuppen.empty() || flechtingen.empty()) GTEST_SKIP() << "sample missing";
+    auto run = convertSource(testsupport::readFile(schuppen), allOptions(false));
+    // Header fields keep their blanks on the right, as the record holds them.
+    EXPECT_EQ(run->pos(1, 2), "Muster-Neubau Geräteschuppen" + std::string(32, ' '));
+    EXPECT_EQ(run->pos(2, 2), "Geräteschuppen Bauhof" + std::string(19, ' '));
+    EXPECT_EQ(run->pos(35, 2), "Mörtelgruppe IIa." + std::string(38, ' '));
+
+    auto big = convertSource(testsupport::readFile(flechtingen), allOptions(false), {common::Answer::No});
+    host::Worksheet& sheet = big->positions();
+    int found = 0;
+    for (int r = 8; r <= sheet.lastRow(); ++r) {
+        const host::Cell* c = sheet.cellAt(r, 2);
+        if (!c) continue;
+        if (c->text.find("bis 16 mm²,") != std::string::npos) ++found;
+        EXPECT_TRUE(common::isValidUtf8(c->text)) << "row " << r;
+    }
+    EXPECT_EQ(found, 1);
+}
