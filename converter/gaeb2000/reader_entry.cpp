@@ -1,12 +1,13 @@
-// Stand-in until the reader lands: it only says that it was called.
+// The frame's entry into the GAEB 2000 reader.
+#include "converter/gaeb2000/gaeb2000_reader.hpp"
 #include "converter/readers.hpp"
 
 namespace converter {
 
 ReaderEnd readGaeb2000(WorkbookLayout& layout, const std::string& sourcePath)
 {
-    layout.context().ui.setStatus("readGaeb2000: " + sourcePath);
-    return ReaderEnd::Finish;
+    gaeb2000::Gaeb2000Reader reader(layout, sourcePath);
+    return reader.start();
 }
 
 }  // namespace converter

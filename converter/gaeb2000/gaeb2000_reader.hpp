@@ -1,0 +1,119 @@
+// The GAEB 2000 reader: loads a keyword file, checks its exchange phase and fills the
+// workbook with the header block, the areas and positions with their texts, the
+// subtotals and the notes. The finishing of the workbook is the frame's.
+//
+//     host::Application app;
+//     app.addWorkbook();
+//     common::RecordingUi ui;
+//     converter::ConversionContext ctx(app, ui);
+//     ctx.priceFormat = ctx.locale.priceFormat();
+//     ctx.quantityFormat = ctx.locale.quantityFormat();
+//     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb2000));
+//     converter::gaeb2000::Gaeb2000Reader reader(layout, "bill.p83");
+//     converter::ReaderEnd end = reader.start();
+#pragma once
+
+#include "converter/gaeb2000/line_list.hpp"
+#include "converter/readers.hpp"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace converter::gaeb2000 {
+
+class Gaeb2000Reader {
+public:
+    Gaeb2000Reader(WorkbookLayout& layout, std::string sourcePath);
+
+    /// `gaeb2k_start`: sheets, loading, exchange phase, then the sections. Finish when
+    /// the file was read, StopAndDiscard for a refused exchange phase, StopAndKeep when
+    /// sheets could not be made or the file could not be loaded.
+    ReaderEnd start();
+
+    /// The `OzMask` built from the bill's header (for tests).
+    const std::string& ozMask() const { return ozMask_; }
+    const std::string& exchangePhase() const { return exchangePhase_; }
+
+private:
+    // run and header sections
+    void run();
+    bool loadSource();
+    void takeSection(const std::string& name, bool dropMarkers);
+    void gaebInfo();
+    void prjInfo();
+    void vergabeInfo();
+    void auftraggeber();
+    void lvInfo();
+
+    // areas and positions
+    void lvBereich();
+    void lvUnterBereiche();
+    void positionen();
+    void readPosition();
+    void writeAreaTitle();
+    void writePendingSubtotalLabel(const std::string& prefix, std::size_t maxChars);
+    bool holdsCompletePosition(const LineList& list) const;
+
+    // notes
+    void zusatztext();
+    void hauptHinweistext();
+    void hinweistext(const std::string& heading);
+    void writeCollectedNotes();
+    void writeNoteLines(const std::vector<std::string>& lines, const char* slicedTitle, const char* lastTitle);
+
+    // position texts
+    void assembleShortText(LineList& list);
+    void writeShortTextRows();
+    bool prepareLongText(LineList& list);
+    void writeLongTextRows(bool subDescription);
+    void writeLongText();
+    void unterpositionen();
+
+    // helpers
+    template <class Step> bool guarded(const std::string& title, Step&& step);
+    void showPlain(const std::string& text);
+    void writeText(int row, const std::string& text);
+    void setProgressFromFile();
+    void advanceProgress(std::int64_t lines);
+    void copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to);
+    /// The value of the first line holding the key, that line deleted; empty when none.
+    std::string takeKey(LineList& list, const char* key);
+
+    WorkbookLayout& layout_;
+    ConversionContext& ctx_;
+    std::string sourcePath_;
+
+    // `FileLines`, `BlockLines`, `AreaLines`, `PositionLines`, `SubDescriptionLines`
+    LineList fileLines_, blockLines_, areaLines_, positionLines_, subDescriptionLines_;
+    std::vector<std::string> positionText_;  ///< `PositionText`
+    std::vector<std::string> noteText_;      ///< `NoteText`
+
+    std::string exchangePhase_;
+    std::int64_t totalLines_ = 0;  ///< `TotalLines`
+    std::int64_t progress_ = 0;
+    std::string ozMask_;           ///< `OzMask`
+
+    // area state
+    std::string areaNumber_, areaTitle_, subtotalNumber_, subtotalTitle_;
+    int areaFirstRow_ = 0;     ///< `AreaFirstRow`
+    int lastPositionRow_ = 0;  ///< `LastPositionRow`
+    std::string collectedNotes_;  ///< `CollectedNotes`
+
+    // the position being read
+    std::string ordinalNumber_;
+    int longTextFirstRow_ = 0;  ///< `LongTextFirstRow`
+};
+
+template <class Step> bool Gaeb2000Reader::guarded(const std::string& title, Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        ctx_.reportFailure(title, e);
+        return false;
+    }
+}
+
+}  // namespace converter::gaeb2000

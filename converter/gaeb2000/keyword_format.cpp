@@ -1,0 +1,212 @@
+#include "converter/gaeb2000/keyword_format.hpp"
+
+#include "common/codepage.hpp"
+#include "common/errors.hpp"
+#include "common/locale_settings.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace converter::gaeb2000 {
+
+namespace {
+
+inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+/// The mask digit's value; a letter or any other character cannot be a level length.
+int maskDigit(char c)
+{
+    if (c < '0' || c > '9') throw common::EConvertError("'" + std::string(1, c) + "' ist kein gültiger Integerwert");
+    return c - '0';
+}
+
+/// Byte offset of code point `index` (the text's size when it lies beyond the end).
+std::size_t byteOffset(const std::string& text, std::size_t index)
+{
+    return common::utf8Substr(text, 0, index).size();
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](std::size_t i) -> char16_t {
+        auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    };
+    std::size_t i = 0;
+    for (; i + 1 < bytes.size(); i += 2) {
+        char16_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            char16_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        if (u >= 0xD800 && u <= 0xDFFF) appendUtf8(out, 0xFFFD);
+        else appendUtf8(out, u);
+    }
+    if (i < bytes.size()) appendUtf8(out, 0xFFFD);  // an odd byte at the end
+    return out;
+}
+
+}  // namespace
+
+std::string asciiUpper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out) c = upperAscii(c);
+    return out;
+}
+
+std::size_t findNoCase(std::string_view text, std::string_view key, std::size_t from)
+{
+    if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
+    if (key.size() > text.size()) return std::string_view::npos;
+    const char first = upperAscii(key[0]);
+    for (std::size_t i = from; i + key.size() <= text.size(); ++i) {
+        if (upperAscii(text[i]) != first) continue;
+        std::size_t k = 1;
+        while (k < key.size() && upperAscii(text[i + k]) == upperAscii(key[k])) ++k;
+        if (k == key.size()) return i;
+    }
+    return std::string_view::npos;
+}
+
+bool holdsKey(std::string_view line, std::string_view key)
+{
+    return findNoCase(line, key) != std::string_view::npos;
+}
+
+std::string deleteLineKey(std::string_view key, std::string_view line)
+{
+    std::size_t at = findNoCase(line, key);
+    if (at == std::string_view::npos) return std::string(line);
+    std::string out(line.substr(0, at));
+    out.append(line.substr(at + key.size()));
+    return out;
+}
+
+std::string fieldValue(std::string_view line, std::string_view key)
+{
+    return deleteLineKey("[end]", deleteLineKey(key, line));
+}
+
+std::string trimLeft(std::string_view text)
+{
+    std::size_t b = 0;
+    while (b < text.size() && isBlank(text[b])) ++b;
+    return std::string(text.substr(b));
+}
+
+std::string trimRight(std::string_view text)
+{
+    std::size_t e = text.size();
+    while (e > 0 && isBlank(text[e - 1])) --e;
+    return std::string(text.substr(0, e));
+}
+
+std::string trimBlanks(std::string_view text) { return trimLeft(trimRight(text)); }
+
+std::string cutChars(std::string_view text, std::size_t count)
+{
+    return std::string(common::utf8Prefix(text, count));
+}
+
+std::string formatBereich(std::string_view number, std::string_view mask)
+{
+    if (number.empty() || mask.empty()) return {};
+    std::string out(number);
+    std::size_t p = 0;
+    for (std::size_t k = 0; k + 1 < mask.size(); ++k) {
+        std::size_t d = static_cast<std::size_t>(maskDigit(mask[k]));
+        if (common::codePointCount(out) >= p + d) out.insert(byteOffset(out, p + d), ".");
+        p += d + 1;
+    }
+    return out;
+}
+
+std::string formatPosition(std::string_view number, std::string_view mask)
+{
+    if (number.empty() || mask.empty()) return {};
+    std::string out(number);
+    std::size_t p = 0;
+    for (std::size_t k = 0; k + 1 < mask.size(); ++k) {
+        p += static_cast<std::size_t>(maskDigit(mask[k])) + 1;
+        // Position p counts from 1: the dot becomes character p, or is appended.
+        out.insert(byteOffset(out, p - 1), ".");
+    }
+    return out;
+}
+
+double readFileNumber(std::string_view text)
+{
+    std::string plain(text);
+    for (char& c : plain)
+        if (c == ',') c = '.';
+    common::LocaleSettings fileNumbers;
+    fileNumbers.decimalSeparator = '.';
+    fileNumbers.thousandsSeparator = '\0';  // the files carry none
+    if (plain.find('\0') == std::string::npos)
+        if (auto v = fileNumbers.tryStrToFloat(plain)) return *v;
+    throw common::EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
+}
+
+std::vector<std::string> splitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::string decodeKeywordFile(std::string_view bytes, const std::string& ansiCodePage)
+{
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return common::validUtf8(bytes.substr(3));
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return utf16ToUtf8(bytes.substr(2), false);
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return utf16ToUtf8(bytes.substr(2), true);
+    return common::toUtf8(bytes, ansiCodePage);
+}
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw common::EFileError("Die Datei " + path + " kann nicht geöffnet werden. " + std::strerror(errno));
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
+    return buffer.str();
+}
+
+}  // namespace converter::gaeb2000

@@ -1,0 +1,124 @@
+#include "converter/gaeb2000/line_list.hpp"
+
+#include "converter/gaeb2000/keyword_format.hpp"
+
+#include <algorithm>
+
+namespace converter::gaeb2000 {
+
+namespace {
+// Below this many lines a plain walk is cheaper than building an index.
+constexpr std::size_t kIndexThreshold = 48;
+}  // namespace
+
+void LineList::clear()
+{
+    lines_.clear();
+    upper_.clear();
+    nextLive_.assign(1, 0);
+    live_ = 0;
+    needles_.clear();
+}
+
+void LineList::append(std::string line)
+{
+    upper_.push_back(asciiUpper(line));
+    lines_.push_back(std::move(line));
+    // The former end entry becomes this live line; a new end entry follows.
+    nextLive_.push_back(static_cast<Index>(lines_.size()));
+    ++live_;
+}
+
+LineList::Index LineList::liveFrom(Index i) const
+{
+    if (i < 0) i = 0;
+    const auto end = static_cast<Index>(lines_.size());
+    if (i >= end) return npos;
+    Index root = i;
+    while (nextLive_[static_cast<std::size_t>(root)] != root) root = nextLive_[static_cast<std::size_t>(root)];
+    while (i != root) {
+        Index n = nextLive_[static_cast<std::size_t>(i)];
+        nextLive_[static_cast<std::size_t>(i)] = root;
+        i = n;
+    }
+    return root >= end ? npos : root;
+}
+
+LineList::Index LineList::last() const
+{
+    if (live_ == 0) return npos;
+    Index i = static_cast<Index>(lines_.size()) - 1;
+    while (i >= 0 && !live(i)) --i;
+    return i;
+}
+
+void LineList::set(Index i, std::string line)
+{
+    upper_[static_cast<std::size_t>(i)] = asciiUpper(line);
+    lines_[static_cast<std::size_t>(i)] = std::move(line);
+    needles_.clear();  // the indexes may no longer hold
+}
+
+void LineList::eraseRange(Index from, Index to)
+{
+    for (Index i = liveFrom(from); i != npos && i <= to; i = liveFrom(i + 1)) {
+        nextLive_[static_cast<std::size_t>(i)] = i + 1;
+        --live_;
+    }
+}
+
+std::size_t LineList::liveHitFrom(const NeedleIndex& ix, std::size_t k) const
+{
+    auto& next = ix.nextHit;
+    const std::size_t end = ix.hits.size();
+    while (true) {
+        std::size_t root = k;
+        while (root < end && next[root] != root) root = next[root];
+        while (k != root && k < end) {
+            std::size_t n = next[k];
+            next[k] = root;
+            k = n;
+        }
+        if (root >= end) return end;
+        if (live(ix.hits[root])) return root;
+        next[root] = root + 1;  // its line was deleted: never look at it again
+        k = root + 1;
+    }
+}
+
+LineList::Index LineList::find(std::string_view needle, Index after) const
+{
+    const std::string up = asciiUpper(needle);
+    if (lines_.size() < kIndexThreshold) {
+        for (Index i = liveFrom(after + 1); i != npos; i = liveFrom(i + 1))
+            if (upper_[static_cast<std::size_t>(i)].find(up) != std::string::npos) return i;
+        return npos;
+    }
+    NeedleIndex& ix = needles_[up];
+    for (; ix.scanned < lines_.size(); ++ix.scanned) {
+        const auto i = static_cast<Index>(ix.scanned);
+        if (live(i) && upper_[ix.scanned].find(up) != std::string::npos) {
+            ix.nextHit.push_back(ix.hits.size());
+            ix.hits.push_back(i);
+        }
+    }
+    auto it = std::upper_bound(ix.hits.begin(), ix.hits.end(), after);
+    std::size_t k = liveHitFrom(ix, static_cast<std::size_t>(it - ix.hits.begin()));
+    return k < ix.hits.size() ? ix.hits[k] : npos;
+}
+
+LineList::Index LineList::findCaseSensitive(std::string_view needle) const
+{
+    for (Index i = first(); i != npos; i = next(i))
+        if (lines_[static_cast<std::size_t>(i)].find(needle) != std::string::npos) return i;
+    return npos;
+}
+
+std::vector<std::string> LineList::linesBetween(Index from, Index to) const
+{
+    std::vector<std::string> out;
+    for (Index i = liveFrom(from); i != npos && i <= to; i = liveFrom(i + 1)) out.push_back(lines_[static_cast<std::size_t>(i)]);
+    return out;
+}
+
+}  // namespace converter::gaeb2000

@@ -1,0 +1,80 @@
+// The reader's lists of source lines. Lines are taken out of a list as they are read,
+// mostly from its front; a list is searched for the first line that holds a marker or
+// key. Both must cost time in proportion to what they touch, also on a bill of 100,000
+// positions, so a line is never moved: a deleted line is only marked, the walk over the
+// live lines skips marked runs in one step, and each text searched for gets an index of
+// the lines holding it, built once per filling of the list.
+//
+//     LineList area;
+//     area.append("#begin[Position]");
+//     area.append("[OZ]010010[end]");
+//     LineList::Index b = area.find("#BEGIN[position]");   // 0: letter case ignored
+//     area.eraseRange(b, area.last());                       // both lines gone
+//
+// Indexes are positions in the list as filled; they stay valid when other lines are
+// deleted, so comparisons between them keep the order of the lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace converter::gaeb2000 {
+
+class LineList {
+public:
+    using Index = long;
+    static constexpr Index npos = -1;
+
+    /// Removes every line; indexes start again from 0.
+    void clear();
+    /// Adds a line at the end.
+    void append(std::string line);
+    bool empty() const { return live_ == 0; }
+    /// The number of lines not deleted.
+    std::size_t size() const { return live_; }
+
+    /// The first, next and last live line; npos when there is none.
+    Index first() const { return liveFrom(0); }
+    Index next(Index i) const { return liveFrom(i + 1); }
+    Index last() const;
+
+    const std::string& at(Index i) const { return lines_[static_cast<std::size_t>(i)]; }
+    /// Replaces the text of a live line.
+    void set(Index i, std::string line);
+
+    void erase(Index i) { eraseRange(i, i); }
+    /// Deletes the live lines from `from` to `to`, both included.
+    void eraseRange(Index from, Index to);
+
+    /// The first live line after `after` that holds `needle`, letter case (a to z)
+    /// ignored; npos when none does.
+    Index find(std::string_view needle, Index after = npos) const;
+    /// As find, letter case compared.
+    Index findCaseSensitive(std::string_view needle) const;
+
+    /// The live lines from `from` to `to` in order.
+    std::vector<std::string> linesBetween(Index from, Index to) const;
+
+private:
+    bool live(Index i) const { return nextLive_[static_cast<std::size_t>(i)] == i; }
+    Index liveFrom(Index i) const;
+
+    struct NeedleIndex {
+        std::vector<Index> hits;        // lines holding the needle, in order
+        mutable std::vector<std::size_t> nextHit;  // skips hits whose lines were deleted
+        std::size_t scanned = 0;        // lines looked at so far
+    };
+    std::size_t liveHitFrom(const NeedleIndex& ix, std::size_t k) const;
+
+    std::vector<std::string> lines_;
+    std::vector<std::string> upper_;
+    // nextLive_[i] == i for a live line; a deleted line points further on. The extra
+    // last entry stands for the end of the list.
+    mutable std::vector<Index> nextLive_{0};
+    std::size_t live_ = 0;
+    mutable std::unordered_map<std::string, NeedleIndex> needles_;
+};
+
+}  // namespace converter::gaeb2000

@@ -1,0 +1,188 @@
+// The notes sheet: additional texts and notes before the bill, notes inside the areas.
+#include "converter/gaeb2000/gaeb2000_reader.hpp"
+
+#include "converter/gaeb2000/keyword_format.hpp"
+#include "converter/gaeb2000/rtf_to_text.hpp"
+#include "converter/gaeb2000/text_cleaning.hpp"
+#include "converter/gaeb2000/text_rows.hpp"
+
+namespace converter::gaeb2000 {
+
+namespace {
+
+constexpr std::size_t kNoteRowWidth = 150;
+
+/// The body after its key: what precedes the key and the key go, then the first "[end]"
+/// and every tab.
+std::string noteBody(std::string body, std::string_view key)
+{
+    std::size_t x = findNoCase(body, key);
+    if (x != std::string::npos) body = deleteLineKey(key, body.substr(x));
+    return removeTabs(deleteLineKey("[end]", body));
+}
+
+std::string joinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+}  // namespace
+
+void Gaeb2000Reader::writeNoteLines(const std::vector<std::string>& lines, const char* slicedTitle, const char* lastTitle)
+{
+    for (const std::string& line : lines) {
+        if (line.empty()) continue;
+        WrappedLine wrapped = wrapAtBlanks(line, kNoteRowWidth);
+        guarded(slicedTitle, [&] {
+            for (const std::string& piece : wrapped.pieces) {
+                layout_.appendNote(piece);
+                ctx_.ui.pumpMessages();
+            }
+        });
+        if (wrapped.rest.empty()) continue;
+        guarded(lastTitle, [&] { layout_.appendNote(trimLeft(wrapped.rest)); });
+    }
+}
+
+void Gaeb2000Reader::zusatztext()
+{
+    while (true) {
+        noteText_.clear();
+        std::string body, heading;
+        if (fileLines_.empty()) return;
+        LineList::Index s = fileLines_.find("#begin[ZusText]");
+        if (s == LineList::npos) return;
+        LineList::Index e = fileLines_.find("#end[ZusText]", s);
+        LineList::Index lv = fileLines_.find("#begin[LV]");
+        bool taken = false;
+        if (e != LineList::npos && lv != LineList::npos && e < lv) {
+            guarded("GAEB2000-Modul, Zusatztext\n\n", [&] {
+                const LineList::Index lastLine = fileLines_.last();
+                for (LineList::Index k = s; k != LineList::npos && k <= e && k < lastLine; k = fileLines_.next(k)) {
+                    std::string line = trimLeft(fileLines_.at(k));
+                    if (holdsKey(line, "[Text]"))
+                        heading = deleteLineKey("[end]", deleteLineKey("[Text]", line)) + "\r\n";
+                    else if (!holdsKey(line, "#begin[") && !holdsKey(line, "#end[") && !line.empty())
+                        body += line + "\r\n";
+                }
+                noteText_ = splitLines(heading);
+                for (std::string& line : RTFtoText(noteBody(body, "[TextRTF]"), ctx_.codePages.ansi))
+                    noteText_.push_back(std::move(line));
+            });
+            guarded("GAEB2k-Haupthinweistext\n\n", [&] {
+                layout_.notesSheet->select();
+                writeNoteLines(noteText_, "Positionstexte > 150\n\n", "GAEB2k-Haupthinweistext, Textlänge < 150\n\n");
+            });
+            guarded("GAEB2k-Modul\n\nFehler beim Löschen des Bereichs in StringList1\n\n", [&] {
+                fileLines_.eraseRange(s, e);
+                setProgressFromFile();
+            });
+            taken = true;
+        }
+        ++layout_.notesRow;  // one empty row after each turn
+        // A section after the bill's opening ends the search; so does one that is never
+        // closed, which would otherwise be met again and again.
+        if (lv == LineList::npos || lv < s || !taken) return;
+    }
+}
+
+void Gaeb2000Reader::hauptHinweistext()
+{
+    while (true) {
+        noteText_.clear();
+        std::string body;
+        if (fileLines_.empty()) return;
+        LineList::Index s = fileLines_.find("#begin[Hinweis]");
+        if (s == LineList::npos) return;
+        LineList::Index e = fileLines_.find("#end[Hinweis]", s);
+        LineList::Index ar = fileLines_.find("#begin[LVBereich]");
+        bool taken = false;
+        if (e != LineList::npos && ar != LineList::npos && e < ar) {
+            guarded("GAEB2k-Haupthinweistext\n\n", [&] {
+                const LineList::Index lastLine = fileLines_.last();
+                for (LineList::Index k = s; k != LineList::npos && k <= e && k < lastLine; k = fileLines_.next(k)) {
+                    std::string line = trimLeft(fileLines_.at(k));
+                    if (line.empty() || holdsKey(line, "#begin[") || holdsKey(line, "#end[") ||
+                        holdsKey(line, "[Kurztext]") || holdsKey(line, "[StLNr]"))
+                        continue;
+                    body += line + "\r\n";
+                }
+                noteText_ = RTFtoText(noteBody(body, "[Langtext]"), ctx_.codePages.ansi);
+            });
+            guarded("GAEB2k-Haupthinweistext\n\n", [&] {
+                layout_.notesSheet->select();
+                writeNoteLines(noteText_, "Positionstexte > 150\n\n", "GAEB2k-Haupthinweistext, Textlänge < 150\n\n");
+            });
+            try {
+                fileLines_.eraseRange(s, e);
+                setProgressFromFile();
+            } catch (const std::exception&) {
+                showPlain("GAEB2k-Modul\n\nFehler beim Löschen des Bereichs in StringList1");
+            }
+            taken = true;
+        }
+        ++layout_.notesRow;
+        if (ar == LineList::npos || ar < s || !taken) return;
+    }
+}
+
+void Gaeb2000Reader::hinweistext(const std::string& heading)
+{
+    try {
+        while (true) {
+            noteText_.clear();
+            if (blockLines_.empty()) return;
+            LineList::Index ns = blockLines_.find("#begin[Hinweis]");
+            LineList::Index ne = blockLines_.find("#end[Hinweis]");
+            // Both markers in order, or the notes of this area are done (a lone or
+            // misplaced marker ends them too).
+            if (ns == LineList::npos || ne == LineList::npos || ne < ns) return;
+            try {
+                // The text only matters when the notes are exported; the lines go in any case.
+                if (layout_.options().exportNotes) {
+                    std::string body;
+                    for (LineList::Index k = ns; k != LineList::npos && k <= ne; k = blockLines_.next(k)) {
+                        const std::string& line = blockLines_.at(k);
+                        if (holdsKey(line, "#begin[") || holdsKey(line, "#end[") || holdsKey(line, "[Kurztext]") ||
+                            holdsKey(line, "[StLNr]"))
+                            continue;
+                        body += line + "\r\n";
+                    }
+                    noteText_ = RTFtoText(noteBody(body, "[Langtext]"), ctx_.codePages.ansi);
+                    collectedNotes_ += heading + joinLines(noteText_);
+                }
+            } catch (const std::exception&) {
+                showPlain("GAEB2k-Modul\nFehler beim Sammeln des Hinweistextes");
+            }
+            try {
+                const auto before = static_cast<std::int64_t>(blockLines_.size());
+                blockLines_.eraseRange(ns, ne);
+                advanceProgress(before - static_cast<std::int64_t>(blockLines_.size()) - 1);
+            } catch (const std::exception&) {
+                showPlain("GAEB2k-Modul\nFehler beim Löschen des Hinweistextes in StringList2");
+            }
+        }
+    } catch (const std::exception& e) {
+        ctx_.reportFailure("Verarbeitungsfehler auf Hinweistext-Ebene, " + heading + "\n" + "\n", e);
+    }
+}
+
+void Gaeb2000Reader::writeCollectedNotes()
+{
+    try {
+        if (!layout_.options().exportNotes || collectedNotes_.empty() || !layout_.notesSheet) return;
+        noteText_ = RTFtoText(collectedNotes_, ctx_.codePages.ansi);
+        layout_.notesSheet->select();
+        writeNoteLines(noteText_, "Fehler in GAEB2k-Modul/LVBereich/Hinweistext > 150\n\n",
+                       "Fehler in GAEB2k-Modul/LVBereich/Hinweistext < 150\n\n");
+        layout_.notesSheet->usedRange().autoFit();
+        layout_.notesSheet->cells(1, 1).select();
+        ctx_.ui.pumpMessages();
+    } catch (const std::exception&) {
+        showPlain("Fehler bei der Verarbeitung des Hinweistextes.");
+    }
+}
+
+}  // namespace converter::gaeb2000

@@ -1,0 +1,274 @@
+// The reader's start, its section order and the header sections before the bill.
+#include "converter/gaeb2000/gaeb2000_reader.hpp"
+
+#include "common/errors.hpp"
+#include "converter/gaeb2000/keyword_format.hpp"
+
+namespace converter::gaeb2000 {
+
+Gaeb2000Reader::Gaeb2000Reader(WorkbookLayout& layout, std::string sourcePath)
+    : layout_(layout), ctx_(layout.context()), sourcePath_(std::move(sourcePath))
+{
+}
+
+void Gaeb2000Reader::showPlain(const std::string& text)
+{
+    ctx_.errorsReported = true;
+    ctx_.ui.message(text, common::Icon::Error);
+}
+
+void Gaeb2000Reader::writeText(int row, const std::string& text)
+{
+    layout_.positionsSheet->cells(row, 2).setValue(text);
+}
+
+void Gaeb2000Reader::setProgressFromFile()
+{
+    progress_ = totalLines_ - static_cast<std::int64_t>(fileLines_.size());
+    ctx_.ui.setProgress(progress_);
+}
+
+void Gaeb2000Reader::advanceProgress(std::int64_t lines)
+{
+    progress_ += lines;
+    ctx_.ui.setProgress(progress_);
+}
+
+void Gaeb2000Reader::copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to)
+{
+    for (std::string& line : from.linesBetween(first, last)) to.append(trimLeft(line));
+}
+
+std::string Gaeb2000Reader::takeKey(LineList& list, const char* key)
+{
+    LineList::Index i = list.find(key);
+    if (i == LineList::npos) return {};
+    std::string value = fieldValue(list.at(i), key);
+    list.erase(i);
+    return value;
+}
+
+ReaderEnd Gaeb2000Reader::start()
+{
+    exchangePhase_.clear();
+
+    // The sheets; a workbook without them cannot take the bill.
+    try {
+        layout_.namePositionsSheet();
+        layout_.createOptionalSheets();
+    } catch (const std::exception& e) {
+        ctx_.app.visible = true;
+        showPlain(common::describeError(e));
+        ctx_.stopped = true;
+        return ReaderEnd::StopAndKeep;
+    }
+
+    if (!loadSource()) {
+        ctx_.stopped = true;
+        return ReaderEnd::StopAndKeep;
+    }
+
+    totalLines_ = static_cast<std::int64_t>(fileLines_.size());
+    ctx_.ui.setProgressMaximum(totalLines_);
+
+    // The exchange phase: "[DP]" is looked for with its letter case.
+    LineList::Index dp = fileLines_.findCaseSensitive("[DP]");
+    if (dp != LineList::npos) {
+        std::string value = fileLines_.at(dp);
+        value.erase(value.find("[DP]"), 4);
+        exchangePhase_ = cutChars(trimBlanks(deleteLineKey("[end]", value)), 50);
+    }
+    if (exchangePhase_ != "81" && exchangePhase_ != "83" && exchangePhase_ != "84") {
+        ctx_.ui.beep();
+        ctx_.ui.setBusy(false);
+        ctx_.ui.setStatus("");
+        ctx_.errorsReported = true;
+        ctx_.stopped = true;
+        ctx_.ui.message("--- GAEB 2000 ---\nKann die Austauschphase von " + sourcePath_ + " nicht ermitteln!" + "\n" +
+                            "Programmabbruch.",
+                        common::Icon::Error);
+        return ReaderEnd::StopAndDiscard;
+    }
+    layout_.phase = std::stoi(exchangePhase_);
+
+    guarded("GAEB2000-Modul, NumberFormat\n\n", [&] { layout_.formatTextColumns(); });
+    ctx_.ui.pumpMessages();
+    ctx_.ui.setBusy(true);
+    run();
+    // What the frame's finishing does not do for this reader.
+    fileLines_.clear();
+    ctx_.ui.setProgress(totalLines_);
+    return ReaderEnd::Finish;
+}
+
+bool Gaeb2000Reader::loadSource()
+{
+    std::string text;
+    try {
+        text = decodeKeywordFile(readWholeFile(sourcePath_), ctx_.codePages.ansi);
+    } catch (const std::exception& e) {
+        ctx_.app.visible = true;
+        showPlain("--- GAEB 2000 ---\n\n" + common::describeError(e));
+        return false;
+    }
+    // The STLB references are no part of the bill as shown; they go before anything is read.
+    ctx_.ui.setBusy(true);
+    fileLines_.clear();
+    for (std::string& line : splitLines(text))
+        if (!holdsKey(line, "[STLBBau")) fileLines_.append(std::move(line));
+    ctx_.ui.setBusy(false);
+    return true;
+}
+
+void Gaeb2000Reader::run()
+{
+    layout_.positionRow = 1;
+    layout_.notesRow = 1;
+    layout_.subtotalRow = 2;
+    areaNumber_.clear();
+    areaTitle_.clear();
+    subtotalNumber_.clear();
+    subtotalTitle_.clear();
+    areaFirstRow_ = 0;
+    lastPositionRow_ = 0;
+    collectedNotes_.clear();
+    blockLines_.clear();
+    areaLines_.clear();
+    positionLines_.clear();
+    noteText_.clear();
+    positionText_.clear();
+    ctx_.ui.setBusy(true);
+
+    struct Step {
+        void (Gaeb2000Reader::*run)();
+        const char* message;
+        bool onlyWithNotes;
+    };
+    static const Step steps[] = {
+        {&Gaeb2000Reader::gaebInfo, "Fehler bei GAEBInfo", false},
+        {&Gaeb2000Reader::prjInfo, "Fehler bei PrjInfo", false},
+        {&Gaeb2000Reader::vergabeInfo, "Fehler bei VergabeInfo", false},
+        {&Gaeb2000Reader::auftraggeber, "Fehler bei Auftraggeber", false},
+        {&Gaeb2000Reader::lvInfo, "Fehler bei LVInfo", false},
+        {&Gaeb2000Reader::zusatztext, "Fehler bei Zusatz- oder Haupthinweistext", true},
+        {&Gaeb2000Reader::hauptHinweistext, "Fehler bei Zusatz- oder Haupthinweistext", true},
+        {&Gaeb2000Reader::lvBereich, "Fehler bei LVBereich", false},
+    };
+    for (const Step& step : steps) {
+        if (step.onlyWithNotes && !layout_.options().exportNotes) continue;
+        if (step.run == &Gaeb2000Reader::lvBereich) ctx_.ui.setBusy(false);
+        try {
+            (this->*step.run)();
+        } catch (const std::exception&) {
+            ctx_.ui.setBusy(false);
+            showPlain(step.message);
+        }
+    }
+}
+
+void Gaeb2000Reader::takeSection(const std::string& name, bool dropMarkers)
+{
+    blockLines_.clear();
+    if (fileLines_.empty()) return;
+    LineList::Index s = fileLines_.find("#begin[" + name + "]");
+    LineList::Index e = fileLines_.find("#end[" + name + "]");
+    if (s == LineList::npos || e == LineList::npos || e < s) return;
+    for (std::string& line : fileLines_.linesBetween(s, e)) {
+        std::string trimmed = trimLeft(line);
+        if (dropMarkers && (holdsKey(trimmed, "#begin[") || holdsKey(trimmed, "#end["))) continue;
+        blockLines_.append(std::move(trimmed));
+    }
+    fileLines_.eraseRange(s, e);
+    setProgressFromFile();
+}
+
+void Gaeb2000Reader::gaebInfo()
+{
+    guarded("Verarbeitungsfehler auf GAEB-Info-Ebene\n\n", [&] { takeSection("GAEBInfo", true); });
+}
+
+void Gaeb2000Reader::prjInfo()
+{
+    guarded("Verarbeitungsfehler auf PRJ-Info-Ebene\n\n", [&] {
+        takeSection("PrjInfo", true);
+        LineList::Index i = blockLines_.find("[Bez]");
+        if (i == LineList::npos) return;
+        std::string name = fieldValue(blockLines_.at(i), "[Bez]");
+        if (!name.empty()) layout_.writeHeaderRow(1, "Projektname:", name);
+    });
+}
+
+void Gaeb2000Reader::vergabeInfo()
+{
+    guarded("Verarbeitungsfehler auf VergabeInfo-Ebene\n\n", [&] { takeSection("VergabeInfo", true); });
+}
+
+void Gaeb2000Reader::auftraggeber()
+{
+    guarded("GAEB2000-Modul \"Arbeitgeber\", Abschnitt 1\n\n", [&] {
+        takeSection("AG", false);
+        layout_.positionsSheet->select();
+        LineList::Index i = blockLines_.find("[Name1]");
+        if (i == LineList::npos) return;
+        std::string client = cutChars(fieldValue(blockLines_.at(i), "[Name1]"), 150);
+        if (!client.empty()) layout_.writeHeaderRow(4, "Auftraggeber:", client);
+    });
+    guarded("GAEB2000-Modul sa3, Abschnitt 2\n\n", [&] {
+        layout_.positionRow = 7;
+        layout_.writeHeadingTexts();
+        layout_.formatPriceColumns();
+    });
+    guarded("GAEB2000-Modul \"Arbeitgeber\", Abschnitt 2\n\n", [&] {
+        layout_.styleHeadings();
+        ctx_.ui.pumpMessages();
+    });
+}
+
+void Gaeb2000Reader::lvInfo()
+{
+    guarded("GAEB2000-Modul \"LVInfo\"\n\n", [&] {
+        ozMask_.clear();
+        takeSection("LVInfo", false);
+        layout_.positionsSheet->select();
+
+        // The LVGlied sections carry a [Bez] of their own (the level's name); they are
+        // taken out first so that the bill's name is never taken for a level's.
+        std::vector<std::vector<std::string>> levels;
+        while (true) {
+            LineList::Index s = blockLines_.find("#begin[LVGlied]");
+            LineList::Index e = blockLines_.find("#end[LVGlied]");
+            if (s == LineList::npos || e == LineList::npos || e < s) break;
+            levels.push_back(blockLines_.linesBetween(s, e));
+            blockLines_.eraseRange(s, e);
+        }
+
+        LineList::Index bez = blockLines_.find("[Bez]");
+        if (bez != LineList::npos)
+            layout_.writeHeaderRow(2, "LV-Bezeichnung:", cutChars(fieldValue(blockLines_.at(bez), "[Bez]"), 250));
+        LineList::Index datum = blockLines_.find("[Datum]");
+        if (datum != LineList::npos)
+            layout_.writeHeaderRow(3, "LV-Datum:", cutChars(fieldValue(blockLines_.at(datum), "[Datum]"), 100));
+
+        bool firstAreaLevel = true, positionLevel = true;
+        for (const auto& level : levels) {
+            positionLines_.clear();
+            for (const std::string& line : level) positionLines_.append(trimLeft(line));
+            LineList::Index length = positionLines_.find("[Laenge]");
+            if (length == LineList::npos) continue;
+            std::string value = trimRight(fieldValue(positionLines_.at(length), "[Laenge]"));
+            bool isArea = positionLines_.find("[Typ]LVStufe") != LineList::npos;
+            bool isPosition = positionLines_.find("[Typ]Position") != LineList::npos;
+            // The first area level and the position level must be whole numbers.
+            if ((isArea && firstAreaLevel) || (isPosition && positionLevel)) {
+                ctx_.locale.strToInt(value);
+                (isArea ? firstAreaLevel : positionLevel) = false;
+            }
+            if (isArea) ozMask_ = cutChars(ozMask_ + value, 20);
+            if (isPosition) ozMask_ = cutChars(ozMask_ + value, 20);
+        }
+        positionLines_.clear();
+        layout_.writeHeaderRow(5, "OZ-Maske:", ozMask_);
+    });
+}
+
+}  // namespace converter::gaeb2000

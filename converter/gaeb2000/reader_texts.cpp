@@ -1,0 +1,162 @@
+// The texts below a position: short text, long text, sub-descriptions and the outline
+// group of the long-text rows.
+#include "converter/gaeb2000/gaeb2000_reader.hpp"
+
+#include "converter/gaeb2000/keyword_format.hpp"
+#include "converter/gaeb2000/rtf_to_text.hpp"
+#include "converter/gaeb2000/text_cleaning.hpp"
+#include "converter/gaeb2000/text_rows.hpp"
+
+namespace converter::gaeb2000 {
+
+namespace {
+constexpr std::size_t kTextRowWidth = 140;
+}  // namespace
+
+void Gaeb2000Reader::assembleShortText(LineList& list)
+{
+    LineList::Index q = list.find("[Kurztext]");
+    if (q == LineList::npos) return;
+    std::string value = deleteLineKey("[Kurztext]", list.at(q));
+    if (holdsKey(value, "[end]")) {
+        value = deleteLineKey("[end]", value);
+        list.erase(q);
+    } else {
+        LineList::Index j = list.next(q), endLine = LineList::npos;
+        for (; j != LineList::npos; j = list.next(j)) {
+            value += trimBlanks(list.at(j)) + " " + "\r\n";
+            if (holdsKey(list.at(j), "[end]")) {
+                endLine = j;
+                break;
+            }
+        }
+        if (endLine != LineList::npos) {
+            value = deleteLineKey("[end]", value);
+            list.eraseRange(q, endLine);
+        }
+    }
+    positionText_ = RTFtoText(trimBlanks(value), ctx_.codePages.ansi);
+}
+
+void Gaeb2000Reader::writeShortTextRows()
+{
+    layout_.positionsSheet->select();
+    for (const std::string& line : positionText_) {
+        for (const std::string& row : sliceRows(line, kTextRowWidth)) {
+            writeText(layout_.positionRow, row);
+            ++layout_.positionRow;
+        }
+    }
+}
+
+bool Gaeb2000Reader::prepareLongText(LineList& list)
+{
+    LineList::Index bb = list.find("#begin[Beschreibung]");
+    LineList::Index be = list.find("#end[Beschreibung]");
+    LineList::Index richLine = list.find("{\\rtf");
+    const bool rich = richLine != LineList::npos && richLine != list.first();
+
+    std::string text;
+    for (LineList::Index j = list.next(bb); j != LineList::npos && j < be; j = list.next(j)) {
+        if (rich) {
+            const std::string& line = list.at(j);
+            if (line.size() >= 4 && line.compare(line.size() - 4, 4, "\\par") == 0) list.set(j, line + " ");
+            text += list.at(j);
+        } else {
+            text += list.at(j);
+            text += "\r\n";
+        }
+    }
+    text = trimLeft(text);
+    std::size_t w = findNoCase(text, "[Langtext]");
+    if (w == std::string::npos) return false;
+    text.erase(0, w);
+    text = deleteLineKey("[end]", deleteLineKey("[Langtext]", text));
+    positionText_ = RTFtoText(cleanLongText(text), ctx_.codePages.ansi);
+    return true;
+}
+
+void Gaeb2000Reader::writeLongTextRows(bool subDescription)
+{
+    const char* slicedTitle = subDescription ? "Unterpositionstexte > 140\n\n" : "Positionstexte > 140\n\n";
+    const char* lastTitle = subDescription ? "Unterpositionstexte < 150\n\n" : "Positionstexte < 150\n\n";
+    for (const std::string& line : positionText_) {
+        WrappedLine wrapped = wrapAtBlanks(line, kTextRowWidth);
+        guarded(slicedTitle, [&] {
+            for (const std::string& piece : wrapped.pieces) {
+                writeText(layout_.positionRow, piece);
+                ++layout_.positionRow;
+            }
+        });
+        if (wrapped.rest.empty()) continue;
+        guarded(lastTitle, [&] {
+            std::string rest = trimLeft(wrapped.rest);
+            if (rest.empty()) return;
+            writeText(layout_.positionRow, rest);
+            ++layout_.positionRow;
+        });
+    }
+}
+
+void Gaeb2000Reader::writeLongText()
+{
+    positionText_.clear();
+    const bool described = positionLines_.find("#begin[Beschreibung]") != LineList::npos &&
+                           positionLines_.find("#end[Beschreibung]") != LineList::npos;
+    guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Langtext einfügen\n\n", [&] {
+        layout_.positionsSheet->select();
+        if (!described || layout_.options().onlyShortText) return;
+        if (!prepareLongText(positionLines_)) return;
+        longTextFirstRow_ = layout_.positionRow;
+        if (positionText_.empty()) return;
+        writeLongTextRows(false);
+
+        while (true) {
+            LineList::Index ub = positionLines_.find("#begin[UnterBeschr]");
+            if (ub == LineList::npos) break;
+            LineList::Index ue = positionLines_.find("#end[UnterBeschr]", ub);
+            if (ue == LineList::npos) break;
+            subDescriptionLines_.clear();
+            positionText_.clear();
+            for (std::string& line : positionLines_.linesBetween(ub, ue)) subDescriptionLines_.append(std::move(line));
+            positionLines_.eraseRange(ub, ue);
+            unterpositionen();
+        }
+
+        host::Worksheet& sheet = *layout_.positionsSheet;
+        int lastRow = layout_.positionRow - 1;
+        while (lastRow >= longTextFirstRow_ && holdsKey(sheet.cells(lastRow, 2).text(), "LV-Bereich")) --lastRow;
+        // Nothing written (only empty lines): no group, rather than grouping rows above.
+        if (lastRow >= longTextFirstRow_)
+            sheet.rows(std::to_string(longTextFirstRow_) + ":" + std::to_string(lastRow)).group();
+    });
+}
+
+void Gaeb2000Reader::unterpositionen()
+{
+    LineList& lines = subDescriptionLines_;
+    guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Unterschlüssel\n\n", [&] {
+        const std::string number = cutChars(takeKey(lines, "[UbNr]"), 40);
+        const std::string quantity = cutChars(takeKey(lines, "[Menge]"), 40);
+        const std::string unit = cutChars(takeKey(lines, "[ME]"), 40);
+        host::Range label = layout_.positionsSheet->cells(layout_.positionRow, 2);
+        label.setValue("Unterposition: " + number + ", Menge: " + quantity + " " + unit);
+        label.setFontColor(host::xl::ColorPurple);
+        ++layout_.positionRow;
+        guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Kurztext einfügen\n\n", [&] {
+            assembleShortText(lines);
+            writeShortTextRows();
+        });
+        positionText_.clear();
+    });
+    const bool described = lines.find("#begin[Beschreibung]") != LineList::npos &&
+                           lines.find("#end[Beschreibung]") != LineList::npos;
+    if (!described) return;
+    guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Langtext einfügen\n\n", [&] {
+        if (layout_.options().onlyShortText) return;
+        if (!prepareLongText(lines) || positionText_.empty()) return;
+        writeLongTextRows(true);
+    });
+}
+
+}  // namespace converter::gaeb2000

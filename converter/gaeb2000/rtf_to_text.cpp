@@ -1,0 +1,276 @@
+#include "converter/gaeb2000/rtf_to_text.hpp"
+
+#include "common/codepage.hpp"
+#include "converter/gaeb2000/keyword_format.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace converter::gaeb2000 {
+
+namespace {
+
+// Destinations whose content is no text of the document.
+constexpr std::array kSkippedDestinations = {
+    "fonttbl", "colortbl", "stylesheet", "info", "pict", "listtable", "listoverridetable",
+    "revtbl", "rsidtbl", "generator", "bkmkstart", "bkmkend", "object", "objdata",
+    "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl",
+    "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
+    "fldinst", "pn", "pntext", "shp", "shpinst", "nonshppict", "xe", "tc", "footnote",
+};
+
+struct Symbol {
+    const char* word;
+    const char* text;
+};
+// Control words that stand for a character or a break.
+constexpr std::array kSymbols = {
+    Symbol{"par", "\n"},         Symbol{"line", "\n"},       Symbol{"sect", "\n"},
+    Symbol{"row", "\n"},         Symbol{"tab", "\t"},        Symbol{"cell", "\t"},
+    Symbol{"emdash", "\u2014"},  Symbol{"endash", "\u2013"}, Symbol{"bullet", "\u2022"},
+    Symbol{"lquote", "\u2018"},  Symbol{"rquote", "\u2019"}, Symbol{"ldblquote", "\u201C"},
+    Symbol{"rdblquote", "\u201D"}, Symbol{"emspace", " "},   Symbol{"enspace", " "},
+    Symbol{"qmspace", " "},
+};
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+void appendCodePoint(std::string& out, long cp)
+{
+    if (cp < 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+    auto c = static_cast<unsigned long>(cp);
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+class RtfParser {
+public:
+    RtfParser(std::string_view rtf, const std::string& codePage) : s_(rtf), codePage_(codePage) {}
+
+    std::string run()
+    {
+        while (i_ < s_.size()) {
+            char c = s_[i_];
+            if (c == '{') {
+                ++i_;
+                flushBytes();
+                stack_.push_back(state_);
+                state_.fresh = true;
+            } else if (c == '}') {
+                ++i_;
+                flushBytes();
+                if (stack_.empty()) break;  // the document's closing brace: what follows is not ours
+                state_ = stack_.back();
+                stack_.pop_back();
+                if (stack_.empty()) break;
+            } else if (c == '\\') {
+                ++i_;
+                controlWord();
+            } else if (c == '\r' || c == '\n') {
+                ++i_;  // line breaks of the source carry no meaning
+            } else {
+                ++i_;
+                // a character of the text; multibyte UTF-8 passes whole
+                std::size_t n = 1;
+                auto u = static_cast<unsigned char>(c);
+                if (u >= 0xC0) n = u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : 2;
+                std::string_view ch = s_.substr(i_ - 1, std::min(n, s_.size() - (i_ - 1)));
+                i_ += ch.size() - 1;
+                emitText(ch);
+            }
+        }
+        flushBytes();
+        return out_;
+    }
+
+private:
+    struct State {
+        bool skip = false;
+        bool fresh = true;  // no control word seen yet in this group
+        int uc = 1;
+    };
+
+    void emitText(std::string_view text)
+    {
+        state_.fresh = false;
+        if (pendingSkip_ > 0) {
+            --pendingSkip_;
+            return;
+        }
+        if (state_.skip) return;
+        flushBytes();
+        out_.append(text);
+    }
+
+    void emitByte(unsigned char b)
+    {
+        if (pendingSkip_ > 0) {
+            --pendingSkip_;
+            return;
+        }
+        if (state_.skip) return;
+        bytes_ += static_cast<char>(b);
+    }
+
+    void flushBytes()
+    {
+        if (bytes_.empty()) return;
+        out_ += common::toUtf8(bytes_, codePage_);
+        bytes_.clear();
+    }
+
+    void controlWord()
+    {
+        if (i_ >= s_.size()) return;
+        char c = s_[i_];
+        if (!isLetter(c)) {
+            ++i_;
+            bool wasFresh = state_.fresh;
+            state_.fresh = false;
+            switch (c) {
+            case '\'': {
+                int hi = i_ < s_.size() ? hexValue(s_[i_]) : -1;
+                int lo = i_ + 1 < s_.size() ? hexValue(s_[i_ + 1]) : -1;
+                if (hi >= 0 && lo >= 0) {
+                    i_ += 2;
+                    emitByte(static_cast<unsigned char>(hi * 16 + lo));
+                }
+                return;
+            }
+            case '\\': case '{': case '}':
+                emitText(std::string_view(&s_[i_ - 1], 1));
+                return;
+            case '~': emitText("\u00A0"); return;
+            case '_': emitText("-"); return;
+            case '-': return;  // optional hyphen
+            case '*':
+                if (wasFresh) state_.skip = true;
+                return;
+            case '\r': case '\n': emitText("\n"); return;  // "\" before a line break is \par
+            default: return;
+            }
+        }
+        std::size_t b = i_;
+        while (i_ < s_.size() && isLetter(s_[i_])) ++i_;
+        std::string_view word = s_.substr(b, i_ - b);
+        bool hasParam = false;
+        long param = 0;
+        std::size_t nb = i_;
+        if (i_ < s_.size() && (s_[i_] == '-' || isDigit(s_[i_]))) {
+            ++i_;
+            while (i_ < s_.size() && isDigit(s_[i_])) ++i_;
+            std::string digits(s_.substr(nb, i_ - nb));
+            if (digits != "-") {
+                hasParam = true;
+                param = std::strtol(digits.c_str(), nullptr, 10);
+            }
+        }
+        if (i_ < s_.size() && s_[i_] == ' ') ++i_;  // the delimiting blank belongs to the word
+        bool wasFresh = state_.fresh;
+        state_.fresh = false;
+
+        if (wasFresh && std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) != kSkippedDestinations.end()) {
+            state_.skip = true;
+            return;
+        }
+        if (word == "bin" && hasParam && param > 0) {
+            i_ = std::min(s_.size(), i_ + static_cast<std::size_t>(param));
+            return;
+        }
+        if (word == "uc" && hasParam) {
+            state_.uc = static_cast<int>(std::max(0L, param));
+            return;
+        }
+        if (word == "u" && hasParam) {
+            long cp = param < 0 ? param + 65536 : param;
+            if (pendingSkip_ > 0) {
+                --pendingSkip_;
+            } else if (!state_.skip) {
+                flushBytes();
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    highSurrogate_ = cp;
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF && highSurrogate_) {
+                    appendCodePoint(out_, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00));
+                    highSurrogate_ = 0;
+                } else {
+                    highSurrogate_ = 0;
+                    appendCodePoint(out_, cp);
+                }
+            }
+            pendingSkip_ = state_.uc;
+            return;
+        }
+        for (const Symbol& sym : kSymbols) {
+            if (word == sym.word) {
+                if (pendingSkip_ > 0) {
+                    --pendingSkip_;
+                    return;
+                }
+                if (!state_.skip) {
+                    flushBytes();
+                    out_ += sym.text;
+                }
+                return;
+            }
+        }
+        // Any other control word only formats; it ends a pending fallback.
+        pendingSkip_ = 0;
+    }
+
+    std::string_view s_;
+    const std::string& codePage_;
+    std::size_t i_ = 0;
+    std::vector<State> stack_;
+    State state_;
+    std::string out_;
+    std::string bytes_;
+    int pendingSkip_ = 0;
+    long highSurrogate_ = 0;
+};
+
+}  // namespace
+
+bool isRichText(std::string_view text)
+{
+    std::size_t b = 0;
+    while (b < text.size() && static_cast<unsigned char>(text[b]) <= 32) ++b;
+    return text.substr(b, 5) == "{\\rtf";
+}
+
+std::string rtfPlainText(std::string_view rtf, const std::string& ansiCodePage)
+{
+    std::size_t b = 0;
+    while (b < rtf.size() && static_cast<unsigned char>(rtf[b]) <= 32) ++b;
+    return RtfParser(rtf.substr(b), ansiCodePage).run();
+}
+
+std::vector<std::string> RTFtoText(std::string_view text, const std::string& ansiCodePage)
+{
+    if (!isRichText(text)) return splitLines(text);
+    return splitLines(rtfPlainText(text, ansiCodePage));
+}
+
+}  // namespace converter::gaeb2000

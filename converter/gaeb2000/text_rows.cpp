@@ -1,0 +1,60 @@
+#include "converter/gaeb2000/text_rows.hpp"
+
+#include "converter/gaeb2000/keyword_format.hpp"
+
+namespace converter::gaeb2000 {
+
+namespace {
+
+/// Byte offsets of the code points of a text, with the text's size at the end.
+std::vector<std::size_t> codePointOffsets(std::string_view text)
+{
+    std::vector<std::size_t> offsets;
+    offsets.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) offsets.push_back(i);
+    offsets.push_back(text.size());
+    return offsets;
+}
+
+}  // namespace
+
+std::vector<std::string> sliceRows(std::string_view line, std::size_t width)
+{
+    std::vector<std::string> rows;
+    if (line.empty()) return rows;
+    const auto at = codePointOffsets(line);
+    const std::size_t length = at.size() - 1;
+    if (length <= width) {
+        rows.push_back(trimLeft(line));
+        return rows;
+    }
+    const std::size_t full = length / width;
+    for (std::size_t k = 0; k < full; ++k)
+        rows.push_back(trimLeft(line.substr(at[k * width], at[(k + 1) * width] - at[k * width])));
+    if (length > full * width) rows.emplace_back(line.substr(at[full * width]));
+    return rows;
+}
+
+WrappedLine wrapAtBlanks(std::string_view line, std::size_t width)
+{
+    WrappedLine result;
+    const auto at = codePointOffsets(line);
+    std::size_t start = 0;  // code point where the unwritten rest begins
+    const std::size_t length = at.size() - 1;
+    while (length - start > width) {
+        std::size_t cut = width;  // characters taken
+        for (std::size_t k = width; k >= 1; --k) {
+            if (line[at[start + k - 1]] == ' ') {
+                cut = k;
+                break;
+            }
+        }
+        result.pieces.push_back(trimLeft(line.substr(at[start], at[start + cut] - at[start])));
+        start += cut;
+    }
+    result.rest = std::string(line.substr(at[start]));
+    return result;
+}
+
+}  // namespace converter::gaeb2000
