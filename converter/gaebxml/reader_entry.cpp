@@ -1,12 +1,13 @@
-// Stand-in until the reader lands: it only says that it was called.
+// The frame's entry into the GAEB DA XML reader.
+#include "converter/gaebxml/gaebxml_reader.hpp"
 #include "converter/readers.hpp"
 
 namespace converter {
 
 ReaderEnd readGaebXml(WorkbookLayout& layout, const std::string& sourcePath)
 {
-    layout.context().ui.setStatus("readGaebXml: " + sourcePath);
-    return ReaderEnd::Finish;
+    gaebxml::GaebXmlReader reader(layout, sourcePath);
+    return reader.gaebxml_start();
 }
 
 }  // namespace converter

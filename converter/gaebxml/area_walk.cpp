@@ -1,0 +1,175 @@
+// The walk over the bill's areas (BoQCtgy), up to six levels deep: one row per area,
+// the dotted area numbers, the area notes, and the item lists handed to the item writer.
+#include "converter/gaebxml/gaebxml_reader.hpp"
+
+#include "common/errors.hpp"
+#include "converter/gaebxml/text_rows.hpp"
+
+namespace converter::gaebxml {
+
+namespace {
+constexpr int kDeepestLevel = 6;
+
+/// The note standing at Remark/Description/CompleteText/DetailTxt/Text under `node`,
+/// looked for without assuming any of the elements.
+XmlNode findNoteText(const XmlNode& node)
+{
+    return node.findChild("Remark").findChild("Description").findChild("CompleteText").findChild("DetailTxt").findChild(
+        "Text");
+}
+}  // namespace
+
+void GaebXmlReader::Hauptteil(const XmlNode& startnode)
+{
+    walkLevel(1, startnode);
+}
+
+void GaebXmlReader::walkLevel(int level, const XmlNode& element)
+{
+    if (level == 1) {
+        // A bill without areas: its items stand directly in the body.
+        XmlNode itemList = element.findChild("Itemlist");
+        if (!itemList.isNull()) {
+            try {
+                PositionNeu(itemList);
+            } catch (const std::exception& e) {
+                report("Hauptroutine-Itemlist\n\n", e);
+            }
+            return;
+        }
+    }
+
+    // Every area is walked, however many an element holds.
+    for (const XmlNode& area : element.childrenNamed("BoQCtgy")) {
+        const std::string parentNumber = st_.areaNumber;
+        if (level == 1) {
+            try {
+                writeAreaRow(1, element, area);
+            } catch (const std::exception& e) {
+                report("XML-Modul-Hauptroutine, BoQCtgy-Fehler im LV-Bereich " + st_.areaNumber + "\n\n", e);
+            }
+            try {
+                writeAreaContent(1, area);
+            } catch (const std::exception& e) {
+                report("XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\n", e);
+            }
+        } else {
+            // Deeper levels pass their failures up to the level above.
+            writeAreaRow(level, element, area);
+            writeAreaContent(level, area);
+        }
+        st_.areaNumber = parentNumber;
+    }
+}
+
+void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNode& area)
+{
+    if (!area.hasAttribute("ID") || !area.hasAttribute("RNoPart")) return;
+    st_.areaHeading.clear();
+    st_.subtotalTitle.clear();
+
+    std::string ownPart = funcFormatBereich(*area.attribute("RNoPart"), maskDigit(st_.ozMask, level));
+    st_.areaNumber = cutToChars(level == 1 ? ownPart : st_.areaNumber + ownPart, 100);
+
+    try {
+        buildAreaTitle(level, area);
+    } catch (const std::exception& e) {
+        if (level == 1) {
+            report("Kann die LV-Bezeichnung (BoQCtgy) nicht ermitteln\nLV-Bereich " + st_.areaNumber + "\n\n", e);
+        } else {
+            const std::string k = std::to_string(level - 1);
+            report("Kann die Sub" + k + "-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich" + k + " " +
+                       st_.areaNumber + "\n\n",
+                   e);
+            formatAfterErrorStop();
+            ctx().stopped = true;
+            throw RunStop{ReaderEnd::StopAndKeep};
+        }
+    }
+
+    positions().select();
+    host::Range cell = positions().cells(layout_.positionRow, 2);
+    cell.setValue(st_.areaHeading);
+    cell.setFontColor(host::xl::ColorBlue);
+    pump();
+    ++layout_.positionRow;
+    st_.areaFirstRow = layout_.positionRow;
+
+    if (!ctx().options.exportNotes) return;
+    if (level == 1) {
+        XmlNode remark = area.child("BoQBody").child("Remark");
+        if (remark.hasChildNodes())
+            XMLHinweistext(st_.areaHeading,
+                           remark.child("Description").child("CompleteText").child("DetailTxt").child("Text"));
+    } else if (level >= 3) {
+        // A note beside the areas of this level follows the row of each of them.
+        XmlNode note = findNoteText(element);
+        if (note.exists()) XMLHinweistext(st_.areaHeading, note);
+    }
+}
+
+void GaebXmlReader::buildAreaTitle(int level, const XmlNode& area)
+{
+    XmlNode label = area.child("LblTx");
+    XmlNode paragraph = label.child("p");
+    XmlNode source;
+    if (paragraph.child("span").value())
+        source = paragraph;
+    else if (label.child("span").value())
+        source = label;
+    else
+        return;  // no title: the row stays empty
+
+    if (level == 1) {
+        // The first span alone names an area of the first level.
+        std::string title = source.child("span").value().value_or("");
+        st_.areaHeading = "LV-Bereich " + st_.areaNumber + " -  " + title;
+        st_.subtotalTitle = cutToChars(st_.areaNumber + " -  " + title, kRowWidth);
+        return;
+    }
+    std::string spaced, joined;
+    for (const XmlNode& span : source.childrenNamed("span")) {
+        if (std::optional<std::string> text = span.value()) {
+            spaced += " " + *text;
+            joined += *text;
+        }
+    }
+    st_.areaHeading = "LV-Bereich " + st_.areaNumber + " -  " + spaced;
+    st_.subtotalTitle = cutToChars(st_.areaNumber + " " + joined, kRowWidth);
+}
+
+void GaebXmlReader::writeAreaContent(int level, const XmlNode& area)
+{
+    XmlNode body = area.child("BoQBody");
+    if (!body.findChild("BoQCtgy").isNull()) {
+        if (level == kDeepestLevel) {
+            tell("6. Bereichstufe B0QCtgy vorhanden\n\nSubbereich6-Prozedur existiert nicht");
+        } else if (level == 1) {
+            walkLevel(2, body);  // a failure reaches the first level's own handler
+        } else {
+            try {
+                walkLevel(level + 1, body);
+            } catch (const std::exception&) {
+                tell("Fehler beim Wechsel in die " + std::to_string(level) + ". Bereichstufe B0QCtgy");
+            }
+        }
+        return;
+    }
+
+    XmlNode itemList = body.child("Itemlist");
+    if (!itemList.hasChildNodes()) return;
+    if (level == 2 && ctx().options.exportNotes) {
+        XmlNode note = findNoteText(itemList);
+        if (note.exists()) XMLHinweistext(st_.areaHeading, note);
+    }
+    // Items of an area above the deepest area level get numbers of full length.
+    st_.areaNumber = chkmaske(st_.areaNumber);
+    if (PositionNeu(itemList) && ctx().options.createSubtotals && layout_.subtotalsSheet) {
+        layout_.subtotalsSheet->select();
+        layout_.subtotalsSheet->cells(layout_.subtotalRow - 1, 1).setValue(st_.subtotalTitle);
+        pump();
+        st_.subtotalTitle.clear();
+    }
+}
+
+}  // namespace converter::gaebxml

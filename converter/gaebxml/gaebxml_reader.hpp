@@ -1,0 +1,124 @@
+// The GAEB DA XML reader: loads the bill, checks its exchange phase, writes the header
+// block and walks the areas and items into the workbook. The finishing is the frame's.
+//
+//     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(SourceKind::GaebXml));
+//     converter::gaebxml::GaebXmlReader reader(layout, "/home/anna/bill.x83");
+//     converter::ReaderEnd end = reader.gaebxml_start();   // Finish: the frame finishes
+//
+// The methods carry the names under which the reader's steps are known; each guarded
+// step reports its own failure and goes on as the step says.
+#pragma once
+
+#include "converter/gaebxml/xml_document.hpp"
+#include "converter/readers.hpp"
+#include "converter/workbook_layout.hpp"
+
+#include <optional>
+#include <string>
+
+namespace converter::gaebxml {
+
+/// The reader's state of one run (first values as `XML_start` sets them).
+struct XmlReaderState {
+    std::string exchangePhase;       ///< `ExchangePhase`, text of GAEB/Award/DP
+    std::string ozMask;              ///< `OzMask`, one digit per breakdown level
+    int levelCount = 0;              ///< `LevelCount`, characters of the mask
+    std::string itemLength;          ///< `ItemLength`, Length of the Item breakdown
+    std::string indexLength = "0";   ///< `IndexLength`, Length of the Index breakdown
+    std::string areaNumber;          ///< `AreaNumber`, dotted number of the area walked
+    std::string areaHeading;         ///< `AreaHeading`, text of the latest area row
+    std::string subtotalTitle;       ///< `SubtotalTitle`, label of the area being written
+    int areaFirstRow = 0;            ///< `AreaFirstRow`, first row of the next subtotal
+    int lastPositionRow = 0;         ///< `LastPositionRow`, row of the latest item
+};
+
+/// The values of one item as read from the file (`ItemOz`, quantity, unit, prices, kind).
+struct XmlItemValues {
+    std::string itemOz;                   ///< `ItemOz`
+    std::string quantity;                 ///< decimal separator of the locale
+    std::string unit;
+    std::optional<double> unitPrice;
+    std::optional<double> totalPrice;
+    std::string itemKind;                 ///< `ItemKind`
+    bool noTotal = false;                 ///< `NoTotal`
+};
+
+/// Thrown where the run ends at once after its message. It is no std::exception, so that
+/// no guarded step on the way out takes it for a failure of its own.
+struct RunStop {
+    ReaderEnd end;
+};
+
+class GaebXmlReader {
+public:
+    GaebXmlReader(WorkbookLayout& layout, std::string sourcePath);
+
+    /// Names "Positionsteil", creates the optional sheets, makes sure the file can be read
+    /// and runs `XML_start`.
+    ReaderEnd gaebxml_start();
+    /// Loads the document, checks root and phase, writes the header block and walks the
+    /// bill. Finish: the frame finishes the workbook.
+    ReaderEnd XML_start();
+
+    /// The OZ mask from the BoQBkdn elements; sets `ItemLength` and `IndexLength`.
+    std::string funcOZMaske();
+    /// Header block rows 1 to 5 and the heading row.
+    void Kopfdaten();
+    /// The area number completed with zero parts up to the mask's area levels.
+    std::string chkmaske(const std::string& areaNumber);
+
+    /// The walk of level 1 over the bill's BoQBody.
+    void Hauptteil(const XmlNode& startnode);
+    /// The walk of one level (1 to 6) over a BoQBody (`Hauptteil`, `SubBereich1` …
+    /// `SubBereich5`).
+    void walkLevel(int level, const XmlNode& element);
+
+    /// The items of one Itemlist. Returns whether a subtotal row was written.
+    bool PositionNeu(const XmlNode& itemList);
+
+    /// Text writers: item texts in column B of "Positionsteil", notes in column A of
+    /// "Hinweistext"; each moves its row cursor past what it wrote.
+    void PositionsTexte(const XmlNode& element);
+    void SPANtext(const XmlNode& span);
+    void ZusatzTexte(const XmlNode& complement);
+    void XMLHinweistext(const std::string& xml_bez, const XmlNode& bereichnode);
+    void XMLHauptHinweistext(const XmlNode& hinweistextnode);
+
+    const XmlReaderState& state() const { return st_; }
+    XmlReaderState& state() { return st_; }
+    XmlDocument& document() { return doc_; }
+
+private:
+    ConversionContext& ctx() { return layout_.context(); }
+    host::Worksheet& positions() { return *layout_.positionsSheet; }
+    void report(const std::string& title, const std::exception& e);
+    void tell(const std::string& text);
+    void pump();
+    bool isBid() const { return st_.exchangePhase == "84"; }
+
+    void writeAreaRow(int level, const XmlNode& element, const XmlNode& area);
+    void buildAreaTitle(int level, const XmlNode& area);
+    void writeAreaContent(int level, const XmlNode& area);
+    void writeItem(const XmlNode& item);
+    void readItemValues(const XmlNode& item, XmlItemValues& v);
+    void readItemKind(const XmlNode& item, XmlItemValues& v);
+    void writeItemCells(int row, const XmlItemValues& v);
+    void writeShortText(const XmlNode& item);
+    void writeLongText(const XmlNode& item);
+    void writeSubDescription(const XmlNode& item);
+    void groupLongText(int firstRow);
+    /// Writes one text into rows of a column; failures of a cut piece or the last piece are
+    /// reported with their titles when given, else passed on. Returns false when a write
+    /// failed.
+    bool writeRows(host::Worksheet& sheet, int column, int& cursor, std::string_view text,
+                   const char* cutTitle, const char* lastTitle);
+    void writeNoteRows(std::string_view text);
+    void formatAfterErrorStop();
+
+    WorkbookLayout& layout_;
+    std::string sourcePath_;
+    XmlDocument doc_;
+    XmlReaderState st_;
+};
+
+}  // namespace converter::gaebxml

@@ -1,0 +1,261 @@
+// The items of one item list: the price row with number, kind, quantity, unit and price
+// cells, then the short text, long text and sub-descriptions, an outline group over the
+// long text, and after the last item the area's subtotal.
+#include "converter/gaebxml/gaebxml_reader.hpp"
+
+#include "common/codepage.hpp"
+#include "common/errors.hpp"
+#include "converter/gaebxml/text_rows.hpp"
+
+#include <array>
+
+namespace converter::gaebxml {
+
+namespace {
+
+/// How Provis and ALNSerNo make an item's kind. `bid` marks the row that holds only in the
+/// bid phase; an unknown Provis gets no label.
+struct ItemKindRule {
+    std::string_view provis;  ///< upper case; empty for an item without Provis
+    bool alternative;         ///< ALNSerNo present and not "0"
+    int phase;                ///< 84, 0 for the tender phases, -1 for any
+    const char* label;
+    bool noTotal;
+};
+
+constexpr std::array<ItemKindRule, 7> kItemKinds = {{
+    {"", false, 84, "*** Angebotsposition", false},
+    {"", false, 0, "*** Normalposition", false},
+    {"", true, -1, "*** Normalposition (Alternative)", true},
+    {"WITHTOTAL", false, -1, "*** Bedarfsposition mit G-Preis", false},
+    {"WITHTOTAL", true, -1, "*** Bedarfsposition mit G-Preis (Alternative)", true},
+    {"WITHOUTTOTAL", false, -1, "*** Bedarfsposition ohne G-Preis", true},
+    {"WITHOUTTOTAL", true, -1, "*** Bedarfsposition ohne G-Preis", true},
+}};
+
+/// The value of a child the item must have; a missing or empty one is a failure.
+std::string requiredValue(const XmlNode& item, std::string_view name)
+{
+    std::optional<std::string> v = item.child(name).value();
+    if (!v) throw common::EConvertError("Das Element \"" + std::string(name) + "\" hat keinen Wert");
+    return *v;
+}
+
+std::string replaceDots(std::string text, char decimalSeparator, bool all)
+{
+    for (char& c : text) {
+        if (c == '.') {
+            c = decimalSeparator;
+            if (!all) break;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+bool GaebXmlReader::PositionNeu(const XmlNode& itemList)
+{
+    if (!itemList.hasChildNodes()) return false;
+    for (const XmlNode& child : itemList.children()) {
+        if (!child.hasName("Item") || !child.hasAttribute("ID") || !child.hasAttribute("RNoPart")) continue;
+        writeItem(child);
+    }
+
+    if (!ctx().options.createSubtotals || !layout_.subtotalsSheet) return false;
+    if (st_.areaFirstRow < 1 || st_.lastPositionRow < st_.areaFirstRow) return false;
+    layout_.subtotalsSheet->select();
+    layout_.subtotalsSheet->cells(layout_.subtotalRow, 2)
+        .setFormula(WorkbookLayout::subtotalFormula(st_.areaFirstRow, st_.lastPositionRow));
+    pump();
+    ++layout_.subtotalRow;
+    st_.areaFirstRow = 0;
+    st_.lastPositionRow = 0;
+    return true;
+}
+
+void GaebXmlReader::readItemValues(const XmlNode& item, XmlItemValues& v)
+{
+    const char decimal = ctx().locale.decimalSeparator;
+    std::string oz = st_.areaNumber +
+                     funcFormatItem(*item.attribute("RNoPart"), static_cast<int>(ctx().locale.strToInt(st_.itemLength)));
+    if (std::optional<std::string> index = item.attribute("RNoIndex"))
+        oz += "." + funcFormatItem(*index, static_cast<int>(ctx().locale.strToInt(st_.indexLength)));
+    v.itemOz = cutToChars(oz, 100);
+
+    if (!isBid()) {
+        v.quantity = cutToChars(replaceDots(requiredValue(item, "Qty"), decimal, false), 50);
+        v.unit = cutToChars(requiredValue(item, "QU"), 50);
+    }
+    // A price that is not a number is a failure of reading, not of writing, so the row is
+    // still written and the rest of the list follows.
+    if (!item.findChild("UP").isNull())
+        v.unitPrice = ctx().locale.strToFloat(replaceDots(cutToChars(requiredValue(item, "UP"), 100), decimal, true));
+    if (isBid() && !item.findChild("IT").isNull())
+        v.totalPrice = ctx().locale.strToFloat(replaceDots(cutToChars(requiredValue(item, "IT"), 100), decimal, true));
+}
+
+void GaebXmlReader::readItemKind(const XmlNode& item, XmlItemValues& v)
+{
+    std::string provis = common::upperCase(item.childValue("Provis").value_or(""));
+    std::optional<std::string> serial = item.childValue("ALNSerNo");
+    bool alternative = serial && *serial != "0";
+    for (const ItemKindRule& rule : kItemKinds) {
+        if (rule.provis != provis || rule.alternative != alternative) continue;
+        if (rule.phase == 84 && !isBid()) continue;
+        if (rule.phase == 0 && isBid()) continue;
+        v.itemKind = rule.label;
+        v.noTotal = rule.noTotal;
+        return;
+    }
+    v.itemKind.clear();  // a Provis of another value
+    v.noTotal = false;
+}
+
+void GaebXmlReader::writeItem(const XmlNode& item)
+{
+    XmlItemValues v;
+    try {
+        readItemValues(item, v);
+    } catch (const std::exception&) {
+        tell("Fehler bei der Ermittlung von\n ItemLength " + item.attribute("RNoPart").value_or("") + "\n" +
+             "Menge bei ID " + item.attribute("ID").value_or(""));
+    }
+    try {
+        readItemKind(item, v);
+    } catch (const std::exception&) {
+        tell("Fehler bei der Ermittlung der Positionsart");
+    }
+
+    const int row = layout_.positionRow;
+    st_.lastPositionRow = row;
+    positions().select();
+    positions().cells(row, 1).setValue(v.itemOz);
+    pump();
+    writeItemCells(row, v);
+    host::Range kind = positions().cells(row, 2);
+    kind.setValue(v.itemKind);
+    kind.setFontColor(host::xl::ColorRed);
+    pump();
+    layout_.positionRow = row + 1;
+
+    writeShortText(item);
+    const bool withLongText = !ctx().options.onlyShortText;
+    const int longTextFirstRow = layout_.positionRow;
+    if (withLongText) writeLongText(item);
+    writeSubDescription(item);
+    if (withLongText) groupLongText(longTextFirstRow);
+}
+
+void GaebXmlReader::writeItemCells(int row, const XmlItemValues& v)
+{
+    host::Worksheet& s = positions();
+    const bool calc = layout_.hasCalcColumns();
+    if (!isBid()) {
+        if (!v.quantity.empty()) {
+            if (std::optional<double> q = ctx().locale.tryStrToFloat(v.quantity))
+                s.cells(row, 3).setValue(*q);
+            else
+                s.cells(row, 3).setValue(std::string_view(v.quantity));  // kept as it reads
+        }
+        s.cells(row, 4).setValue(std::string_view(v.unit));
+        pump();
+        // A unit price that a tender carries goes to the base price; E stays the bidder's.
+        layout_.writeTenderPrices(row, calc ? v.unitPrice : std::nullopt, !v.noTotal);
+        pump();
+        return;
+    }
+    if (calc) {
+        layout_.writeInputCell(row, 7, v.unitPrice.value_or(0));
+        layout_.writeInputCell(row, 8, 1);
+        s.cells(row, 5).setFormula(layout_.unitPriceFormula(row));
+    } else {
+        layout_.writeInputCell(row, 5, v.unitPrice.value_or(0));
+    }
+    if (v.unitPrice && *v.unitPrice > 0) s.cells(row, 3).setFormula(layout_.bidQuantityFormula(row));
+    pump();
+    if (v.totalPrice) s.cells(row, 6).setValue(*v.totalPrice);
+    pump();
+}
+
+void GaebXmlReader::writeShortText(const XmlNode& item)
+{
+    XmlNode description = item.child("Description");
+    XmlNode outline = description.child("CompleteText").child("OutlineText").child("OutlTxt").child("TextOutlTxt");
+    XmlNode paragraph = outline.child("p");
+    if (paragraph.child("span").value()) {
+        // A short text of several paragraphs keeps all of them.
+        for (const XmlNode& p : outline.childrenNamed("p")) PositionsTexte(p);
+        return;
+    }
+    if (outline.child("span").value()) {
+        PositionsTexte(outline);
+        return;
+    }
+    XmlNode plainOutline = description.child("OutlineText").child("OutlTxt").child("TextOutlTxt");
+    if (plainOutline.child("span").value()) PositionsTexte(plainOutline);
+}
+
+void GaebXmlReader::writeLongText(const XmlNode& item)
+{
+    XmlNode detail = item.child("Description").child("CompleteText").child("DetailTxt");
+    for (const XmlNode& part : detail.children()) {
+        if (part.hasName("Text")) {
+            for (const XmlNode& piece : part.children()) {
+                if (piece.hasName("p"))
+                    PositionsTexte(piece);
+                else if (piece.hasName("span"))
+                    SPANtext(piece);
+            }
+        }
+        if (part.hasName("TextComplement")) ZusatzTexte(part);
+    }
+}
+
+void GaebXmlReader::writeSubDescription(const XmlNode& item)
+{
+    // Every sub-description is written; an item may carry several.
+    for (const XmlNode& sub : item.childrenNamed("SubDescr")) {
+        XmlNode complete = sub.child("Description").child("CompleteText");
+        XmlNode outline = complete.child("OutlineText").child("OutlTxt").child("TextOutlTxt");
+        XmlNode paragraph = outline.child("p");
+        XmlNode shortText;
+        if (paragraph.child("span").value())
+            shortText = paragraph;
+        else if (outline.child("span").value())
+            shortText = outline;
+        if (!shortText.isNull()) {
+            host::Range heading = positions().cells(layout_.positionRow, 2);
+            heading.setValue("Unterbeschreibung:");
+            heading.setFontColor(host::xl::ColorBlue);
+            pump();
+            ++layout_.positionRow;
+            PositionsTexte(shortText);
+        }
+        if (ctx().options.onlyShortText) continue;
+        XmlNode text = complete.child("DetailTxt").child("Text");
+        if (text.child("p").child("span").value()) {
+            for (const XmlNode& p : text.childrenNamed("p")) PositionsTexte(p);
+        } else if (text.child("span").value()) {
+            PositionsTexte(text);
+        }
+    }
+}
+
+void GaebXmlReader::groupLongText(int firstRow)
+{
+    int lastRow = layout_.positionRow - 1;
+    while (lastRow >= firstRow) {
+        const host::Cell* cell = positions().cellAt(lastRow, 2);
+        if (!cell || common::upperCase(cell->text).find("LV-BEREICH") == std::string::npos) break;
+        --lastRow;
+    }
+    if (lastRow >= firstRow) {
+        char address[32];
+        std::snprintf(address, sizeof address, "%d:%d", firstRow, lastRow);
+        positions().range(address).group();
+    }
+    pump();
+}
+
+}  // namespace converter::gaebxml

@@ -1,0 +1,82 @@
+#include "converter/gaebxml/text_rows.hpp"
+
+#include "common/codepage.hpp"
+#include "common/errors.hpp"
+
+#include <algorithm>
+
+namespace converter::gaebxml {
+
+std::vector<std::string> cutIntoRows(std::string_view text)
+{
+    std::vector<std::string> rows;
+    while (common::codePointCount(text) > kRowWidth) {
+        std::string_view head = common::utf8Prefix(text, kRowWidth);
+        // A blank never stands inside a multi-byte character, so a byte search is safe.
+        std::size_t blank = head.rfind(' ');
+        std::string_view piece = blank == std::string_view::npos ? head : head.substr(0, blank + 1);
+        rows.emplace_back(piece);
+        text.remove_prefix(piece.size());
+    }
+    if (!text.empty()) rows.emplace_back(text);
+    return rows;
+}
+
+std::string funcFormatItem(std::string_view position, int laenge)
+{
+    if (position.empty() || laenge <= 0) return {};
+    std::size_t have = common::codePointCount(position);
+    std::size_t want = static_cast<std::size_t>(laenge);
+    if (have >= want) return std::string(position);
+    return std::string(want - have, '0') + std::string(position);
+}
+
+std::string funcFormatBereich(std::string_view bereich, int laenge)
+{
+    if (laenge <= 0) return {};
+    std::size_t have = common::codePointCount(bereich);
+    std::size_t want = static_cast<std::size_t>(laenge);
+    std::string out = have >= want ? std::string() : std::string(want - have, '0');
+    out += bereich;
+    out += '.';
+    return out;
+}
+
+int maskDigit(std::string_view ozMask, int index)
+{
+    if (index < 1 || static_cast<std::size_t>(index) > common::codePointCount(ozMask))
+        throw common::EConvertError("Die OZ-Maske '" + std::string(ozMask) + "' hat keine " +
+                                    std::to_string(index) + ". Stelle");
+    std::string_view c = common::utf8Substr(ozMask, static_cast<std::size_t>(index - 1), 1);
+    if (c.size() != 1 || c[0] < '0' || c[0] > '9')
+        throw common::EConvertError("'" + std::string(c) + "' ist kein gültiger Integerwert");
+    return c[0] - '0';
+}
+
+int areaLevelCount(std::string_view ozMask, std::string_view indexLength)
+{
+    int levelCount = static_cast<int>(common::codePointCount(ozMask));
+    return indexLength == "0" ? levelCount - 1 : levelCount - 2;
+}
+
+std::string completeAreaNumber(std::string_view areaNumber, std::string_view ozMask,
+                               std::string_view indexLength, std::string& built)
+{
+    built.assign(areaNumber);
+    int dots = static_cast<int>(std::count(areaNumber.begin(), areaNumber.end(), '.'));
+    int levels = areaLevelCount(ozMask, indexLength);
+    while (dots < levels) {
+        ++dots;
+        int n = maskDigit(ozMask, dots);
+        built.append(static_cast<std::size_t>(n), '0');
+        built += '.';
+    }
+    return built;
+}
+
+std::string cutToChars(std::string_view text, std::size_t count)
+{
+    return std::string(common::utf8Prefix(text, count));
+}
+
+}  // namespace converter::gaebxml

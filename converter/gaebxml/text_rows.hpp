@@ -1,0 +1,53 @@
+// The pure rules of the XML reader: texts cut into rows of a cell's width, and the ordinal
+// numbers built from the breakdown lengths. Nothing here touches a workbook.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace converter::gaebxml {
+
+/// Widest text a row of the workbook takes, in characters (code points).
+inline constexpr std::size_t kRowWidth = 140;
+
+/// A text cut into rows of at most 140 characters. A row that is cut ends at the last blank
+/// among its first 140 characters, the blank staying at its end; without such a blank it
+/// holds exactly 140 characters. An empty text gives no row.
+///
+///     cutIntoRows(std::string(300, 'x'))   // 140, 140 and 20 characters
+///     cutIntoRows("")                       // {}
+std::vector<std::string> cutIntoRows(std::string_view text);
+
+/// `funcFormatItem`: the number left-padded with "0" to `laenge` characters; one already
+/// that long or longer stays as it is; an empty number or a length of 0 or less gives "".
+///
+///     funcFormatItem("10", 4)   // "0010"
+std::string funcFormatItem(std::string_view position, int laenge);
+
+/// `funcFormatBereich`: the number left-padded with "0" to `laenge`, then "."; a length of
+/// 0 or less gives ""; an empty number gives `laenge` zeros and ".".
+///
+///     funcFormatBereich("1", 2)  // "01."
+std::string funcFormatBereich(std::string_view bereich, int laenge);
+
+/// The `index`-th character (from 1) of the OZ mask as a length. Throws EConvertError when
+/// the mask has no such character or it is not a digit.
+int maskDigit(std::string_view ozMask, int index);
+
+/// The number of area levels of a mask: one less than its digits, two less when the
+/// breakdown has an index (`IndexLength` other than "0").
+int areaLevelCount(std::string_view ozMask, std::string_view indexLength);
+
+/// The area number completed with zero parts up to the mask's area levels (`chkmaske`
+/// without its message). `built` holds the number as far as it was completed, also when a
+/// mask character that is not a digit makes it throw EConvertError.
+///
+///     completeAreaNumber("01.", "22241", "1", built)  // "01.00.00."
+std::string completeAreaNumber(std::string_view areaNumber, std::string_view ozMask,
+                               std::string_view indexLength, std::string& built);
+
+/// The first `count` characters of a text (all of it when it is shorter).
+std::string cutToChars(std::string_view text, std::size_t count);
+
+}  // namespace converter::gaebxml

@@ -1,0 +1,177 @@
+// The five text writers: item texts into column B of "Positionsteil", notes into column A
+// of "Hinweistext". Every span becomes one or more rows of at most 140 characters.
+#include "converter/gaebxml/gaebxml_reader.hpp"
+
+#include "common/errors.hpp"
+#include "converter/gaebxml/text_rows.hpp"
+
+namespace converter::gaebxml {
+
+namespace {
+constexpr int kTextColumn = 2;
+constexpr int kNotesColumn = 1;
+
+std::string replaceAll(std::string text, char from, char to)
+{
+    for (char& c : text)
+        if (c == from) c = to;
+    return text;
+}
+}  // namespace
+
+bool GaebXmlReader::writeRows(host::Worksheet& sheet, int column, int& cursor, std::string_view text,
+                              const char* cutTitle, const char* lastTitle)
+{
+    std::vector<std::string> rows = cutIntoRows(text);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool last = i + 1 == rows.size();
+        const char* title = last ? lastTitle : cutTitle;
+        try {
+            sheet.cells(cursor, column).setValue(std::string_view(rows[i]));
+            ++cursor;
+            if (!last) pump();
+        } catch (const std::exception& e) {
+            if (!title) throw;
+            // A host that refuses a row gets one message per text, not one per row.
+            report(title, e);
+            return false;
+        }
+    }
+    return true;
+}
+
+void GaebXmlReader::PositionsTexte(const XmlNode& element)
+{
+    if (!element.hasChildNodes()) return;
+    for (const XmlNode& span : element.childrenNamed("span")) {
+        std::optional<std::string> text;
+        try {
+            text = span.value();
+        } catch (const std::exception&) {
+            tell("Fehler bei der Ermittlung des Positionstextes");
+            continue;
+        }
+        if (!text) continue;
+        try {
+            positions().select();
+            writeRows(positions(), kTextColumn, layout_.positionRow, *text, "Positionstexte > 140\n\n",
+                      "Positionstexte < 140\n\n");
+        } catch (const std::exception& e) {
+            report("Positionstexte\n\n", e);
+        }
+    }
+}
+
+void GaebXmlReader::SPANtext(const XmlNode& span)
+{
+    std::optional<std::string> text;
+    try {
+        text = span.value();
+    } catch (const std::exception& e) {
+        report("SPAN-Text-Ermittlung\n\n", e);
+        return;
+    }
+    if (!text) return;
+    try {
+        // A line break inside a long-text span becomes a blank.
+        std::string flat = replaceAll(replaceAll(*text, '\n', ' '), '\r', ' ');
+        positions().select();
+        writeRows(positions(), kTextColumn, layout_.positionRow, flat, "SPAN-Text > 140\n\n", "SPAN-Text < 140\n\n");
+    } catch (const std::exception& e) {
+        report("SPAN-Text\n\n", e);
+    }
+}
+
+void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
+{
+    std::string text;
+    if (complement.hasChildNodes()) {
+        for (const XmlNode& part : complement.children()) {
+            if (!part.hasName("ComplCaption") && !part.hasName("ComplBody") && !part.hasName("ComplTail")) continue;
+            // Every span of a part is taken: a body written as several spans loses none of them.
+            for (const XmlNode& span : part.childrenNamed("span")) {
+                try {
+                    if (std::optional<std::string> value = span.value()) text += " " + *value;
+                } catch (const std::exception& e) {
+                    report("Zusatztext-Fehler bei der Verarbeitung von Compl-Abschnitten\n\n", e);
+                    break;
+                }
+            }
+        }
+    }
+    try {
+        positions().select();
+        writeRows(positions(), kTextColumn, layout_.positionRow, text, nullptr, nullptr);
+    } catch (const std::exception& e) {
+        report("Zusatztext-Fehler beim Schreiben von Compl-Abschnitten in die Tabelle\n\n", e);
+    }
+}
+
+void GaebXmlReader::writeNoteRows(std::string_view text)
+{
+    writeRows(*layout_.notesSheet, kNotesColumn, layout_.notesRow, text, nullptr, nullptr);
+}
+
+void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& bereichnode)
+{
+    if (!layout_.notesSheet) return;
+    host::Worksheet& notes = *layout_.notesSheet;
+    // The heading's failure is the caller's to report.
+    notes.select();
+    if (!xml_bez.empty()) {
+        host::Range heading = notes.cells(layout_.notesRow, kNotesColumn);
+        heading.setValue(std::string_view(xml_bez));
+        heading.setBold(true);
+        ++layout_.notesRow;
+    }
+    pump();
+
+    if (bereichnode.findChild("p").isNull()) {
+        try {
+            for (const XmlNode& span : bereichnode.childrenNamed("span"))
+                if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
+        } catch (const std::exception& e) {
+            report("XML-Modul/XMLHinweistext\nFehler bei der Verarbeitung von span-Zeilen\n\n", e);
+        }
+        return;
+    }
+    try {
+        // Every paragraph is written, however many the note holds.
+        for (const XmlNode& paragraph : bereichnode.childrenNamed("p")) {
+            for (const XmlNode& span : paragraph.childrenNamed("span")) {
+                try {
+                    if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
+                } catch (const std::exception& e) {
+                    report("Fehler beim Export des Haupthinweistextes.\n\n", e);
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        report("XMLHinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
+    }
+}
+
+void GaebXmlReader::XMLHauptHinweistext(const XmlNode& hinweistextnode)
+{
+    if (!layout_.notesSheet || !hinweistextnode.hasChildNodes()) return;
+    for (const XmlNode& remark : hinweistextnode.childrenNamed("Remark")) {
+        std::vector<XmlNode> paragraphs;
+        try {
+            paragraphs = remark.child("Description").child("CompleteText").child("DetailTxt").child("Text").childrenNamed("p");
+        } catch (const std::exception& e) {
+            report("XMLHaupthinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
+        }
+        layout_.notesSheet->select();
+        for (const XmlNode& paragraph : paragraphs) {
+            for (const XmlNode& span : paragraph.childrenNamed("span")) {
+                try {
+                    if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
+                } catch (const std::exception& e) {
+                    report("Fehler beim Export des Haupthinweistextes.\n\n", e);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace converter::gaebxml

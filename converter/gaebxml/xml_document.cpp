@@ -1,0 +1,266 @@
+#include "converter/gaebxml/xml_document.hpp"
+
+#include "common/codepage.hpp"
+#include "common/errors.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace converter::gaebxml {
+
+namespace {
+
+std::string_view localPart(const char* name)
+{
+    std::string_view n(name);
+    std::size_t colon = n.find(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+bool isText(pugi::xml_node n)
+{
+    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+}
+
+std::string asciiUpper(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// pugixml converts wide text as it comes; whatever did not make valid UTF-8 is repaired
+// here, so that no invalid byte reaches a workbook. The walker is iterative, so deep
+// nesting cannot exhaust the stack.
+struct TextRepair : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node& n) override
+    {
+        if (isText(n)) {
+            if (!common::isValidUtf8(n.value())) n.set_value(common::validUtf8(n.value()).c_str());
+        } else if (n.type() == pugi::node_element) {
+            for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+                if (!common::isValidUtf8(a.value())) a.set_value(common::validUtf8(a.value()).c_str());
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+// ---- XmlNode --------------------------------------------------------------------------
+
+XmlNode XmlNode::makeStandIn(std::string_view name)
+{
+    XmlNode n;
+    n.standIn_ = true;
+    n.standInName_ = std::string(name);
+    return n;
+}
+
+bool XmlNode::isElement() const
+{
+    return standIn_ || node_.type() == pugi::node_element;
+}
+
+std::string XmlNode::name() const
+{
+    if (standIn_) return standInName_;
+    return node_.name();
+}
+
+std::string_view XmlNode::localName() const
+{
+    if (standIn_) return standInName_;
+    if (node_.type() != pugi::node_element) return {};
+    return localPart(node_.name());
+}
+
+XmlNode XmlNode::findChild(std::string_view name) const
+{
+    if (!node_) return {};
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && localPart(c.name()) == name) return XmlNode(c);
+    return {};
+}
+
+XmlNode XmlNode::child(std::string_view name) const
+{
+    XmlNode found = findChild(name);
+    if (!found.isNull()) return found;
+    return makeStandIn(name);
+}
+
+std::optional<std::string> XmlNode::value() const
+{
+    if (!node_) return std::nullopt;
+    if (isText(node_)) {
+        const char* v = node_.value();
+        if (*v == '\0') return std::nullopt;
+        return std::string(v);
+    }
+    if (node_.type() != pugi::node_element) return std::nullopt;
+    std::string text;
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_element)
+            throw common::EXmlError("Das Element \"" + std::string(node_.name()) +
+                                    "\" enthält weitere Elemente und keinen einfachen Text");
+        if (isText(c)) text += c.value();
+    }
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> XmlNode::childValue(std::string_view name) const
+{
+    return findChild(name).value();
+}
+
+std::optional<std::string> XmlNode::attribute(std::string_view name) const
+{
+    if (!node_) return std::nullopt;
+    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
+        if (localPart(a.name()) == name) return std::string(a.value());
+    return std::nullopt;
+}
+
+bool XmlNode::hasAttribute(std::string_view name) const
+{
+    return attribute(name).has_value();
+}
+
+bool XmlNode::hasChildNodes() const
+{
+    return node_ && node_.first_child();
+}
+
+std::vector<XmlNode> XmlNode::children() const
+{
+    std::vector<XmlNode> out;
+    if (!node_) return out;
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element || isText(c)) out.emplace_back(c);
+    return out;
+}
+
+std::vector<XmlNode> XmlNode::childrenNamed(std::string_view name) const
+{
+    std::vector<XmlNode> out;
+    if (!node_) return out;
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && localPart(c.name()) == name) out.emplace_back(c);
+    return out;
+}
+
+XmlNode XmlNode::firstChild() const
+{
+    if (!node_) return {};
+    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element || isText(c)) return XmlNode(c);
+    return {};
+}
+
+XmlNode XmlNode::nextSibling() const
+{
+    if (!node_) return {};
+    for (pugi::xml_node c = node_.next_sibling(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element || isText(c)) return XmlNode(c);
+    return {};
+}
+
+// ---- XmlDocument ----------------------------------------------------------------------
+
+std::string declaredEncoding(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (bytes.substr(0, 5) != "<?xml") return {};
+    std::size_t end = bytes.find("?>");
+    if (end == std::string_view::npos) return {};
+    std::string_view decl = bytes.substr(0, end);
+    std::size_t at = decl.find("encoding");
+    if (at == std::string_view::npos) return {};
+    at += 8;
+    while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n'))
+        ++at;
+    if (at >= decl.size() || decl[at] != '=') return {};
+    ++at;
+    while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n'))
+        ++at;
+    if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\'')) return {};
+    char quote = decl[at++];
+    std::size_t close = decl.find(quote, at);
+    if (close == std::string_view::npos) return {};
+    return std::string(decl.substr(at, close - at));
+}
+
+void XmlDocument::loadFromFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
+    loadFromBytes(buffer.str());
+}
+
+void XmlDocument::loadFromBytes(std::string_view bytes)
+{
+    auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+    // Wide encodings carry a byte-order mark or zero bytes around the first "<"; pugixml
+    // recognises and converts them itself.
+    bool wide = starts("\xFF\xFE") || starts("\xFE\xFF") || starts(std::string_view("\0\0\xFE\xFF", 4)) ||
+                (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'));
+
+    std::string utf8;
+    pugi::xml_encoding encoding = pugi::encoding_utf8;
+    const void* data = nullptr;
+    std::size_t size = 0;
+    if (wide) {
+        encoding = pugi::encoding_auto;
+        data = bytes.data();
+        size = bytes.size();
+    } else {
+        if (starts("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+        std::string declared = asciiUpper(declaredEncoding(bytes));
+        bool isUtf8 = declared.empty() || declared == "UTF-8" || declared == "UTF8" ||
+                      declared.rfind("UTF-16", 0) == 0 || declared.rfind("UTF-32", 0) == 0 ||
+                      declared.rfind("UCS", 0) == 0 || declared == "US-ASCII" || declared == "ASCII";
+        if (isUtf8) {
+            // A wide encoding named for bytes that are not wide: the bytes are what counts.
+            if (common::isValidUtf8(bytes)) {
+                data = bytes.data();
+                size = bytes.size();
+            } else {
+                utf8 = common::validUtf8(bytes);
+                data = utf8.data();
+                size = utf8.size();
+            }
+        } else {
+            utf8 = common::toUtf8(bytes, declared == "LATIN1" ? std::string("ISO-8859-1") : declared);
+            data = utf8.data();
+            size = utf8.size();
+        }
+    }
+
+    doc_.reset();
+    pugi::xml_parse_result result = doc_.load_buffer(data, size, pugi::parse_default, encoding);
+    if (!result)
+        throw common::EXmlError("Die Datei ist kein wohlgeformtes XML-Dokument (Stelle " +
+                                std::to_string(result.offset) + "): " + result.description());
+    if (!doc_.document_element())
+        throw common::EXmlError("Die Datei enthält kein Dokumentelement");
+    if (wide) {
+        TextRepair repair;
+        doc_.traverse(repair);
+    }
+}
+
+XmlNode XmlDocument::documentElement() const
+{
+    pugi::xml_node root = doc_.document_element();
+    if (!root) return {};
+    return XmlNode(root);
+}
+
+}  // namespace converter::gaebxml

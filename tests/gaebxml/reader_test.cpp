@@ -1,0 +1,558 @@
+// The reader on small documents: the start and its refusals, the header block, the area
+// walk and its numbers, the items of each phase, the texts and the notes.
+#include "xml_harness.hpp"
+
+#include <gtest/gtest.h>
+
+using converter::ReaderEnd;
+using xmltest::allOptions;
+using xmltest::area;
+using xmltest::document;
+using xmltest::item;
+using xmltest::plainOptions;
+using xmltest::runText;
+
+namespace {
+
+const char* const kPos = converter::kPositionsSheet;
+const char* const kNotes = converter::kNotesSheet;
+const char* const kSums = converter::kSubtotalsSheet;
+
+converter::ConversionOptions with(void (*change)(converter::ConversionOptions&))
+{
+    converter::ConversionOptions o = plainOptions();
+    change(o);
+    return o;
+}
+
+std::string itemList(const std::string& items)
+{
+    return "<Itemlist>" + items + "</Itemlist>";
+}
+
+std::string longTextItem(const std::string& rno, const std::string& detail, const std::string& extra = "")
+{
+    return "<Item ID=\"I" + rno + "\" RNoPart=\"" + rno + "\"><Qty>1</Qty><QU>St</QU>" + extra +
+           "<Description><CompleteText><DetailTxt>" + detail +
+           "</DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p><span>Kurz</span></p></TextOutlTxt></OutlTxt>"
+           "</OutlineText></CompleteText></Description></Item>";
+}
+
+std::string remark(const std::string& text)
+{
+    return "<Remark ID=\"R\"><Description><CompleteText><DetailTxt><Text><p><span>" + text +
+           "</span></p></Text></DetailTxt></CompleteText></Description></Remark>";
+}
+
+}  // namespace
+
+// ---- start, refusals, header ------------------------------------------------------------
+
+TEST(XmlReaderStart, WritesTheHeaderBlockAndHeadings)
+{
+    auto run = runText(document(itemList(item("1", "1", "St", "x"))));
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+    EXPECT_TRUE(run->ui.messages.empty());
+    const char* labels[] = {"Projektname:", "Projektbezeichnung:", "LV-Bezeichnung:", "Auftraggeber:", "OZ-Maske:"};
+    const char* values[] = {"Projekt", "Bezeichnung", "LV", "Bauherr", "224"};
+    for (int r = 1; r <= 5; ++r) {
+        EXPECT_EQ(run->pos(r, 1), labels[r - 1]);
+        EXPECT_EQ(run->pos(r, 2), values[r - 1]);
+    }
+    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis"};
+    for (int c = 1; c <= 6; ++c) EXPECT_EQ(run->pos(7, c), headings[c - 1]);
+    EXPECT_EQ(run->pos(7, 7), "");
+    EXPECT_EQ(run->layout->ozMask, "224");
+    EXPECT_EQ(run->layout->phase, 83);
+    EXPECT_EQ(run->tabs(), std::vector<std::string>{"Positionsteil"});
+}
+
+TEST(XmlReaderStart, AllOptionsGiveTheCalcHeadingsAndTheOptionalSheets)
+{
+    auto run = runText(document(itemList(item("1", "1", "St", "x")), "84"), allOptions(true));
+    EXPECT_EQ(run->pos(7, 7), "Basispreis");
+    EXPECT_EQ(run->pos(7, 8), "Faktor");
+    EXPECT_EQ(run->tabs(), (std::vector<std::string>{"Hinweistext", "Teilsummen", "Positionsteil"}));
+    EXPECT_EQ(run->cell(kSums, 1, 1), "Bezeichnung");
+    EXPECT_EQ(run->cell(kSums, 1, 2), "Wert");
+}
+
+TEST(XmlReaderStart, AFileWithoutProjectInfoStillGetsTheLabels)
+{
+    std::string xml = document(itemList(item("1", "1", "St", "x")));
+    xml.replace(xml.find("<PrjInfo>"), xml.find("</PrjInfo>") + 10 - xml.find("<PrjInfo>"), "");
+    auto run = runText(xml);
+    EXPECT_EQ(run->pos(1, 1), "Projektname:");
+    EXPECT_EQ(run->pos(1, 2), "");
+    EXPECT_EQ(run->pos(2, 1), "Projektbezeichnung:");
+    EXPECT_EQ(run->pos(2, 2), "");
+}
+
+TEST(XmlReaderStart, PhasesOutsideEightyToEightyFourAreRefusedWithThePath)
+{
+    for (const char* phase : {"85", "", "083", "8"}) {
+        auto run = runText(document(itemList(item("1", "1", "St", "x")), phase));
+        EXPECT_EQ(run->end, ReaderEnd::StopAndDiscard) << phase;
+        ASSERT_EQ(run->ui.messages.size(), 1u) << phase;
+        EXPECT_EQ(run->ui.messages[0].text, "--- GAEB XML ---\nKann die Austauschphase von " + run->ctx->sourcePath +
+                                                " nicht ermitteln!\nProgrammabbruch.");
+        EXPECT_EQ(run->ui.messages[0].icon, common::Icon::Error);
+        EXPECT_EQ(run->pos(8, 1), "");
+    }
+    for (const char* phase : {"80", "81", "82", "83", "84"}) {
+        auto run = runText(document(itemList(item("1", "1", "St", "x")), phase));
+        EXPECT_EQ(run->end, ReaderEnd::Finish) << phase;
+        EXPECT_EQ(run->pos(8, 1), "0001") << phase;
+    }
+}
+
+TEST(XmlReaderStart, ARootOtherThanGaebGivesAnEmptyWorkbookWithoutAMessage)
+{
+    auto run = runText("<?xml version=\"1.0\"?><Other><Award><DP>83</DP></Award></Other>", allOptions(true));
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+    EXPECT_TRUE(run->ui.messages.empty());
+    EXPECT_EQ(run->tabs(), (std::vector<std::string>{"Hinweistext", "Teilsummen", "Positionsteil"}));
+    EXPECT_EQ(run->positions().lastRow(), 0);
+}
+
+TEST(XmlReaderStart, ARootInLowerCaseIsRead)
+{
+    std::string xml = document(itemList(item("1", "1", "St", "x")));
+    xml.replace(xml.find("<GAEB"), 5, "<gaeb");
+    xml.replace(xml.find("</GAEB>"), 7, "</gaeb>");
+    auto run = runText(xml);
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+    EXPECT_EQ(run->pos(8, 1), "0001");
+}
+
+TEST(XmlReaderStart, ABillWithoutBodyEndsTheRun)
+{
+    auto run = runText("<GAEB><Award><DP>83</DP><BoQ><BoQInfo/></BoQ></Award></GAEB>");
+    EXPECT_EQ(run->end, ReaderEnd::StopAndDiscard);
+    EXPECT_EQ(run->messages(), std::vector<std::string>{"Startnode existiert nicht"});
+}
+
+TEST(XmlReaderStart, AFileThatIsNotWellFormedEndsTheRunWithTheParserMessage)
+{
+    auto run = runText("<?xml version=\"1.0\"?><GAEB><Award><DP>83</DP></GAEB>");
+    EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
+    ASSERT_EQ(run->ui.messages.size(), 1u);
+    EXPECT_EQ(run->ui.messages[0].text.rfind("GAEB XML, Prozedur \"LoadFromFile\"\nEXmlError : ", 0), 0u)
+        << run->ui.messages[0].text;
+    EXPECT_TRUE(run->app->visible);
+}
+
+TEST(XmlReaderStart, AFileThatCannotBeOpenedEndsTheRun)
+{
+    auto run = xmltest::runFile(testsupport::scratchDir() / "missing.x83", plainOptions());
+    EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
+    EXPECT_EQ(run->messages(), std::vector<std::string>{"--- GAEB XML ---\rKann die Datei " + run->ctx->sourcePath +
+                                                        " nicht öffnen."});
+}
+
+TEST(XmlReaderStart, TheMaskTakesTheBreakdownUpToTheFirstOtherElement)
+{
+    std::string bkdn = "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>"
+                       "<BoQBkdn><Type>BoQLevel</Type></BoQBkdn>"
+                       "<BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn>"
+                       "<BoQBkdn><Type>Index</Type><Length>1</Length></BoQBkdn>"
+                       "<Other/>"
+                       "<BoQBkdn><Type>BoQLevel</Type><Length>9</Length></BoQBkdn>";
+    std::string xml = "<GAEB><Award><DP>83</DP><BoQ><BoQInfo>" + bkdn + "</BoQInfo><BoQBody>" +
+                      itemList("<Item ID=\"a\" RNoPart=\"7\" RNoIndex=\"3\"><Qty>1</Qty><QU>m</QU></Item>") +
+                      "</BoQBody></BoQ></Award></GAEB>";
+    auto run = runText(xml);
+    EXPECT_EQ(run->pos(5, 2), "241");
+    EXPECT_EQ(run->pos(8, 1), "0007.3");
+}
+
+// ---- areas ------------------------------------------------------------------------------
+
+TEST(XmlReaderAreas, RowsNumbersAndTitlesOfTwoLevels)
+{
+    std::string level2 = "<BoQCtgy ID=\"c2\" RNoPart=\"2\"><LblTx><p><span>Aushub</span><span>Boden</span></p></LblTx>"
+                         "<BoQBody>" + itemList(item("10", "12.5", "m3", "Boden lösen")) + "</BoQBody></BoQCtgy>";
+    std::string level1 = "<BoQCtgy ID=\"c1\" RNoPart=\"1\"><LblTx><p><span>Erdarbeiten</span><span>Zweite</span></p>"
+                         "</LblTx><BoQBody>" + level2 + "</BoQBody></BoQCtgy>";
+    auto run = runText(document(level1), allOptions(true));
+    EXPECT_TRUE(run->ui.messages.empty()) << run->messages()[0];
+    EXPECT_EQ(run->pos(8, 2), "LV-Bereich 01. -  Erdarbeiten");
+    EXPECT_EQ(run->pos(9, 2), "LV-Bereich 01.02. -   Aushub Boden");
+    EXPECT_EQ(run->pos(8, 1), "");
+    EXPECT_EQ(*run->positions().effectiveStyle(8, 2).fontColor, host::xl::ColorBlue);
+    EXPECT_EQ(run->pos(10, 1), "01.02.0010");
+    EXPECT_EQ(run->pos(10, 2), "*** Normalposition");
+    EXPECT_EQ(*run->positions().effectiveStyle(10, 2).fontColor, host::xl::ColorRed);
+    EXPECT_EQ(run->pos(10, 3), "12.5");
+    EXPECT_EQ(run->pos(10, 4), "m3");
+    EXPECT_EQ(run->pos(11, 2), "Boden lösen");
+    EXPECT_EQ(run->cell(kSums, 2, 1), "01.02. AushubBoden");
+    EXPECT_EQ(run->cell(kSums, 2, 2), "=SUM(Positionsteil!$F$10:$F$10)");
+}
+
+TEST(XmlReaderAreas, ItemsOfAnAreaAboveTheDeepestLevelGetFullNumbers)
+{
+    auto run = runText(document(area("3", "Rohbau", itemList(item("1", "1", "St", "x")))));
+    EXPECT_EQ(run->pos(9, 1), "03.00.0001");
+}
+
+TEST(XmlReaderAreas, ABillWithoutAreasGetsNoAreaRowsAndNoSubtotal)
+{
+    auto run = runText(document(itemList(item("1", "2", "m", "a") + item("2", "3", "m", "b"))), allOptions(true));
+    EXPECT_EQ(run->pos(8, 1), "0001");
+    EXPECT_EQ(run->pos(10, 1), "0002");
+    EXPECT_EQ(run->layout->subtotalRow, 2);
+}
+
+TEST(XmlReaderAreas, SiblingAreasStartFromTheirOwnNumbers)
+{
+    std::string body =
+        area("1", "A", area("1", "B", itemList(item("1", "1", "m", "x"))) + area("2", "C", itemList(item("1", "1", "m", "y"))));
+    auto run = runText(document(body), with([](auto& o) { o.createSubtotals = true; }));
+    EXPECT_EQ(run->pos(10, 1), "01.01.0001");
+    EXPECT_EQ(run->pos(13, 1), "01.02.0001");
+    EXPECT_EQ(run->cell(kSums, 2, 1), "01.01. B");
+    EXPECT_EQ(run->cell(kSums, 2, 2), "=SUM(Positionsteil!$F$10:$F$10)");
+    EXPECT_EQ(run->cell(kSums, 3, 1), "01.02. C");
+    EXPECT_EQ(run->cell(kSums, 3, 2), "=SUM(Positionsteil!$F$13:$F$13)");
+}
+
+TEST(XmlReaderAreas, SubtotalsOfLevelOneAreasCarryTheirTitles)
+{
+    std::string body = area("1", "Erdarbeiten", itemList(item("1", "1", "m", "x"))) +
+                       area("2", "Leer", "") + area("3", "Mauern", itemList(item("1", "1", "m", "y")));
+    auto run = runText(document(body, "83", "24"), with([](auto& o) { o.createSubtotals = true; }));
+    EXPECT_EQ(run->cell(kSums, 2, 1), "01. -  Erdarbeiten");
+    EXPECT_EQ(run->cell(kSums, 2, 2), "=SUM(Positionsteil!$F$9:$F$9)");
+    EXPECT_EQ(run->cell(kSums, 3, 1), "03. -  Mauern");
+    EXPECT_EQ(run->cell(kSums, 3, 2), "=SUM(Positionsteil!$F$13:$F$13)");
+    EXPECT_EQ(run->layout->subtotalRow, 4);
+}
+
+TEST(XmlReaderAreas, AnAreaWithoutRNoPartGetsNoRowButItsItemsAreRead)
+{
+    std::string body = "<BoQCtgy ID=\"x\"><LblTx><p><span>Ohne</span></p></LblTx><BoQBody>" +
+                       itemList(item("5", "1", "m", "x")) + "</BoQBody></BoQCtgy>";
+    auto run = runText(document(body));
+    EXPECT_EQ(run->pos(8, 1), "00.00.0005");
+    EXPECT_EQ(run->pos(8, 2), "*** Normalposition");
+}
+
+TEST(XmlReaderAreas, AnAreaWithoutTitleSpanStillGetsAnEmptyBlueRow)
+{
+    std::string body = "<BoQCtgy ID=\"x\" RNoPart=\"1\"><LblTx><p/></LblTx><BoQBody>" +
+                       itemList(item("5", "1", "m", "x")) + "</BoQBody></BoQCtgy>";
+    auto run = runText(document(body, "83", "24"));
+    EXPECT_EQ(run->pos(8, 2), "");
+    EXPECT_EQ(*run->positions().effectiveStyle(8, 2).fontColor, host::xl::ColorBlue);
+    EXPECT_EQ(run->pos(9, 1), "01.0005");
+}
+
+TEST(XmlReaderAreas, MoreThanFiftyAreasAreAllWalked)
+{
+    std::string body;
+    for (int i = 1; i <= 60; ++i) body += area(std::to_string(i), "B" + std::to_string(i), itemList(item("1", "1", "m", "x")));
+    auto run = runText(document(body, "83", "24"));
+    EXPECT_EQ(run->pos(8 + 59 * 3, 2), "LV-Bereich 60. -  B60");
+    EXPECT_EQ(run->pos(9 + 59 * 3, 1), "60.0001");
+}
+
+TEST(XmlReaderAreas, ASeventhLevelIsReportedOncePerSixthLevelArea)
+{
+    std::string body = area("1", "L7", itemList(item("1", "1", "m", "x")));
+    for (int level = 6; level >= 1; --level) body = area("1", "L" + std::to_string(level), body);
+    auto run = runText(document(body, "83", "1111114"));
+    EXPECT_EQ(run->messages(), std::vector<std::string>{"6. Bereichstufe B0QCtgy vorhanden\n\nSubbereich6-Prozedur existiert nicht"});
+    EXPECT_EQ(run->pos(8, 2), "LV-Bereich 1. -  L1");
+    EXPECT_EQ(run->pos(13, 2), "LV-Bereich 1.1.1.1.1.1. -   L6");
+    EXPECT_EQ(run->positions().lastRow(), 13);
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+}
+
+TEST(XmlReaderAreas, AMaskTooShortForASecondLevelIsReportedByTheFirstLevel)
+{
+    auto run = runText(document(area("1", "A", area("2", "B", itemList(item("1", "1", "m", "x")))), "83", "2"));
+    ASSERT_EQ(run->ui.messages.size(), 1u);
+    EXPECT_EQ(run->ui.messages[0].text.rfind(
+                  "XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\nEConvertError : ", 0),
+              0u);
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+}
+
+TEST(XmlReaderAreas, ATitleThatCannotBeReadBelowTheFirstLevelEndsTheRun)
+{
+    std::string level2 = "<BoQCtgy ID=\"c2\" RNoPart=\"2\"><LblTx><p><span>A<b>x</b></span></p></LblTx><BoQBody>" +
+                         itemList(item("1", "1", "m", "x")) + "</BoQBody></BoQCtgy>";
+    auto run = runText(document(area("1", "A", level2)));
+    EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
+    ASSERT_EQ(run->ui.messages.size(), 1u);
+    EXPECT_EQ(run->ui.messages[0].text.rfind(
+                  "Kann die Sub1-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich1 01.02.\n\nEXmlError : ", 0),
+              0u);
+    EXPECT_TRUE(run->app->visible);
+}
+
+TEST(XmlReaderAreas, ATitleThatCannotBeReadAtTheFirstLevelIsReportedAndTheRowWritten)
+{
+    std::string level1 = "<BoQCtgy ID=\"c1\" RNoPart=\"1\"><LblTx><p><span>A<b>x</b></span></p></LblTx><BoQBody>" +
+                         itemList(item("1", "1", "m", "x")) + "</BoQBody></BoQCtgy>";
+    auto run = runText(document(level1, "83", "24"));
+    ASSERT_EQ(run->ui.messages.size(), 1u);
+    EXPECT_EQ(run->ui.messages[0].text.rfind(
+                  "Kann die LV-Bezeichnung (BoQCtgy) nicht ermitteln\nLV-Bereich 01.\n\nEXmlError : ", 0),
+              0u);
+    EXPECT_EQ(run->pos(9, 1), "01.0001");
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+}
+
+// ---- items ------------------------------------------------------------------------------
+
+TEST(XmlReaderItems, TenderRowWithAndWithoutCalcColumns)
+{
+    std::string body = itemList(item("1", "10.5", "m2", "x", "<UP>12.50</UP>"));
+    auto plain = runText(document(body));
+    EXPECT_EQ(plain->pos(8, 3), "10.5");
+    EXPECT_EQ(plain->pos(8, 5), "0");  // a tender's unit price is not taken over
+    EXPECT_EQ(*plain->positions().effectiveStyle(8, 5).interiorColorIndex, 34);
+    EXPECT_EQ(plain->pos(8, 6), "=$C$8*$E$8");
+
+    auto calc = runText(document(body), with([](auto& o) {
+                            o.useCalcColumns = true;
+                            o.roundPrices = true;
+                        }));
+    EXPECT_EQ(calc->pos(8, 5), "=ROUND($G$8*$H$8,2)");
+    EXPECT_EQ(calc->pos(8, 6), "=ROUND($C$8*$E$8,2)");
+    EXPECT_EQ(calc->pos(8, 7), "12.5");
+    EXPECT_EQ(calc->pos(8, 8), "1");
+    EXPECT_EQ(*calc->positions().effectiveStyle(8, 7).interiorColorIndex, 34);
+}
+
+TEST(XmlReaderItems, BidRowTakesThePricesAndComputesTheQuantityBack)
+{
+    std::string body = itemList(item("1", "", "", "x", "<UP>12.50</UP><IT>125.00</IT>") +
+                                item("2", "", "", "y", "<UP>0</UP><IT>0</IT>"));
+    auto run = runText(document(body, "84"));
+    EXPECT_EQ(run->pos(8, 2), "*** Angebotsposition");
+    EXPECT_EQ(run->pos(8, 3), "=$F$8/$E$8");
+    EXPECT_EQ(run->positions().displayText(8, 3), "10,000");
+    EXPECT_EQ(run->pos(8, 4), "");
+    EXPECT_EQ(run->pos(8, 5), "12.5");
+    EXPECT_EQ(run->pos(8, 6), "125");
+    EXPECT_EQ(run->pos(10, 3), "");
+    EXPECT_EQ(run->pos(10, 5), "0");
+
+    auto calc = runText(document(body, "84"), with([](auto& o) { o.useCalcColumns = true; }));
+    EXPECT_EQ(calc->pos(8, 3), "=$F$8/$E$8");
+    EXPECT_EQ(calc->pos(8, 5), "=$G$8*$H$8");
+    EXPECT_EQ(calc->pos(8, 7), "12.5");
+    EXPECT_EQ(calc->pos(8, 6), "125");
+}
+
+struct KindCase {
+    const char* name;
+    const char* extra;
+    const char* phase;
+    const char* kind;
+    bool total;
+};
+
+class XmlItemKind : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(XmlItemKind, LabelAndTotal)
+{
+    const KindCase& k = GetParam();
+    auto run = runText(document(itemList(item("1", "2", "m", "x", std::string(k.extra) + "<UP>1.5</UP><IT>3</IT>")), k.phase));
+    EXPECT_TRUE(run->ui.messages.empty());
+    EXPECT_EQ(run->pos(8, 2), k.kind);
+    if (std::string(k.phase) == "84")
+        EXPECT_EQ(run->pos(8, 6), "3");
+    else
+        EXPECT_EQ(run->pos(8, 6), k.total ? "=$C$8*$E$8" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, XmlItemKind,
+    ::testing::Values(
+        KindCase{"Normal", "", "83", "*** Normalposition", true},
+        KindCase{"NormalAlnZero", "<ALNSerNo>0</ALNSerNo>", "81", "*** Normalposition", true},
+        KindCase{"Bid", "", "84", "*** Angebotsposition", true},
+        KindCase{"Alternative", "<ALNGroupNo>1</ALNGroupNo><ALNSerNo>1</ALNSerNo>", "83", "*** Normalposition (Alternative)", false},
+        KindCase{"AlternativeInBid", "<ALNSerNo>2</ALNSerNo>", "84", "*** Normalposition (Alternative)", false},
+        KindCase{"WithTotal", "<Provis>WithTotal</Provis>", "83", "*** Bedarfsposition mit G-Preis", true},
+        KindCase{"WithTotalUpperCase", "<Provis>WITHTOTAL</Provis>", "83", "*** Bedarfsposition mit G-Preis", true},
+        KindCase{"WithTotalAlternative", "<Provis>WithTotal</Provis><ALNSerNo>1</ALNSerNo>", "83",
+                 "*** Bedarfsposition mit G-Preis (Alternative)", false},
+        KindCase{"WithoutTotal", "<Provis>WithoutTotal</Provis>", "83", "*** Bedarfsposition ohne G-Preis", false},
+        KindCase{"WithoutTotalAlternative", "<Provis>WithoutTotal</Provis><ALNSerNo>1</ALNSerNo>", "83",
+                 "*** Bedarfsposition ohne G-Preis", false},
+        KindCase{"OtherProvis", "<Provis>Other</Provis>", "83", "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(XmlReaderItems, NumberWithIndex)
+{
+    std::string it = "<Item ID=\"a\" RNoPart=\"10\" RNoIndex=\"2\"><Qty>1</Qty><QU>m</QU></Item>";
+    auto run = runText(document(area("1", "A", area("2", "B", itemList(it))), "83", "2241", true));
+    EXPECT_EQ(run->pos(10, 1), "01.02.0010.2");
+    auto without = runText(document(area("1", "A", area("2", "B", itemList(item("10", "1", "m", "x")))), "83", "2241", true));
+    EXPECT_EQ(without->pos(10, 1), "01.02.0010");
+}
+
+TEST(XmlReaderItems, AnItemWithoutQuantityIsReportedAndItsRowWritten)
+{
+    auto run = runText(document(itemList(item("10", "", "m", "x"))));
+    EXPECT_EQ(run->messages(), std::vector<std::string>{"Fehler bei der Ermittlung von\n ItemLength 10\nMenge bei ID I10"});
+    EXPECT_EQ(run->pos(8, 1), "0010");
+    EXPECT_EQ(run->pos(8, 2), "*** Normalposition");
+    EXPECT_EQ(run->pos(8, 3), "");
+    EXPECT_EQ(run->pos(8, 4), "");
+    EXPECT_EQ(run->pos(8, 5), "0");
+}
+
+TEST(XmlReaderItems, AnItemWithoutItemLengthGetsAnEmptyNumber)
+{
+    std::string xml = document(itemList(item("10", "1", "m", "x")));
+    xml.replace(xml.find("<Type>Item</Type>"), 17, "<Type>BoQLevel</Type>");
+    auto run = runText(xml);
+    EXPECT_EQ(run->messages(), std::vector<std::string>{"Fehler bei der Ermittlung von\n ItemLength 10\nMenge bei ID I10"});
+    EXPECT_EQ(run->pos(8, 1), "");
+    EXPECT_EQ(run->pos(8, 2), "*** Normalposition");
+    EXPECT_EQ(run->pos(8, 3), "");
+}
+
+TEST(XmlReaderItems, ItemsWithoutIdOrRNoPartAreSkippedAndGiveNoSubtotal)
+{
+    std::string items = "<Item RNoPart=\"1\"><Qty>1</Qty><QU>m</QU></Item><Item ID=\"x\"><Qty>1</Qty><QU>m</QU></Item>";
+    auto run = runText(document(area("1", "A", itemList(items)), "83", "24"), with([](auto& o) { o.createSubtotals = true; }));
+    EXPECT_EQ(run->positions().lastRow(), 8);
+    EXPECT_EQ(run->layout->subtotalRow, 2);
+    EXPECT_EQ(run->cell(kSums, 2, 1), "");
+}
+
+TEST(XmlReaderItems, AQuantityThatIsNoNumberIsKeptAsTextAndTheUnitWritten)
+{
+    auto run = runText(document(itemList(item("1", "pauschal", "psch", "x"))));
+    EXPECT_EQ(run->pos(8, 3), "pauschal");
+    EXPECT_EQ(run->pos(8, 4), "psch");
+    EXPECT_TRUE(run->ui.messages.empty());
+}
+
+TEST(XmlReaderItems, AQuantityIsReadWithTheLocalesSeparator)
+{
+    std::filesystem::path path = testsupport::scratchDir() / "en.x83";
+    testsupport::writeFile(path, document(itemList(item("1", "1234.567", "m", "x", "<UP>2.5</UP>")), "83"));
+    auto run = xmltest::runFile(path, with([](auto& o) { o.useCalcColumns = true; }), common::LocaleSettings::english());
+    EXPECT_EQ(run->pos(8, 3), "1234.567");
+    EXPECT_EQ(run->pos(8, 7), "2.5");
+}
+
+// ---- texts ------------------------------------------------------------------------------
+
+TEST(XmlReaderTexts, LongTextComplementsAndOutlineGroup)
+{
+    std::string detail = "<Text><p><span>Erste</span><span>Zweite</span></p><span>mit\r\nUmbruch</span></Text>"
+                         "<TextComplement><ComplCaption><span>erstes</span></ComplCaption>"
+                         "<ComplBody><span>zweites</span></ComplBody></TextComplement>";
+    auto run = runText(document(itemList(longTextItem("1", detail))));
+    EXPECT_EQ(run->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "Erste", "Zweite",
+                                                        "mit Umbruch", " erstes zweites"}));
+    for (int r = 8; r <= 9; ++r) EXPECT_EQ(run->positions().rowOutlineLevel(r), 0) << r;
+    for (int r = 10; r <= 13; ++r) EXPECT_EQ(run->positions().rowOutlineLevel(r), 1) << r;
+}
+
+TEST(XmlReaderTexts, AShortTextKeepsItsLineBreaks)
+{
+    auto run = runText(document(itemList(item("1", "1", "m", "zwei\nZeilen"))));
+    EXPECT_EQ(run->pos(9, 2), "zwei\nZeilen");
+    EXPECT_EQ(run->positions().rowOutlineLevel(9), 0);
+}
+
+TEST(XmlReaderTexts, ComplementPartsKeepEverySpan)
+{
+    std::string detail = "<TextComplement><ComplCaption><span>Nr </span></ComplCaption><ComplBody><span>'</span><br/>"
+                         "<span>Inhalt'</span></ComplBody><ComplTail><span>.</span></ComplTail></TextComplement>";
+    auto run = runText(document(itemList(longTextItem("1", detail))));
+    EXPECT_EQ(run->pos(10, 2), " Nr  ' Inhalt' .");
+}
+
+TEST(XmlReaderTexts, SubDescriptionsWithAndWithoutLongText)
+{
+    std::string sub = "<SubDescr><SubDNo>1</SubDNo><Description><CompleteText><DetailTxt><Text><p><span>Lang 1</span></p>"
+                      "<p><span>Lang 2</span></p></Text></DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p><span>Kurz U"
+                      "</span></p></TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description></SubDescr>";
+    std::string body = itemList(longTextItem("1", "<Text><p><span>L</span></p></Text>", sub + sub));
+    auto full = runText(document(body));
+    EXPECT_EQ(full->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "L", "Unterbeschreibung:",
+                                                         "Kurz U", "Lang 1", "Lang 2", "Unterbeschreibung:", "Kurz U",
+                                                         "Lang 1", "Lang 2"}));
+    EXPECT_EQ(*full->positions().effectiveStyle(11, 2).fontColor, host::xl::ColorBlue);
+    EXPECT_EQ(full->positions().rowOutlineLevel(18), 1);
+    EXPECT_EQ(full->positions().rowOutlineLevel(9), 0);
+
+    auto brief = runText(document(body), with([](auto& o) { o.onlyShortText = true; }));
+    EXPECT_EQ(brief->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "Unterbeschreibung:", "Kurz U",
+                                                          "Unterbeschreibung:", "Kurz U"}));
+    for (int r = 8; r <= 13; ++r) EXPECT_EQ(brief->positions().rowOutlineLevel(r), 0);
+}
+
+TEST(XmlReaderTexts, ASpanHoldingElementsIsReportedAndTheNextOneWritten)
+{
+    std::string detail = "<Text><p><span>vor</span><span>a<b>b</b></span><span>nach</span></p></Text>";
+    auto run = runText(document(itemList(longTextItem("1", detail))));
+    EXPECT_EQ(run->messages(), std::vector<std::string>{"Fehler bei der Ermittlung des Positionstextes"});
+    EXPECT_EQ(run->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "vor", "nach"}));
+}
+
+TEST(XmlReaderTexts, LongSpansAreCutAtBlanks)
+{
+    std::string text = std::string(99, 'a') + " " + std::string(41, 'b');  // 141 characters, blank at 100
+    auto run = runText(document(itemList(longTextItem("1", "<Text><p><span>" + text + "</span></p></Text>"))));
+    EXPECT_EQ(run->pos(10, 2), std::string(99, 'a') + " ");
+    EXPECT_EQ(run->pos(11, 2), std::string(41, 'b'));
+}
+
+// ---- notes ------------------------------------------------------------------------------
+
+TEST(XmlReaderNotes, BodyNotesComeFirstThenTheAreasNotesInTheirPlaces)
+{
+    std::string level3 = area("1", "D3a", itemList(item("1", "1", "m", "x"))) + area("2", "D3b", itemList(item("1", "1", "m", "y")));
+    std::string level2a = "<BoQCtgy ID=\"b\" RNoPart=\"1\"><LblTx><p><span>Zwei</span></p></LblTx><BoQBody>" +
+                          remark("beside level 3") + level3 + "</BoQBody></BoQCtgy>";
+    std::string level2b = "<BoQCtgy ID=\"c\" RNoPart=\"2\"><LblTx><p><span>ZweiB</span></p></LblTx><BoQBody><Itemlist>" +
+                          remark("in list") + item("1", "1", "m", "z") + "</Itemlist></BoQBody></BoQCtgy>";
+    std::string level1 = "<BoQCtgy ID=\"a\" RNoPart=\"1\"><LblTx><p><span>Eins</span></p></LblTx><BoQBody>" +
+                         remark("in level 1") + level2a + level2b + "</BoQBody></BoQCtgy>";
+    auto run = runText(document(remark("Vorbemerkung") + level1, "83", "2224"), with([](auto& o) { o.exportNotes = true; }));
+    EXPECT_TRUE(run->ui.messages.empty());
+    std::vector<std::string> notes;
+    for (int r = 1; r < run->layout->notesRow; ++r) notes.push_back(run->cell(kNotes, r, 1));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "Vorbemerkung", "LV-Bereich 01. -  Eins", "in level 1", "LV-Bereich 01.01.01. -   D3a",
+                         "beside level 3", "LV-Bereich 01.01.02. -   D3b", "beside level 3",
+                         "LV-Bereich 01.02. -   ZweiB", "in list"}));
+    EXPECT_EQ(*run->sheet(kNotes).effectiveStyle(2, 1).bold, true);
+}
+
+TEST(XmlReaderNotes, EveryParagraphOfALongNoteIsWritten)
+{
+    std::string paragraphs;
+    for (int i = 1; i <= 600; ++i) paragraphs += "<p><span>Absatz " + std::to_string(i) + "</span></p>";
+    std::string note = "<Remark ID=\"R\"><Description><CompleteText><DetailTxt><Text>" + paragraphs +
+                       "</Text></DetailTxt></CompleteText></Description></Remark>";
+    std::string body = "<BoQCtgy ID=\"a\" RNoPart=\"1\"><LblTx><p><span>Eins</span></p></LblTx><BoQBody>" + note +
+                       itemList(item("1", "1", "m", "x")) + "</BoQBody></BoQCtgy>";
+    auto run = runText(document(note + body, "83", "24"), with([](auto& o) { o.exportNotes = true; }));
+    EXPECT_EQ(run->cell(kNotes, 600, 1), "Absatz 600");
+    EXPECT_EQ(run->cell(kNotes, 601, 1), "LV-Bereich 01. -  Eins");
+    EXPECT_EQ(run->cell(kNotes, 1201, 1), "Absatz 600");
+    EXPECT_EQ(run->layout->notesRow, 1202);
+}
+
+TEST(XmlReaderNotes, AnAreaNoteWithoutSpansStillGetsItsHeading)
+{
+    std::string body = "<BoQCtgy ID=\"a\" RNoPart=\"1\"><LblTx><p><span>Eins</span></p></LblTx><BoQBody>"
+                       "<Remark ID=\"r\"><Description/></Remark>" +
+                       itemList(item("1", "1", "m", "x")) + "</BoQBody></BoQCtgy>";
+    auto run = runText(document(body, "83", "24"), with([](auto& o) { o.exportNotes = true; }));
+    EXPECT_EQ(run->cell(kNotes, 1, 1), "LV-Bereich 01. -  Eins");
+    EXPECT_EQ(run->layout->notesRow, 2);
+}
