@@ -28,7 +28,7 @@ CheckWindow::CheckWindow(QWidget* parent)
 void CheckWindow::showNow()
 {
     show();
-    raise();
+    bringToFront(*this);
     repaint();
     QCoreApplication::processEvents();
 }

@@ -1,6 +1,8 @@
 #include "converter/windows/main_window.hpp"
 
 #include "common/errors.hpp"
+#include "converter/conversion_run.hpp"
+#include "converter/source_check.hpp"
 #include "converter/windows/about_window.hpp"
 #include "converter/windows/check_window.hpp"
 #include "converter/windows/message_box.hpp"
@@ -29,6 +31,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <fstream>
 
 #ifndef LUMVARO_WEB_ADDRESS
 #define LUMVARO_WEB_ADDRESS "https://www.lumvaro.de"
@@ -44,6 +47,8 @@ constexpr std::size_t maxPathLength = 250;
 const QColor purple(128, 0, 128);
 
 const char* const runningText = "Konvertierung läuft. Bitte warten..";
+// The finishing announces with this status that the run is over: the clocks stop.
+const char* const finishedText = "Konvertierung abgeschlossen..";
 
 std::int64_t nowMs()
 {
@@ -54,6 +59,19 @@ std::int64_t nowMs()
 std::string cutPath(const QString& text)
 {
     return std::string(common::utf8Prefix(text.toStdString(), maxPathLength));
+}
+
+// The kind a file's first line names (GAEB 2000 or XML marker), read before the run so
+// that an XML run, which has no record count, shows the moving bars from its start. A
+// first line is read up to 64 KiB: the markers stand at its beginning.
+SourceKind kindByFirstLine(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return SourceKind::Unknown;
+    std::string line(64 * 1024, '\0');
+    file.getline(line.data(), static_cast<std::streamsize>(line.size()));
+    line.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return SourceCheck::kindOfFirstLine(line);
 }
 
 // What a hint says on screen: "\r" is a line break there as in a message box.
@@ -315,8 +333,56 @@ void MainWindow::Button1Click()
 {
     SourcePath = cutPath(Edit1->text());
     if (SourcePath.empty() || running_) return;
-    startRunDisplay();
-    stopRunDisplay();
+    const SourceKind expected = kindByFirstLine(SourcePath);
+
+    if (!ExcelApp) {
+        static constexpr struct {
+            SourceKind kind;
+            const char* message;
+        } noHost[] = {
+            {SourceKind::Gaeb2000, "GAEB200, keine Verbindung mit Excel."},
+            {SourceKind::GaebXml, "GAEB-XML, keine Verbindung mit Excel."},
+        };
+        const char* text = "GAEB90, keine Verbindung mit Excel";
+        for (const auto& entry : noHost)
+            if (entry.kind == expected) text = entry.message;
+        message(text);
+        endProgram();
+        return;
+    }
+
+    startRunDisplay(expected == SourceKind::GaebXml);
+    ConversionRun run(*ExcelApp, *this, options(), locale_, codePages_);
+    RunOutcome outcome = run.run(SourcePath);
+    setBusy(false);
+
+    if (outcome.copyFailed) {
+        // Without its private copy a GAEB 90 file cannot be read at all.
+        endProgram();
+        return;
+    }
+    if (!outcome.readerEnd) {
+        // Stopped in the source check, or the copy could not be opened: back to idle.
+        stopRunDisplay();
+        return;
+    }
+    if (*outcome.readerEnd == ReaderEnd::StopAndDiscard && outcome.kind == SourceKind::Gaeb2000) {
+        // A GAEB 2000 file whose exchange phase is not read: the host is released and
+        // only the quit button stays usable.
+        finishRunDisplay();
+        ProgressBar1->hide();
+        Label4->hide();
+        ExcelApp.reset();
+        running_ = false;
+        Button3->setEnabled(true);
+        Button3->setFocus();
+        return;
+    }
+    if (!outcome.savedPath.empty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(outcome.savedPath)));
+    finishRunDisplay();
+    running_ = false;
+    endProgram();
 }
 
 void MainWindow::Button3Click()
@@ -410,7 +476,7 @@ void MainWindow::setControlsEnabled(bool enabled)
     ExcelFunktionen->setEnabled(enabled);
 }
 
-void MainWindow::startRunDisplay()
+void MainWindow::startRunDisplay(bool movingBars)
 {
     running_ = true;
     setControlsEnabled(false);
@@ -418,10 +484,29 @@ void MainWindow::startRunDisplay()
     centreStatusLabel();
     Label4->show();
     ProgressBar1->setRange(0, 0);
-    ProgressBar1->show();
+    ProgressBar1->setVisible(!movingBars);
+    Gauge1->setValue(0);
+    Gauge2->setValue(gaugeMaximum);
+    Gauge1->setVisible(movingBars);
     RunStart = nowMs();
     Dauer(0);
     Timer1->start();
+    if (movingBars) Timer2->start();
+}
+
+void MainWindow::finishRunDisplay()
+{
+    if (!Timer1->isActive() && !Timer2->isActive()) return;
+    Timer1->stop();
+    Dauer();
+    if (Timer2->isActive()) {
+        Timer2->stop();
+        Gauge1->setValue(gaugeMaximum);
+        Gauge2->setValue(0);
+    }
+    ProgressBar1->hide();
+    // The converter comes in front of the spreadsheet for its closing message.
+    bringToFront(*this);
 }
 
 void MainWindow::stopRunDisplay()
@@ -474,9 +559,14 @@ void MainWindow::setBusy(bool busy)
 
 void MainWindow::setStatus(const std::string& status)
 {
+    if (status.empty()) {
+        Label4->hide();
+        return;
+    }
     Label4->setText(QString::fromStdString(status));
     centreStatusLabel();
     Label4->show();
+    if (status == finishedText) finishRunDisplay();
 }
 
 void MainWindow::setProgressMaximum(std::int64_t maximum)

@@ -126,7 +126,12 @@ private:
     void centreStatusLabel();
     /// Menu items, the three buttons and the three group boxes.
     void setControlsEnabled(bool enabled);
-    void startRunDisplay();
+    /// The run display: controls disabled, Label4, the clock, and either the progress bar
+    /// or (for an XML run) the moving bars.
+    void startRunDisplay(bool movingBars);
+    /// The run is over: the clocks stop, the bars stand at their ends.
+    void finishRunDisplay();
+    /// Back to idle after a run that stopped before any reader started.
     void stopRunDisplay();
     void endProgram();
 

@@ -16,4 +16,13 @@ void centreOnScreen(QWidget& window)
     window.move(frame.topLeft());
 }
 
+void bringToFront(QWidget& window)
+{
+    if (!window.isVisible()) return;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    window.raise();
+    window.activateWindow();
+}
+
 }  // namespace converter::windows

@@ -9,4 +9,8 @@ namespace converter::windows {
 /// when it has none yet).
 void centreOnScreen(QWidget& window);
 
+/// Brings a shown window in front of the other programs' windows (where the platform
+/// has such a thing: not on the offscreen platform of the tests).
+void bringToFront(QWidget& window);
+
 }  // namespace converter::windows

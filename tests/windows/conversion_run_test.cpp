@@ -1,0 +1,189 @@
+// Pressing OK: runs that return to idle, runs that end the program, the path cut, and
+// what the window shows at the end.
+#include "qt_test_application.hpp"
+
+#include "converter/windows/moving_bar.hpp"
+#include "support/test_support.hpp"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using converter::windows::MovingBar;
+using windows_test::RecordingMainWindow;
+
+namespace {
+
+class ConversionRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        windows_test::ensureApplication();
+        window = std::make_unique<RecordingMainWindow>();
+        folder = testsupport::scratchDir();
+    }
+
+    template <class T> T* control(const char* name)
+    {
+        T* c = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    void pressOk(const fs::path& file)
+    {
+        control<QLineEdit>("Edit1")->setText(QString::fromStdString(file.string()));
+        window->Button1Click();
+    }
+
+    /// Idle: every control usable again, OK as the file field says, no clock running.
+    void expectIdle()
+    {
+        EXPECT_FALSE(window->running());
+        EXPECT_FALSE(window->programEnded());
+        for (const char* name : {"Button2", "Button3", "DateiBox", "Textoptionen", "ExcelFunktionen"})
+            EXPECT_TRUE(control<QWidget>(name)->isEnabled()) << name;
+        for (QAction* a : window->menuBar()->actions()) EXPECT_TRUE(a->isEnabled());
+        EXPECT_TRUE(control<QLabel>("Label4")->isHidden());
+        EXPECT_TRUE(control<QWidget>("Gauge1")->isHidden());
+        ASSERT_NE(window->excelApp(), nullptr);
+    }
+
+    /// A sample copied into the scratch folder, so that the workbook can be saved beside it.
+    fs::path copiedSample(const std::string& relative)
+    {
+        fs::path source = testsupport::sample(relative);
+        fs::path target = folder / source.filename();
+        fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+        return target;
+    }
+
+    fs::path folder;
+    std::unique_ptr<RecordingMainWindow> window;
+};
+
+TEST_F(ConversionRunTest, FileOfNoKnownKindShowsNothingAndReturnsToIdle)
+{
+    fs::path file = folder / "letter.txt";
+    testsupport::writeFile(file, "Sehr geehrte Damen und Herren,\r\nanbei das LV.\r\n");
+    pressOk(file);
+    EXPECT_TRUE(window->shown.empty());
+    expectIdle();
+    EXPECT_TRUE(control<QPushButton>("Button1")->isEnabled());
+    EXPECT_FALSE(window->excelApp()->visible) << "the host stays hidden until a later run";
+}
+
+TEST_F(ConversionRunTest, MissingFileIsReportedAndReturnsToIdle)
+{
+    fs::path file = folder / "weg.d83";
+    pressOk(file);
+    ASSERT_EQ(window->shown.size(), 1u);
+    EXPECT_EQ(window->shown[0].text, file.string() + " kann nicht geöffnet werden!");
+    EXPECT_EQ(window->shown[0].icon, common::Icon::Error);
+    expectIdle();
+    EXPECT_FALSE(control<QPushButton>("Button1")->isEnabled());
+}
+
+TEST_F(ConversionRunTest, PathIsCutTo250Characters)
+{
+    // 300 characters with umlauts: the cut counts characters, not bytes.
+    std::string name(300 - folder.string().size() - 1, 'x');
+    for (std::size_t i = 0; i < name.size(); i += 7) name.replace(i, 1, "ü");
+    fs::path file = folder / name;
+    std::string typed = file.string();
+    pressOk(file);
+    std::string cut = window->sourcePath();
+    EXPECT_EQ(common::codePointCount(cut), 250u);
+    EXPECT_EQ(typed.rfind(cut, 0), 0u) << "the first 250 characters";
+    ASSERT_EQ(window->shown.size(), 1u);
+    EXPECT_EQ(window->shown[0].text, cut + " kann nicht geöffnet werden!");
+}
+
+TEST_F(ConversionRunTest, RefusedGaeb90PhaseReturnsToIdle)
+{
+    std::string record00 = "00        85" + std::string(62, ' ') + "000001";
+    fs::path file = folder / "phase85.d85";
+    testsupport::writeFile(file, record00 + "\r\n");
+    pressOk(file);
+    ASSERT_EQ(window->shown.size(), 1u);
+    EXPECT_EQ(window->shown[0].text, "Die Austauschphase 85\rwird nicht unterstützt!");
+    expectIdle();
+}
+
+struct SampleCase {
+    const char* sample;
+    bool movingBars;
+};
+
+class SampleRunTest : public ConversionRunTest, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(SampleRunTest, ConversionOpensTheWorkbookAndEndsTheProgram)
+{
+    REQUIRE_SAMPLES();
+    fs::path file = copiedSample(GetParam().sample);
+    windows_test::OpenedUrls opened;
+    bool endRequested = false;
+    QObject::connect(window.get(), &converter::windows::MainWindow::endRequested,
+                     [&] { endRequested = true; });
+    pressOk(file);
+
+    ASSERT_FALSE(window->shown.empty());
+    EXPECT_NE(window->shown.back().text.find("Konvertierung abgeschlossen."), std::string::npos)
+        << window->shown.back().text;
+    ASSERT_EQ(opened.urls().size(), 1u);
+    fs::path saved = opened.urls()[0].toLocalFile().toStdString();
+    EXPECT_EQ(saved.parent_path(), folder);
+    EXPECT_EQ(saved.extension(), ".xlsx");
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_TRUE(endRequested);
+    EXPECT_TRUE(window->programEnded());
+    EXPECT_FALSE(window->running());
+    EXPECT_EQ(control<QLabel>("Label4")->text(), "Konvertierung abgeschlossen..");
+    EXPECT_TRUE(control<QProgressBar>("ProgressBar1")->isHidden());
+    auto* gauge1 = control<MovingBar>("Gauge1");
+    EXPECT_EQ(!gauge1->isHidden(), GetParam().movingBars);
+    if (GetParam().movingBars) {
+        EXPECT_EQ(gauge1->value(), 190);
+        EXPECT_EQ(control<MovingBar>("Gauge2")->value(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleRunTest,
+                         ::testing::Values(SampleCase{"gaeb90/request.d83", false},
+                                           SampleCase{"gaeb2000/request.p83", false},
+                                           SampleCase{"xml/3726 260218 LV Photovoltaikanlage GAEB XML 3.3.x83", true}));
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConversionRunTest, Gaeb2000WithAnUnreadPhaseLeavesOnlyQuit)
+{
+    fs::path file = folder / "phase86.p86";
+    testsupport::writeFile(file, "#begin[GAEB]\r\n#begin[GAEBInfo]\r\n[Version]1.2[end]\r\n"
+                                 "#end[GAEBInfo]\r\n#begin[Vergabe]\r\n[DP]86[end]\r\n"
+                                 "#end[Vergabe]\r\n#end[GAEB]\r\n");
+    pressOk(file);
+    ASSERT_FALSE(window->shown.empty());
+    EXPECT_EQ(window->shown.back().text, "--- GAEB 2000 ---\nKann die Austauschphase von " +
+                                             file.string() + " nicht ermitteln!\nProgrammabbruch.");
+    EXPECT_FALSE(window->programEnded()) << "the user ends it with the quit button";
+    EXPECT_TRUE(control<QPushButton>("Button3")->isEnabled());
+    for (const char* name : {"Button1", "Button2", "DateiBox", "Textoptionen", "ExcelFunktionen"})
+        EXPECT_FALSE(control<QWidget>(name)->isEnabled()) << name;
+    EXPECT_EQ(window->excelApp(), nullptr);
+    EXPECT_TRUE(control<QLabel>("Label4")->isHidden());
+    window->Button3Click();
+    EXPECT_TRUE(window->programEnded());
+}
+
+}  // namespace
