@@ -493,10 +493,30 @@ std::string folderOf(const std::string& partName)
     return slash == std::string::npos ? std::string() : partName.substr(0, slash + 1);
 }
 
+/// The memory a read may take beyond the parts' bytes, held to the total size limit: the
+/// parsed documents while they live, the shared strings, and what the model allocates. The
+/// model stores cells densely per row and copies each cell's text, so a few bytes of XML (a
+/// cell far to the right, a long shared string used a million times) could make it allocate
+/// a great deal.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(std::size_t limit) : limit_(limit) {}
+    void use(std::size_t bytes)
+    {
+        used_ += bytes;
+        if (used_ > limit_) fail("die Tabellenblätter belegen mehr Speicher, als zulässig ist");
+    }
+    void release(std::size_t bytes) { used_ -= std::min(bytes, used_); }
+
+private:
+    std::size_t limit_;
+    std::size_t used_ = 0;
+};
+
 class Package {
 public:
-    Package(const std::string& path, const XlsxReadLimits& limits)
-        : zip_(path, ZipLimits{limits.maxPartSize, limits.maxTotalSize})
+    Package(const std::string& path, const XlsxReadLimits& limits, MemoryBudget& budget)
+        : zip_(path, ZipLimits{limits.maxPartSize, limits.maxTotalSize}), budget_(budget)
     {
     }
 
@@ -504,6 +524,12 @@ public:
 
     /// A part parsed as XML. The document keeps the part's bytes alive.
     struct Xml {
+        explicit Xml(MemoryBudget& b) : budget(b) {}
+        ~Xml() { budget.release(charged); }
+        Xml(const Xml&) = delete;
+        Xml& operator=(const Xml&) = delete;
+        MemoryBudget& budget;
+        std::size_t charged = 0;
         std::string bytes;
         pugi::xml_document doc;
         pugi::xml_node root() const { return doc.document_element(); }
@@ -511,8 +537,13 @@ public:
 
     std::unique_ptr<Xml> xml(const std::string& part)
     {
-        auto x = std::make_unique<Xml>();
+        auto x = std::make_unique<Xml>(budget_);
         x->bytes = zip_.read(part);
+        // A parsed node takes some 64 bytes, an attribute 40, however short their text.
+        std::size_t tags = static_cast<std::size_t>(std::count(x->bytes.begin(), x->bytes.end(), '<'));
+        std::size_t attributes = static_cast<std::size_t>(std::count(x->bytes.begin(), x->bytes.end(), '='));
+        x->charged = tags * 64 + attributes * 40;
+        budget_.use(x->charged);
         // Whitespace alone is a cell's text too (" " in <t xml:space="preserve"> </t>).
         pugi::xml_parse_result result = x->doc.load_buffer_inplace(
             x->bytes.data(), x->bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
@@ -542,6 +573,7 @@ public:
 
 private:
     ZipArchive zip_;
+    MemoryBudget& budget_;
 };
 
 // ------------------------------------------------------------------ the sheets
@@ -554,26 +586,10 @@ struct SheetEntry {
     std::string part;  // empty for a sheet without cells (a chart sheet)
 };
 
-/// Cell storage of the model is dense per row; a few cells far to the right would make it
-/// allocate a great deal. What the model allocates counts against the total size limit.
-class ModelBudget {
-public:
-    explicit ModelBudget(std::size_t limit) : limit_(limit) {}
-    void use(std::size_t bytes)
-    {
-        used_ += bytes;
-        if (used_ > limit_) fail("die Tabellenblätter belegen mehr Speicher, als zulässig ist");
-    }
-
-private:
-    std::size_t limit_;
-    std::size_t used_ = 0;
-};
-
 class SheetLoader {
 public:
     SheetLoader(Worksheet& sheet, const std::vector<std::string>& sharedStrings,
-                const std::vector<CellStyle>& xfStyles, bool recalculatedOnLoad, ModelBudget& budget)
+                const std::vector<CellStyle>& xfStyles, bool recalculatedOnLoad, MemoryBudget& budget)
         : sheet_(sheet), book_(sheet.workbook()), sharedStrings_(sharedStrings), xfStyles_(xfStyles),
           recalculatedOnLoad_(recalculatedOnLoad), budget_(budget)
     {
@@ -605,7 +621,10 @@ private:
             if (auto xf = attrInteger(col, "style"); xf && *xf > 0 && *xf < static_cast<long long>(xfStyles_.size()))
                 style = book_.internStyle(xfStyles_[static_cast<std::size_t>(*xf)]);
             if (!width && !style) return;
-            budget_.use(static_cast<std::size_t>(last) * sizeof(ColumnSettings));
+            if (last > modelColumns_) {
+                budget_.use(static_cast<std::size_t>(last - modelColumns_) * sizeof(ColumnSettings));
+                modelColumns_ = static_cast<int>(last);
+            }
             for (long long c = first; c <= last; ++c) {
                 ColumnSettings& settings = sheet_.columnSettingsRef(static_cast<int>(c));
                 if (width) settings.width = characterWidth(*width);
@@ -749,6 +768,7 @@ private:
         }
 
         if (formula) {
+            budget_.use(formula->size() + 1 + text.size());
             cell.kind = CellKind::Formula;
             cell.text = "=" + *formula;
             keepStoredResult(row, column, cell.text, kind, number, std::move(text));
@@ -761,6 +781,7 @@ private:
             break;
         case Kind::Text:
         case Kind::Error:  // a constant error value shows as its text
+            budget_.use(text.size());
             cell.kind = text.empty() ? CellKind::Empty : CellKind::Text;
             cell.text = std::move(text);
             break;
@@ -870,11 +891,12 @@ private:
     const std::vector<std::string>& sharedStrings_;
     const std::vector<CellStyle>& xfStyles_;
     bool recalculatedOnLoad_;
-    ModelBudget& budget_;
+    MemoryBudget& budget_;
     std::unordered_map<long long, SharedFormula> sharedFormulas_;
     std::unordered_map<std::uint64_t, std::uint32_t> styleCache_;
     std::vector<int> rowWidths_;
     int modelRows_ = 0;
+    int modelColumns_ = 0;
 };
 
 }  // namespace
@@ -949,7 +971,8 @@ void nameSheets(Workbook& book, const std::vector<SheetEntry>& sheets)
 
 std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path, const XlsxReadLimits& limits)
 {
-    Package package(path, limits);
+    MemoryBudget budget(limits.maxTotalSize);
+    Package package(path, limits, budget);
     if (!package.contains("[Content_Types].xml"))
         fail("der Teil [Content_Types].xml fehlt, die Datei ist keine Excel-Arbeitsmappe");
     auto types = package.xml("[Content_Types].xml");
@@ -992,7 +1015,10 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
     std::vector<std::string> sharedStrings;
     if (!sharedStringsPart.empty() && package.contains(sharedStringsPart)) {
         auto sst = package.xml(sharedStringsPart);
-        forEachChild(sst->root(), "si", [&](pugi::xml_node si) { sharedStrings.push_back(stringItemText(si)); });
+        forEachChild(sst->root(), "si", [&](pugi::xml_node si) {
+            sharedStrings.push_back(stringItemText(si));
+            budget.use(sizeof(std::string) + sharedStrings.back().size());
+        });
     }
     std::vector<CellStyle> xfStyles;
     if (!stylesPart.empty() && package.contains(stylesPart)) xfStyles = readStyles(package.xml(stylesPart)->root());
@@ -1002,8 +1028,7 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
 
     auto book = std::make_unique<Workbook>(app, static_cast<int>(sheets.size()));
     nameSheets(*book, sheets);
-    ModelBudget budget(limits.maxTotalSize);
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
         if (sheets[i].part.empty()) continue;  // a chart sheet keeps its tab, without cells
         auto xml = package.xml(sheets[i].part);
         if (localName(xml->root().name()) != "worksheet") fail("der Teil " + sheets[i].part + " ist kein Tabellenblatt");

@@ -460,16 +460,26 @@ TEST(XlsxReader, CapsWhatPartsInflateTo)
     EXPECT_EQ(readFailure(path), "");  // within the default limits it reads
 }
 
-TEST(XlsxReader, CapsTheCellsAFewXmlBytesWouldMakeTheModelHold)
+TEST(XlsxReader, CapsWhatAFewXmlBytesWouldMakeTheModelHold)
 {
     // Each of these cells costs the model a whole row of 16384 cells.
-    std::string rows;
+    std::string farRight;
+    for (int r = 1; r <= 200; ++r)
+        farRight += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+    // Each of these cells holds its own copy of a long text.
+    std::string copies;
     for (int r = 1; r <= 2000; ++r)
-        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
-    fs::path path = writeZip(package({{"A", "<sheetData>" + rows + "</sheetData>"}}));
+        copies += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
+    const std::vector<Parts> cases = {
+        package({{"A", "<sheetData>" + farRight + "</sheetData>"}}),
+        package({{"A", "<sheetData>" + copies + "</sheetData>"}}, "<si><t>" + std::string(64u << 10, 'x') + "</t></si>"),
+    };
     XlsxReadLimits limits;
-    limits.maxTotalSize = 64u << 20;
-    EXPECT_EQ(readFailure(path, limits), prefix(path) + "die Tabellenblätter belegen mehr Speicher, als zulässig ist");
+    limits.maxTotalSize = 16u << 20;
+    for (const Parts& parts : cases) {
+        fs::path path = writeZip(parts);
+        EXPECT_EQ(readFailure(path, limits), prefix(path) + "die Tabellenblätter belegen mehr Speicher, als zulässig ist");
+    }
 }
 
 // ------------------------------------------------------------------ a workbook LibreOffice saved
