@@ -615,8 +615,14 @@ private:
             long long first = attrInteger(col, "min").value_or(0);
             long long last = std::min<long long>(attrInteger(col, "max").value_or(first), kMaxColumns);
             if (first < 1 || first > kMaxColumns || last < first) fail("eine Spaltenangabe im Blatt " + quoted(sheet_.name()) + " ist ungültig");
+            // A width the user set is marked custom. Some writers leave the mark out; then
+            // a width other than the standard one counts as set.
             std::optional<double> width;
-            if (attrFlag(col, "customWidth", true)) width = attrDouble(col, "width");
+            if (auto stored = attrDouble(col, "width")) {
+                double characters = characterWidth(*stored);
+                bool custom = attrFlag(col, "customWidth", std::abs(characters - kStandardWidth) > 0.005);
+                if (custom) width = characters;
+            }
             std::uint32_t style = 0;
             if (auto xf = attrInteger(col, "style"); xf && *xf > 0 && *xf < static_cast<long long>(xfStyles_.size()))
                 style = book_.internStyle(xfStyles_[static_cast<std::size_t>(*xf)]);
@@ -627,11 +633,13 @@ private:
             }
             for (long long c = first; c <= last; ++c) {
                 ColumnSettings& settings = sheet_.columnSettingsRef(static_cast<int>(c));
-                if (width) settings.width = characterWidth(*width);
+                if (width) settings.width = *width;
                 settings.style = style;
             }
         });
     }
+
+    static constexpr double kStandardWidth = 8.43;
 
     // Files store a column's width with the cell padding added (15 characters are stored
     // as 15.7109375 for the default font); the host keeps the width the user sets.
@@ -841,19 +849,31 @@ private:
         std::string activePane = "topLeft";
         if (pugi::xml_node pane = child(view, "pane")) {
             std::string_view state = attrText(pane, "state");
+            double ySplit = std::clamp<double>(attrDouble(pane, "ySplit").value_or(0), 0, kMaxRows - 1);
+            double xSplit = std::clamp<double>(attrDouble(pane, "xSplit").value_or(0), 0, kMaxColumns - 1);
             if (state == "frozen" || state == "frozenSplit") {
                 v.freezePanes = true;
-                v.splitRow = static_cast<int>(std::clamp<double>(attrDouble(pane, "ySplit").value_or(0), 0, kMaxRows - 1));
-                v.splitColumn =
-                    static_cast<int>(std::clamp<double>(attrDouble(pane, "xSplit").value_or(0), 0, kMaxColumns - 1));
+                v.splitRow = static_cast<int>(ySplit);
+                v.splitColumn = static_cast<int>(xSplit);
+            } else if (ySplit > 0 || xSplit > 0) {
+                // A plain split is stored in twips. The first cell of the lower right pane
+                // names the split's rows and columns; without it, count default rows of 15
+                // points and columns of 44 points after the headings.
+                auto topLeft = parseCellAddress(attrText(pane, "topLeftCell"));
+                if (ySplit > 0)
+                    v.splitRow = topLeft ? topLeft->row - 1 : std::max(0, static_cast<int>(std::lround((ySplit - 300) / 300)));
+                if (xSplit > 0)
+                    v.splitColumn =
+                        topLeft ? topLeft->column - 1 : std::max(0, static_cast<int>(std::lround((xSplit - 470) / 880)));
             }
             if (pugi::xml_attribute a = attr(pane, "activePane")) activePane = a.value();
         }
+        // Each pane keeps its own selection; the active pane's is the sheet's.
         std::optional<CellAddress> selected;
         forEachChild(view, "selection", [&](pugi::xml_node s) {
             std::string_view pane = attr(s, "pane") ? attrText(s, "pane") : std::string_view("topLeft");
-            auto address = parseCellAddress(attrText(s, "activeCell"));
-            if (address && (!selected || pane == activePane)) selected = address;
+            if (pane != activePane) return;
+            if (auto address = parseCellAddress(attrText(s, "activeCell"))) selected = address;
         });
         if (selected) sheet_.setSelection(selected->row, selected->column);
     }
@@ -862,16 +882,18 @@ private:
     {
         PageSetup& page = sheet_.pageSetup();
         if (pugi::xml_node margins = child(worksheet, "pageMargins")) {
-            auto points = [&](std::string_view name, std::optional<double>& into) {
-                if (auto inches = attrDouble(margins, name); inches && *inches >= 0 && *inches < 100)
+            // Files always state the margins; those of a new sheet are no setting.
+            auto points = [&](std::string_view name, double standard, std::optional<double>& into) {
+                auto inches = attrDouble(margins, name);
+                if (inches && *inches >= 0 && *inches < 100 && std::abs(*inches - standard) > 1e-9)
                     into = Application::inchesToPoints(*inches);
             };
-            points("left", page.leftMargin);
-            points("right", page.rightMargin);
-            points("top", page.topMargin);
-            points("bottom", page.bottomMargin);
-            points("header", page.headerMargin);
-            points("footer", page.footerMargin);
+            points("left", 0.7, page.leftMargin);
+            points("right", 0.7, page.rightMargin);
+            points("top", 0.75, page.topMargin);
+            points("bottom", 0.75, page.bottomMargin);
+            points("header", 0.3, page.headerMargin);
+            points("footer", 0.3, page.footerMargin);
         }
         if (pugi::xml_node setup = child(worksheet, "pageSetup")) {
             if (attrText(setup, "orientation") == "landscape") page.orientation = xl::Landscape;

@@ -1,6 +1,7 @@
 // Opening .xlsx files: every package here is built in the test from its XML parts, so each
 // case shows exactly what the reader is given.
 #include "common/errors.hpp"
+#include "common/host/dump.hpp"
 #include "common/host/xlsx_reader.hpp"
 #include "support/test_support.hpp"
 
@@ -480,6 +481,86 @@ TEST(XlsxReader, CapsWhatAFewXmlBytesWouldMakeTheModelHold)
         fs::path path = writeZip(parts);
         EXPECT_EQ(readFailure(path, limits), prefix(path) + "die Tabellenblätter belegen mehr Speicher, als zulässig ist");
     }
+}
+
+// ------------------------------------------------------------------ a workbook this host saved
+
+TEST(XlsxReader, AWorkbookTheHostSavedReadsBackAsItWas)
+{
+    Application app(common::LocaleSettings::german());
+    Workbook& book = app.addWorkbook();
+    Worksheet& positions = book.sheet(1);
+    positions.setName("Positionsteil");
+    Worksheet& subtotals = book.addSheet();
+    subtotals.setName("Teilsummen");
+    Worksheet& notes = book.addSheet();
+    notes.setName("Hinweistext");
+    notes.cells(1, 1).setValue("Zeile mit \"Anführung\", Tab\tund \\ Rückstrich");
+    notes.cells(2, 1).setValue("  führende Blanks");
+    notes.view().splitRow = 2;
+    notes.view().splitColumn = 1;
+
+    positions.select();
+    positions.range("A:B").setNumberFormat("@");
+    positions.range("A:A").setBold(true);
+    positions.range("C:C").setNumberFormat(app.locale().quantityFormat());
+    positions.range("E:H").setNumberFormat(app.locale().priceFormat());
+    positions.range("E:H").setHorizontalAlignment(xl::HAlignRight);
+    positions.range("G:H").setInteriorColorIndex(xl::ColorIndexGrey);
+    positions.columns("E:H").setColumnWidth(10);
+    positions.columns("B:B").setColumnWidth(60);
+    positions.cells(7, 1).setValue("Ordnungszahl");
+    positions.range("A7:F7").setHorizontalAlignment(xl::HAlignCenter);
+    positions.cells(8, 1).setValue("01.0010");
+    positions.cells(8, 2).setValue("*** Normalposition, Typ NNN");
+    positions.cells(8, 2).setFontColor(xl::ColorRed);
+    positions.cells(8, 3).setValue(12.5);
+    positions.cells(8, 4).setValue("m3  ");
+    positions.cells(8, 7).setValue(87.1);
+    positions.cells(8, 8).setValue(1);
+    positions.cells(8, 7).setInteriorColorIndex(xl::ColorIndexLightTurquoise);
+    positions.cells(8, 7).borderAround(1, 1, 1);
+    positions.cells(8, 8).setInteriorColorIndex(xl::ColorIndexLightTurquoise);
+    positions.cells(8, 8).borderAround(1, 1, 1);
+    positions.cells(8, 5).setFormula("=ROUND($G$8*$H$8,2)");
+    positions.cells(8, 6).setFormula("=ROUND($C$8*$E$8,2)");
+    positions.cells(9, 2).setValue("LV-Gruppe 01 - Rohbau");
+    positions.cells(9, 2).setFontColor(xl::ColorBlue);
+    positions.cells(9, 3).setFormula("=ROUND($F$9/$E$9,3)");
+    positions.cells(9, 6).setValue(-1234.5);
+    positions.cells(10, 6).setFormula("=NOW()");
+    positions.cells(11, 2).setValue("Unterposition 1, Menge: 3 St:");
+    positions.cells(11, 2).setFontColor(xl::ColorPurple);
+    positions.range("9:12").group();
+    positions.range("10:11").group();
+    positions.cells(8, 3).select();
+    positions.view().zoom = 85;
+    positions.view().splitRow = 7;
+    positions.view().splitColumn = 2;
+    positions.view().freezePanes = true;
+    PageSetup& page = positions.pageSetup();
+    page.zoom = 70;
+    page.orientation = xl::Landscape;
+    page.printTitleRows = "$7:$7";
+    page.printArea = "$A:$F";
+    page.centerHorizontally = true;
+    page.leftMargin = page.rightMargin = Application::inchesToPoints(0.5);
+
+    subtotals.range("B:B").setNumberFormat(app.locale().priceFormat());
+    subtotals.range("A1:B1").setBold(true);
+    subtotals.cells(1, 1).setValue("Bezeichnung");
+    subtotals.cells(2, 1).setValue("LV-Gruppe 01 - Rohbau");
+    subtotals.cells(2, 2).setFormula("=SUM(Positionsteil!$F$8:$F$9)");
+    subtotals.cells(4, 1).setValue("Gesamt");
+    subtotals.cells(4, 2).setFormula("=ROUND(SUM($B$2:$B$3),2)");
+    subtotals.columns("A:A").setColumnWidth(40);
+    positions.select();
+
+    fs::path path = testsupport::scratchDir() / "Rohbau.xlsx";
+    book.saveAs(path.string());
+    std::string written = dumpWorkbook(book);
+    Workbook& opened = app.openWorkbook(path.string());
+    EXPECT_EQ(dumpWorkbook(opened), written);
 }
 
 // ------------------------------------------------------------------ a workbook LibreOffice saved
