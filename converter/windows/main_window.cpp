@@ -233,7 +233,7 @@ void MainWindow::buildControls()
     ProgressBar1 = new QProgressBar(Panel1);
     named(ProgressBar1, "ProgressBar1")->setGeometry(3, Panel1->height() - 19, clientWidth - 6, 16);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 0);  // a marquee until a run gives a maximum
+    showIdleProgress();
     QPalette bar = ProgressBar1->palette();
     bar.setColor(QPalette::Highlight, purple);
     ProgressBar1->setPalette(bar);
@@ -520,8 +520,15 @@ void MainWindow::stopRunDisplay()
     Gauge1->hide();
     Gauge1->setValue(0);
     Gauge2->setValue(gaugeMaximum);
-    ProgressBar1->setRange(0, 0);
+    showIdleProgress();
     ProgressBar1->show();
+}
+
+void MainWindow::showIdleProgress()
+{
+    // Empty while idle; a run shows a marquee until it knows its maximum.
+    ProgressBar1->setRange(0, 1);
+    ProgressBar1->setValue(0);
 }
 
 void MainWindow::endProgram()

@@ -133,6 +133,7 @@ private:
     void finishRunDisplay();
     /// Back to idle after a run that stopped before any reader started.
     void stopRunDisplay();
+    void showIdleProgress();
     void endProgram();
 
     // The program-wide state of a run.
