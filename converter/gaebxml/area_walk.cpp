@@ -68,7 +68,11 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
     st_.areaHeading.clear();
     st_.subtotalTitle.clear();
 
-    std::string ownPart = funcFormatBereich(*area.attribute("RNoPart"), maskDigit(st_.ozMask, level));
+    // A bill deeper than its breakdown has no length for this level: its number is then
+    // taken as it stands, so that the areas and items below it are still read.
+    const std::string rnoPart = area.attribute("RNoPart").value_or("");
+    std::string ownPart = level <= st_.levelCount ? funcFormatBereich(rnoPart, maskDigit(st_.ozMask, level))
+                                                  : rnoPart + ".";
     st_.areaNumber = cutToChars(level == 1 ? ownPart : st_.areaNumber + ownPart, 100);
 
     try {

@@ -100,12 +100,14 @@ private:
     void buildAreaTitle(int level, const XmlNode& area);
     void writeAreaContent(int level, const XmlNode& area);
     void writeItem(const XmlNode& item);
-    void readItemValues(const XmlNode& item, XmlItemValues& v);
+    /// Reads what the item carries; false when a value could not be read.
+    bool readItemValues(const XmlNode& item, XmlItemValues& v);
     void readItemKind(const XmlNode& item, XmlItemValues& v);
     void writeItemCells(int row, const XmlItemValues& v);
     void writeShortText(const XmlNode& item);
     void writeLongText(const XmlNode& item);
     void writeSubDescription(const XmlNode& item);
+    void writeNestedText(const XmlNode& element);
     void groupLongText(int firstRow);
     /// Writes one text into rows of a column; failures of a cut piece or the last piece are
     /// reported with their titles when given, else passed on. Returns false when a write

@@ -74,25 +74,45 @@ bool GaebXmlReader::PositionNeu(const XmlNode& itemList)
     return true;
 }
 
-void GaebXmlReader::readItemValues(const XmlNode& item, XmlItemValues& v)
+bool GaebXmlReader::readItemValues(const XmlNode& item, XmlItemValues& v)
 {
     const char decimal = ctx().locale.decimalSeparator;
-    std::string oz = st_.areaNumber +
-                     funcFormatItem(*item.attribute("RNoPart"), static_cast<int>(ctx().locale.strToInt(st_.itemLength)));
-    if (std::optional<std::string> index = item.attribute("RNoIndex"))
-        oz += "." + funcFormatItem(*index, static_cast<int>(ctx().locale.strToInt(st_.indexLength)));
-    v.itemOz = cutToChars(oz, 100);
-
+    // Each value is read on its own: a missing quantity (an item whose quantity is still to
+    // be determined) must not cost the unit or the price that the file does carry.
+    bool complete = true;
+    auto attempt = [&complete](auto&& read) {
+        try {
+            read();
+        } catch (const std::exception&) {
+            complete = false;
+        }
+    };
+    attempt([&] {
+        std::string oz = st_.areaNumber + funcFormatItem(*item.attribute("RNoPart"),
+                                                         static_cast<int>(ctx().locale.strToInt(st_.itemLength)));
+        if (std::optional<std::string> index = item.attribute("RNoIndex")) {
+            // Without an index in the breakdown the index is taken as it stands, so that
+            // two items that differ only in it keep different numbers.
+            int indexLength = static_cast<int>(ctx().locale.strToInt(st_.indexLength));
+            oz += "." + (indexLength > 0 ? funcFormatItem(*index, indexLength) : *index);
+        }
+        v.itemOz = cutToChars(oz, 100);
+    });
     if (!isBid()) {
-        v.quantity = cutToChars(replaceDots(requiredValue(item, "Qty"), decimal, false), 50);
-        v.unit = cutToChars(requiredValue(item, "QU"), 50);
+        attempt([&] { v.quantity = cutToChars(replaceDots(requiredValue(item, "Qty"), decimal, false), 50); });
+        attempt([&] { v.unit = cutToChars(requiredValue(item, "QU"), 50); });
     }
     // A price that is not a number is a failure of reading, not of writing, so the row is
     // still written and the rest of the list follows.
     if (!item.findChild("UP").isNull())
-        v.unitPrice = ctx().locale.strToFloat(replaceDots(cutToChars(requiredValue(item, "UP"), 100), decimal, true));
+        attempt([&] {
+            v.unitPrice = ctx().locale.strToFloat(replaceDots(cutToChars(requiredValue(item, "UP"), 100), decimal, true));
+        });
     if (isBid() && !item.findChild("IT").isNull())
-        v.totalPrice = ctx().locale.strToFloat(replaceDots(cutToChars(requiredValue(item, "IT"), 100), decimal, true));
+        attempt([&] {
+            v.totalPrice = ctx().locale.strToFloat(replaceDots(cutToChars(requiredValue(item, "IT"), 100), decimal, true));
+        });
+    return complete;
 }
 
 void GaebXmlReader::readItemKind(const XmlNode& item, XmlItemValues& v)
@@ -115,9 +135,7 @@ void GaebXmlReader::readItemKind(const XmlNode& item, XmlItemValues& v)
 void GaebXmlReader::writeItem(const XmlNode& item)
 {
     XmlItemValues v;
-    try {
-        readItemValues(item, v);
-    } catch (const std::exception&) {
+    if (!readItemValues(item, v)) {
         tell("Fehler bei der Ermittlung von\n ItemLength " + item.attribute("RNoPart").value_or("") + "\n" +
              "Menge bei ID " + item.attribute("ID").value_or(""));
     }
@@ -206,10 +224,20 @@ void GaebXmlReader::writeLongText(const XmlNode& item)
                     PositionsTexte(piece);
                 else if (piece.hasName("span"))
                     SPANtext(piece);
+                else if (piece.isElement())
+                    writeNestedText(piece);
             }
         }
         if (part.hasName("TextComplement")) ZusatzTexte(part);
     }
+}
+
+void GaebXmlReader::writeNestedText(const XmlNode& element)
+{
+    // Tables and lists in a long text: each cell, entry or paragraph that holds spans
+    // gives its rows, in document order, so that their text is not lost.
+    for (const XmlNode& inner : element.descendants())
+        if (!inner.findChild("span").isNull()) PositionsTexte(inner);
 }
 
 void GaebXmlReader::writeSubDescription(const XmlNode& item)

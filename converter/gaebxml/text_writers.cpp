@@ -88,14 +88,20 @@ void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
     if (complement.hasChildNodes()) {
         for (const XmlNode& part : complement.children()) {
             if (!part.hasName("ComplCaption") && !part.hasName("ComplBody") && !part.hasName("ComplTail")) continue;
-            // Every span of a part is taken: a body written as several spans loses none of them.
-            for (const XmlNode& span : part.childrenNamed("span")) {
-                try {
-                    if (std::optional<std::string> value = span.value()) text += " " + *value;
-                } catch (const std::exception& e) {
-                    report("Zusatztext-Fehler bei der Verarbeitung von Compl-Abschnitten\n\n", e);
-                    break;
+            // Every span of a part is taken, also those in its paragraphs: a body written as
+            // several spans, or as a paragraph, loses none of them.
+            try {
+                for (const XmlNode& piece : part.children()) {
+                    std::vector<XmlNode> spans;
+                    if (piece.hasName("span"))
+                        spans.push_back(piece);
+                    else if (piece.hasName("p"))
+                        spans = piece.childrenNamed("span");
+                    for (const XmlNode& span : spans)
+                        if (std::optional<std::string> value = span.value()) text += " " + *value;
                 }
+            } catch (const std::exception& e) {
+                report("Zusatztext-Fehler bei der Verarbeitung von Compl-Abschnitten\n\n", e);
             }
         }
     }

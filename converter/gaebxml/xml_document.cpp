@@ -153,6 +153,24 @@ std::vector<XmlNode> XmlNode::childrenNamed(std::string_view name) const
     return out;
 }
 
+std::vector<XmlNode> XmlNode::descendants() const
+{
+    std::vector<XmlNode> out;
+    if (!node_) return out;
+    // Iterative, so that deep nesting cannot exhaust the stack.
+    pugi::xml_node n = node_.first_child();
+    while (n && n != node_) {
+        if (n.type() == pugi::node_element) out.emplace_back(n);
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n != node_ && !n.next_sibling()) n = n.parent();
+        if (n != node_) n = n.next_sibling();
+    }
+    return out;
+}
+
 XmlNode XmlNode::firstChild() const
 {
     if (!node_) return {};

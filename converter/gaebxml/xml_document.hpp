@@ -74,6 +74,8 @@ public:
     std::vector<XmlNode> children() const;
     /// The child elements of that name, in document order.
     std::vector<XmlNode> childrenNamed(std::string_view name) const;
+    /// Every element below this one, in document order (without this one).
+    std::vector<XmlNode> descendants() const;
     XmlNode firstChild() const;
     /// The following sibling node, or nothing.
     XmlNode nextSibling() const;

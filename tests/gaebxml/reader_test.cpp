@@ -269,14 +269,24 @@ TEST(XmlReaderAreas, ASeventhLevelIsReportedOncePerSixthLevelArea)
     EXPECT_EQ(run->end, ReaderEnd::Finish);
 }
 
-TEST(XmlReaderAreas, AMaskTooShortForASecondLevelIsReportedByTheFirstLevel)
+TEST(XmlReaderAreas, AMaskCharacterThatIsNoDigitIsReportedByTheFirstLevel)
 {
-    auto run = runText(document(area("1", "A", area("2", "B", itemList(item("1", "1", "m", "x")))), "83", "2"));
+    auto run = runText(document(area("1", "A", area("2", "B", itemList(item("1", "1", "m", "x")))), "83", "2x4"));
     ASSERT_EQ(run->ui.messages.size(), 1u);
     EXPECT_EQ(run->ui.messages[0].text.rfind(
                   "XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\nEConvertError : ", 0),
               0u);
     EXPECT_EQ(run->end, ReaderEnd::Finish);
+}
+
+TEST(XmlReaderAreas, ABillDeeperThanItsMaskIsStillRead)
+{
+    // The breakdown names only the item: the areas keep their numbers as they stand.
+    auto run = runText(document(area("1", "A", area("2", "B", itemList(item("1", "1", "m", "x")))), "83", "4"));
+    EXPECT_TRUE(run->ui.messages.empty());
+    EXPECT_EQ(run->pos(8, 2), "LV-Bereich 0001. -  A");
+    EXPECT_EQ(run->pos(9, 2), "LV-Bereich 0001.2. -   B");
+    EXPECT_EQ(run->pos(10, 1), "0001.2.0001");
 }
 
 TEST(XmlReaderAreas, ATitleThatCannotBeReadBelowTheFirstLevelEndsTheRun)
@@ -404,7 +414,7 @@ TEST(XmlReaderItems, AnItemWithoutQuantityIsReportedAndItsRowWritten)
     EXPECT_EQ(run->pos(8, 1), "0010");
     EXPECT_EQ(run->pos(8, 2), "*** Normalposition");
     EXPECT_EQ(run->pos(8, 3), "");
-    EXPECT_EQ(run->pos(8, 4), "");
+    EXPECT_EQ(run->pos(8, 4), "m");  // the unit the file carries is kept
     EXPECT_EQ(run->pos(8, 5), "0");
 }
 
@@ -416,7 +426,8 @@ TEST(XmlReaderItems, AnItemWithoutItemLengthGetsAnEmptyNumber)
     EXPECT_EQ(run->messages(), std::vector<std::string>{"Fehler bei der Ermittlung von\n ItemLength 10\nMenge bei ID I10"});
     EXPECT_EQ(run->pos(8, 1), "");
     EXPECT_EQ(run->pos(8, 2), "*** Normalposition");
-    EXPECT_EQ(run->pos(8, 3), "");
+    EXPECT_EQ(run->pos(8, 3), "1");  // quantity and unit are still read
+    EXPECT_EQ(run->pos(8, 4), "m");
 }
 
 TEST(XmlReaderItems, ItemsWithoutIdOrRNoPartAreSkippedAndGiveNoSubtotal)
@@ -555,4 +566,32 @@ TEST(XmlReaderNotes, AnAreaNoteWithoutSpansStillGetsItsHeading)
     auto run = runText(document(body, "83", "24"), with([](auto& o) { o.exportNotes = true; }));
     EXPECT_EQ(run->cell(kNotes, 1, 1), "LV-Bereich 01. -  Eins");
     EXPECT_EQ(run->layout->notesRow, 2);
+}
+
+// ---- what the file holds beyond the plain paths is kept ---------------------------------
+
+TEST(XmlReaderKeeps, ComplementBodiesWrittenAsParagraphs)
+{
+    std::string detail = "<TextComplement><ComplBody><p><span>Fabrikat: Muster</span></p></ComplBody></TextComplement>";
+    auto run = runText(document(itemList(longTextItem("1", detail))));
+    EXPECT_EQ(run->pos(10, 2), " Fabrikat: Muster");
+}
+
+TEST(XmlReaderKeeps, AnIndexWithoutIndexLevelInTheBreakdown)
+{
+    std::string items = "<Item ID=\"a\" RNoPart=\"10\"><Qty>1</Qty><QU>m</QU></Item>"
+                        "<Item ID=\"b\" RNoPart=\"10\" RNoIndex=\"1\"><Qty>1</Qty><QU>m</QU></Item>";
+    auto run = runText(document(itemList(items), "83", "4"));
+    EXPECT_EQ(run->pos(8, 1), "0010");
+    EXPECT_EQ(run->pos(9, 1), "0010.1");
+}
+
+TEST(XmlReaderKeeps, TablesAndListsInALongText)
+{
+    std::string detail = "<Text><p><span>Vor</span></p><table><tr><td><p><span/></p></td><td><p><span>Zelle 1</span></p>"
+                         "</td></tr><tr><td><p><span>Zelle 2</span></p></td></tr></table>"
+                         "<ul><li><span>Punkt 1</span><br/></li><li><span>Punkt 2</span></li></ul><p><span>Nach</span></p></Text>";
+    auto run = runText(document(itemList(longTextItem("1", detail))));
+    EXPECT_EQ(run->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "Vor", "Zelle 1", "Zelle 2",
+                                                        "Punkt 1", "Punkt 2", "Nach"}));
 }

@@ -180,3 +180,14 @@ TEST(XmlDocument, AnEncodingNoConverterKnowsIsRefused)
     XmlDocument doc;
     EXPECT_THROW(doc.loadFromBytes(doc8("x-no-such-charset", "Ma\xDF")), common::EConvertError);
 }
+
+TEST(XmlDocument, DescendantsComeInDocumentOrder)
+{
+    XmlDocument doc = parse("<GAEB><a><b><c/></b><d/></a><e/></GAEB>");
+    std::vector<std::string> names;
+    for (const XmlNode& n : doc.documentElement().descendants()) names.push_back(n.name());
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    names.clear();
+    for (const XmlNode& n : doc.documentElement().child("a").descendants()) names.push_back(n.name());
+    EXPECT_EQ(names, (std::vector<std::string>{"b", "c", "d"}));
+}

@@ -1,0 +1,152 @@
+// Every public XML sample converts with all options off and all on; the workbooks of the
+// samples are compared with reviewed dumps in tests/golden/gaebxml/.
+#include "xml_harness.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <sstream>
+
+using converter::ReaderEnd;
+using xmltest::allOptions;
+
+namespace {
+
+std::vector<std::filesystem::path> xmlSamples()
+{
+    std::vector<std::filesystem::path> files;
+    std::filesystem::path dir = testsupport::samplesDir();
+    if (dir.empty()) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "xml"))
+        if (entry.is_regular_file()) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool isRefusedPhase(const std::filesystem::path& p)
+{
+    return p.filename() == "GAEBXML_DE.X86";
+}
+
+/// How a sample's run rightly ends and what it rightly says: the Musterdatei, boq.x83 and
+/// description.x80 hold items whose quantity is still to be determined (QtyTBD or a lump
+/// sum without Qty); minimal.x83 has no bill at all.
+struct Expected {
+    ReaderEnd end = ReaderEnd::Finish;
+    std::vector<std::string> messages;
+};
+
+Expected expectedFor(const std::filesystem::path& p)
+{
+    const std::string name = p.filename().string();
+    auto noQuantity = [](const char* rno, const char* id) {
+        return std::string("Fehler bei der Ermittlung von\n ItemLength ") + rno + "\nMenge bei ID " + id;
+    };
+    if (name == "Musterdatei_2004-001.X81" || name == "Musterdatei_2004-001.X83")
+        return {ReaderEnd::Finish,
+                {noQuantity("10", "BPJIAILA"), noQuantity("10", "BPJIBGKI"), noQuantity("20", "BPJIBLNI"),
+                 noQuantity("30", "BPJICCGI")}};
+    if (name == "boq.x83" || name == "description.x80") return {ReaderEnd::Finish, {noQuantity("0020", "I0020")}};
+    if (name == "minimal.x83") return {ReaderEnd::StopAndDiscard, {"Startnode existiert nicht"}};
+    return {};
+}
+
+/// Golden file name: the sample's name with blanks made "_", plus the options' tag.
+std::filesystem::path goldenPath(const std::filesystem::path& sample, const char* tag)
+{
+    std::string name = sample.filename().string();
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    return testsupport::goldenDir() / "gaebxml" / (name + "." + tag + ".dump");
+}
+
+void compareWithGolden(xmltest::Run& run, const std::filesystem::path& golden)
+{
+    std::string dump = host::dumpWorkbook(run.book());
+    std::string messages;
+    for (const auto& m : run.ui.messages) messages += "message: " + m.text + "\n";
+    dump = messages + dump;
+    const char* update = std::getenv("LUMVARO_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        testsupport::writeFile(golden, dump);
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(golden)) << "no golden file " << golden;
+    std::string expected = testsupport::readFile(golden);
+    if (dump == expected) return;
+    // Name the first line that differs; the dumps are too long to print whole.
+    std::istringstream got(dump), want(expected);
+    std::string a, b;
+    int line = 0;
+    while (true) {
+        bool moreGot = static_cast<bool>(std::getline(got, a));
+        bool moreWant = static_cast<bool>(std::getline(want, b));
+        ++line;
+        if (!moreGot && !moreWant) break;
+        if (a != b || moreGot != moreWant) {
+            ADD_FAILURE() << golden.filename() << " line " << line << "\n  got:      " << a << "\n  expected: " << b;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(XmlSamples, EverySampleConvertsWithAllOptionsOffAndOn)
+{
+    REQUIRE_SAMPLES();
+    std::vector<std::filesystem::path> files = xmlSamples();
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(file.filename().string() + (on ? " all options" : " no options"));
+            auto run = xmltest::runFile(file, allOptions(on));
+            if (isRefusedPhase(file)) {
+                EXPECT_EQ(run->end, ReaderEnd::StopAndDiscard);
+                EXPECT_EQ(run->messages(), std::vector<std::string>{"--- GAEB XML ---\nKann die Austauschphase von " +
+                                                                    file.string() + " nicht ermitteln!\nProgrammabbruch."});
+                continue;
+            }
+            Expected expected = expectedFor(file);
+            EXPECT_EQ(run->end, expected.end);
+            EXPECT_EQ(run->messages(), expected.messages);
+            EXPECT_EQ(run->pos(7, 1), "Ordnungszahl");
+            compareWithGolden(*run, goldenPath(file, on ? "all" : "plain"));
+        }
+    }
+}
+
+TEST(XmlSamples, PhaseEightyAndEightyTwoAreRead)
+{
+    REQUIRE_SAMPLES();
+    for (const char* name : {"xml/description.x80", "xml/example.X82"}) {
+        auto run = xmltest::runFile(testsupport::sample(name), allOptions(false));
+        EXPECT_EQ(run->end, ReaderEnd::Finish) << name;
+        EXPECT_GT(run->positions().lastRow(), 8) << name;
+    }
+}
+
+TEST(XmlSamples, PricedBidsGiveTheirPricesAndTheQuantityFormula)
+{
+    REQUIRE_SAMPLES();
+    for (const char* name : {"xml/priced.x84", "xml/realistic.x84", "xml/Musterdatei_2004-001.X84",
+                             "xml/BVBS_Pruefdatei GAEB DA XML 3.3 - Bauausfuehrung - V 11 06 2021.x84"}) {
+        SCOPED_TRACE(name);
+        auto run = xmltest::runFile(testsupport::sample(name), allOptions(false));
+        ASSERT_EQ(run->end, ReaderEnd::Finish);
+        int items = 0, priced = 0;
+        for (int r = 8; r <= run->positions().lastRow(); ++r) {
+            if (run->pos(r, 1).empty()) continue;
+            ++items;
+            const host::Cell* e = run->positions().cellAt(r, 5);
+            ASSERT_NE(e, nullptr);
+            if (e->kind == host::CellKind::Number && e->number > 0) {
+                ++priced;
+                EXPECT_EQ(run->pos(r, 3), "=$F$" + std::to_string(r) + "/$E$" + std::to_string(r));
+            }
+        }
+        EXPECT_GT(items, 0);
+        EXPECT_GT(priced, 0);
+    }
+}
