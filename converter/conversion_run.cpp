@@ -42,6 +42,7 @@ ReaderEnd ConversionRun::runReader(SourceKind kind, WorkbookLayout& layout, cons
 RunOutcome ConversionRun::run(const std::string& sourcePath)
 {
     RunOutcome outcome;
+    workbook_ = nullptr;
     if (sourcePath.empty()) {
         outcome.sourceUnreadable = true;
         return outcome;
@@ -99,7 +100,7 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
 
     ReaderEnd end;
     try {
-        end = runReader(checked.kind, layout, readerPath);
+        end = reader_(checked.kind, layout, readerPath);
     } catch (const std::exception& e) {
         // A failure no step of the reader caught: stop, but keep what was read.
         ctx.errorsReported = true;
@@ -111,6 +112,7 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     outcome.readerEnd = end;
 
     if (end == ReaderEnd::StopAndDiscard) return outcome;
+    workbook_ = &book;
 
     std::optional<Finishing> finishing;
     if (end == ReaderEnd::Finish) {

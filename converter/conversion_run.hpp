@@ -13,6 +13,7 @@
 #include "converter/conversion.hpp"
 #include "converter/readers.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -64,14 +65,24 @@ public:
     /// Where the GAEB 90 copy is written; default the user's temp folder.
     void setTempFolder(std::string folder) { tempFolder_ = std::move(folder); }
 
+    /// The reader of a kind, given the layout and the path it reads (the GAEB 90 copy, or
+    /// the source itself). The default calls readGaeb90, readGaeb2000 or readGaebXml.
+    using Reader = std::function<ReaderEnd(SourceKind, WorkbookLayout&, const std::string&)>;
+    /// Replaces the readers, for example by a scripted one in a test of the frame.
+    void setReader(Reader reader) { reader_ = std::move(reader); }
+
     /// Runs check -> reader -> finishing -> save for the file; returns the outcome.
     /// Nothing is saved when the source is refused or the reader stops with the host
     /// still hidden; after a fatal error that leaves the workbook shown, what was read
     /// is saved as it stands.
     RunOutcome run(const std::string& sourcePath);
 
+    /// The workbook of the last run, while the host holds it; null when the run made
+    /// none or the reader stopped with the host still hidden.
+    host::Workbook* workbook() const { return workbook_; }
+
 private:
-    ReaderEnd runReader(SourceKind kind, WorkbookLayout& layout, const std::string& readerPath);
+    static ReaderEnd runReader(SourceKind kind, WorkbookLayout& layout, const std::string& readerPath);
     host::Application& app_;
     common::Ui& ui_;
     ConversionOptions options_;
@@ -79,6 +90,8 @@ private:
     common::CodePages codePages_;
     std::string outputPath_;
     std::string tempFolder_;
+    host::Workbook* workbook_ = nullptr;
+    Reader reader_ = &ConversionRun::runReader;
 };
 
 }  // namespace converter

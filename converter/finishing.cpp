@@ -1,6 +1,7 @@
 #include "converter/finishing.hpp"
 
 #include "common/codepage.hpp"
+#include "common/errors.hpp"
 
 namespace converter {
 
@@ -221,7 +222,7 @@ void Finishing::fitSheet(host::Worksheet* sheet)
 void Finishing::setUpPage()
 {
     if (variant_.normalCursorBeforePageSetup) ctx_.ui.setBusy(false);
-    host::Worksheet& s = *layout_.positionsSheet;
+    host::Worksheet& s = positions();
     s.select();
     if (variant_.announcePageLayout) ctx_.ui.setStatus("Seitenlayout-Formatierung..");
     ctx_.ui.setStatus("Layout-Formatierung..");
@@ -238,6 +239,13 @@ void Finishing::setUpPage()
     page.bottomMargin = margin;
     page.headerMargin = host::Application::inchesToPoints(0);
     page.footerMargin = host::Application::inchesToPoints(0);
+}
+
+host::Worksheet& Finishing::positions()
+{
+    if (layout_.positionsSheet) return *layout_.positionsSheet;
+    // A reader that stopped before naming its sheet: the host reports the missing sheet.
+    return ctx_.app.activeWorkbook().sheet(kPositionsSheet);
 }
 
 std::string Finishing::ozMask() const
@@ -258,7 +266,7 @@ double Finishing::widthOfColumnA() const
 void Finishing::showPositions()
 {
     ctx_.ui.setStatus("Formatiere das Tabellenblatt \"Positionsteil\"..");
-    host::Worksheet& s = *layout_.positionsSheet;
+    host::Worksheet& s = positions();
     ctx_.app.activeWindow().zoom =
         layout_.options().useCalcColumns ? kZoomWithCalcColumns : kZoomWithoutCalcColumns;
     s.columns("A:A").setColumnWidth(widthOfColumnA());

@@ -81,6 +81,7 @@ private:
     void showPositions();
     void removeSheet(host::Worksheet*& sheet);
     std::string ozMask() const;
+    host::Worksheet& positions();
 
     WorkbookLayout& layout_;
     ConversionContext& ctx_;

@@ -45,9 +45,11 @@ void WorkbookLayout::namePositionsSheet()
 host::Worksheet& WorkbookLayout::addNamedSheet(const char* name)
 {
     host::Workbook& book = ctx_.app.activeWorkbook();
-    book.addSheet();
-    book.sheet(1).setName(name);
-    host::Worksheet& sheet = book.sheet(name);
+    // The new sheet stands before the active one, which is the leftmost tab while the
+    // sheets are created in their order. The added sheet itself is named, so that a call
+    // made later with another sheet active can never rename a sheet already in use.
+    host::Worksheet& sheet = book.addSheet();
+    sheet.setName(name);
     sheet.select();
     return sheet;
 }

@@ -1,0 +1,176 @@
+// lumvaro: converts a GAEB bill of quantities into a workbook. Without options it opens
+// the main window; with --batch (or --dump) it converts without windows.
+#include "converter/conversion_run.hpp"
+
+#include "common/codepage.hpp"
+#include "common/host/dump.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string_view>
+#include <unistd.h>
+
+#ifdef LUMVARO_WITH_WINDOWS
+#include "converter/windows/window_app.hpp"
+#endif
+
+namespace {
+
+constexpr const char* kTitle = "Lumvaro 2.20.05";
+
+constexpr const char* kExitStatuses =
+    "Exit-Status:\n"
+    "  0  vollständig: die Arbeitsmappe wurde vollständig geschrieben\n"
+    "  1  konvertiert, aber mit gemeldeten Fehlern (z.B. fehlerhafte Zeilen)\n"
+    "  2  abgebrochen: Datei nicht lesbar, Austauschphase nicht unterstützt,\n"
+    "     schwerer Fehler beim Lesen oder Arbeitsmappe nicht gespeichert\n"
+    "  3  Aufruf fehlerhaft (unbekannte oder falsche Optionen)\n"
+    "  4  Datei nicht erkannt: weder GAEB 90 noch GAEB 2000 noch GAEB DA XML\n";
+
+bool wantsBatchMode(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--batch" || arg.starts_with("--batch=") || arg == "--dump" || arg == "-h" ||
+            arg == "--help" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+bool knownCodePage(const std::string& codePage)
+{
+    try {
+        common::toUtf8("\xE4", codePage);  // a byte above 127, so the code page is really looked up
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string elapsedText(std::chrono::steady_clock::time_point start)
+{
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%lld Min : %02lld Sek", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return buffer;
+}
+
+int runBatch(int argc, char** argv)
+{
+    CLI::App cli(std::string(kTitle) +
+                     " - wandelt ein GAEB-Leistungsverzeichnis (GAEB 90, GAEB 2000, GAEB DA XML)\n"
+                     "in eine Arbeitsmappe (.xlsx) um.",
+                 "lumvaro");
+    cli.footer(kExitStatuses);
+    cli.set_version_flag("--version", kTitle);
+
+    std::string batchFile, positionalFile, outputPath, rulesAnswer = "yes", localeName;
+    bool dump = false;
+    converter::ConversionOptions options;
+    common::CodePages codePages;
+
+    cli.add_option("--batch", batchFile, "GAEB-Datei ohne Fenster umwandeln")->type_name("DATEI");
+    cli.add_option("datei", positionalFile, "GAEB-Datei (mit --dump statt --batch)")->type_name("DATEI");
+    cli.add_option("-o,--output", outputPath,
+                   "Arbeitsmappe (Vorgabe: neben der Quelle, Name der Quelle mit .xlsx;\n"
+                   "eine vorhandene Datei wird nie überschrieben, dann \"NAME (2).xlsx\" ...)")
+        ->type_name("DATEI");
+    // Each check box and radio button: a switch to set it and one to clear it.
+    auto checkBox = [&cli](const std::string& on, const std::string& off, bool& target, const std::string& label) {
+        const std::string defaultText = target ? " (Vorgabe)" : "";
+        const std::string offDefault = target ? "" : " (Vorgabe)";
+        CLI::Option* set = cli.add_flag_callback(on, [&target] { target = true; }, label + defaultText);
+        CLI::Option* clear = cli.add_flag_callback(off, [&target] { target = false; }, "nicht: " + label + offDefault);
+        set->excludes(clear);
+        set->option_text(" ");
+        clear->option_text(" ");
+    };
+    checkBox("--only-short-text", "--long-texts", options.onlyShortText, "nur Kurztexte exportieren");
+    checkBox("--notes", "--no-notes", options.exportNotes, "den Hinweistext exportieren");
+    checkBox("--faulty-lines", "--no-faulty-lines", options.logFaultyLines,
+             "fehlerhafte Zeilen protokollieren und filtern");
+    checkBox("--round", "--no-round", options.roundPrices, "berechnete Preise auf 2 Nachkommastellen runden");
+    checkBox("--subtotals", "--no-subtotals", options.createSubtotals, "Tabellenblatt mit Zwischensummen erstellen");
+    checkBox("--calc-columns", "--no-calc-columns", options.useCalcColumns,
+             "Vorlage mit Kalkulationsspalten verwenden");
+    cli.add_option("--rules", rulesAnswer,
+                   "Antwort auf die Frage nach den vertraglichen Regelungen (Vorgabe: yes)")
+        ->check(CLI::IsMember({"yes", "no", "ja", "nein"}))
+        ->type_name("yes|no");
+    cli.add_option("--oem-codepage", codePages.oem, "OEM-Codepage der GAEB-90-Texte (Vorgabe: CP850)")
+        ->type_name("CODEPAGE");
+    cli.add_option("--ansi-codepage", codePages.ansi, "ANSI-Codepage von GAEB 2000 und RTF (Vorgabe: CP1252)")
+        ->type_name("CODEPAGE");
+    cli.add_option("--locale", localeName,
+                   "Zahlen- und Datumsformat, z.B. de_DE oder en_US (Vorgabe: aus der Umgebung, sonst deutsch)")
+        ->type_name("NAME");
+    cli.add_flag("--dump", dump, "die Arbeitsmappe zusätzlich als Text auf die Standardausgabe schreiben");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return cli.exit(e);  // --help, --version
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        return converter::ExitUsageError;
+    }
+
+    if (!batchFile.empty() && !positionalFile.empty()) {
+        std::cerr << "Bitte nur eine GAEB-Datei angeben.\n";
+        return converter::ExitUsageError;
+    }
+    const std::string sourcePath = batchFile.empty() ? positionalFile : batchFile;
+    if (sourcePath.empty()) {
+        std::cerr << "Keine GAEB-Datei angegeben (--batch DATEI).\n" << cli.help();
+        return converter::ExitUsageError;
+    }
+    for (const std::string* cp : {&codePages.oem, &codePages.ansi}) {
+        if (!knownCodePage(*cp)) {
+            std::cerr << "Unbekannte Codepage: " << *cp << "\n";
+            return converter::ExitUsageError;
+        }
+    }
+
+    const common::LocaleSettings locale =
+        localeName.empty() ? common::LocaleSettings::fromEnvironment() : common::LocaleSettings::fromName(localeName);
+    const bool onTerminal = ::isatty(STDERR_FILENO) == 1;
+    const common::Answer rules =
+        (rulesAnswer == "yes" || rulesAnswer == "ja") ? common::Answer::Yes : common::Answer::No;
+    common::ConsoleUi ui(rules, onTerminal);
+
+    host::Application app(locale);
+    converter::ConversionRun run(app, ui, options, locale, codePages);
+    run.setOutputPath(outputPath);
+    const auto start = std::chrono::steady_clock::now();
+    converter::RunOutcome outcome = run.run(sourcePath);
+    ui.finishProgress();
+
+    const int status = outcome.exitStatus();
+    if (status == converter::ExitUnrecognised)
+        std::cerr << "Die Datei " << sourcePath << " wurde nicht erkannt: sie ist weder eine GAEB-90-,\n"
+                  << "eine GAEB-2000- noch eine GAEB-DA-XML-Datei. Es wurde nichts umgewandelt.\n";
+    if (outcome.result == converter::RunResult::Stopped && !outcome.savedPath.empty())
+        std::cerr << "Die bis zum Abbruch gelesene Arbeitsmappe ist gespeichert: " << outcome.savedPath << "\n";
+    if (onTerminal && outcome.readerEnd) std::cerr << "Dauer: " << elapsedText(start) << "\n";
+    if (dump && run.workbook()) std::cout << host::dumpWorkbook(*run.workbook()) << std::flush;
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (wantsBatchMode(argc, argv)) return runBatch(argc, argv);
+#ifdef LUMVARO_WITH_WINDOWS
+    return runConverterWindows(argc, argv);
+#else
+    std::cerr << kTitle << ": diese Ausgabe hat keine Fenster.\n"
+              << "Aufruf: lumvaro --batch DATEI [Optionen]   (lumvaro --help zeigt alle Optionen)\n";
+    return converter::ExitUsageError;
+#endif
+}

@@ -1,0 +1,366 @@
+// The run from the named file to the saved workbook: what is saved when, under which
+// name, and how each ending maps to the batch mode's exit status.
+#include "converter/conversion_run.hpp"
+#include "converter/workbook_saving.hpp"
+
+#include "common/errors.hpp"
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace {
+
+using converter::ConversionOptions;
+using converter::ConversionRun;
+using converter::ReaderEnd;
+using converter::RunOutcome;
+using converter::RunResult;
+using converter::SourceKind;
+using converter::WorkbookLayout;
+namespace fs = std::filesystem;
+
+std::string gaeb90Line(std::string typeAndBody, int number)
+{
+    typeAndBody.resize(74, ' ');
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%06d", number);
+    return typeAndBody + digits + "\r\n";
+}
+
+std::string gaeb90Bill(const std::string& phase)
+{
+    std::string record00 = "00        " + phase + "L";
+    record00.resize(62, ' ');
+    return gaeb90Line(record00 + "1122PPPP090 ", 1) + gaeb90Line("01Testbill", 2) + gaeb90Line("99", 3);
+}
+
+// A reader that writes the least a reader writes and ends as told.
+struct ScriptedReader {
+    ReaderEnd end = ReaderEnd::Finish;
+    bool reportError = false;
+    bool throwError = false;
+    std::vector<SourceKind> calls;
+    std::vector<std::string> paths;
+    std::vector<std::string> copyContents;
+
+    ReaderEnd operator()(SourceKind kind, WorkbookLayout& layout, const std::string& path)
+    {
+        calls.push_back(kind);
+        paths.push_back(path);
+        copyContents.push_back(testsupport::readFile(path));
+        layout.namePositionsSheet();
+        layout.createOptionalSheets();
+        layout.formatTextColumns();
+        layout.writeHeaderRow(1, "Projektname:", "Kita");
+        layout.writeHeadings();
+        layout.positionsSheet->cells(8, 1).setValue("01.01.0010");
+        layout.writeTenderPrices(8);
+        if (reportError) layout.context().reportFailure("Prozedur sa2\n\n", common::EHostError("kaputt"));
+        if (throwError) throw common::EConvertError("'x' ist kein gültiger Gleitkommawert");
+        return end;
+    }
+};
+
+class ConversionRunTest : public ::testing::Test {
+protected:
+    fs::path dir = testsupport::scratchDir();
+    fs::path temp = dir / "temp";
+    host::Application app{common::LocaleSettings::german()};
+    common::RecordingUi ui;
+    ScriptedReader script;
+
+    void SetUp() override { fs::create_directories(temp); }
+
+    RunOutcome runOn(const fs::path& source, const std::string& output = {}, bool scripted = true)
+    {
+        ConversionRun run(app, ui, ConversionOptions{}, common::LocaleSettings::german(), common::CodePages{});
+        run.setTempFolder(temp.string());
+        run.setOutputPath(output);
+        if (scripted)
+            run.setReader([this](SourceKind k, WorkbookLayout& l, const std::string& p) { return script(k, l, p); });
+        return run.run(source.string());
+    }
+
+    fs::path write(const std::string& name, const std::string& content)
+    {
+        fs::path p = dir / name;
+        testsupport::writeFile(p, content);
+        return p;
+    }
+};
+
+TEST_F(ConversionRunTest, CompleteRunSavesBesideTheSourceAndShowsWhereInTheClosingMessage)
+{
+    fs::path source = write("kita.d83", gaeb90Bill("83"));
+    RunOutcome out = runOn(source);
+    EXPECT_EQ(out.kind, SourceKind::Gaeb90);
+    EXPECT_TRUE(out.recognised);
+    EXPECT_EQ(out.result, RunResult::Complete);
+    EXPECT_EQ(out.exitStatus(), 0);
+    EXPECT_EQ(out.savedPath, (dir / "kita.xlsx").string());
+    EXPECT_TRUE(fs::exists(dir / "kita.xlsx"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet.\r"
+                                   "Die Arbeitsmappe ist gespeichert: " + out.savedPath);
+    // The GAEB 90 reader read the private copy, which is gone after the run.
+    ASSERT_EQ(script.paths.size(), 1u);
+    EXPECT_NE(script.paths[0], source.string());
+    EXPECT_EQ(script.copyContents[0], gaeb90Bill("83"));
+    EXPECT_FALSE(fs::exists(script.paths[0]));
+    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_EQ(ui.progressMaximum, 3);  // three full records of 82 bytes
+}
+
+TEST_F(ConversionRunTest, AnExistingWorkbookIsNeverOverwritten)
+{
+    fs::path source = write("kita.d83", gaeb90Bill("83"));
+    testsupport::writeFile(dir / "kita.xlsx", "the bidder's priced workbook");
+    RunOutcome second = runOn(source);
+    RunOutcome third = runOn(source);
+    EXPECT_EQ(second.savedPath, (dir / "kita (2).xlsx").string());
+    EXPECT_EQ(third.savedPath, (dir / "kita (3).xlsx").string());
+    EXPECT_EQ(testsupport::readFile(dir / "kita.xlsx"), "the bidder's priced workbook");
+}
+
+TEST_F(ConversionRunTest, OutputPathIsTakenAndAlsoNeverOverwritten)
+{
+    fs::path source = write("bill.x83", "<?xml version=\"1.0\"?><GAEB/>");
+    const std::string target = (dir / "out" / "result.xlsx").string();
+    fs::create_directories(dir / "out");
+    EXPECT_EQ(runOn(source, target).savedPath, target);
+    EXPECT_EQ(runOn(source, target).savedPath, (dir / "out" / "result (2).xlsx").string());
+    // GAEB 2000 and XML readers read the source itself.
+    EXPECT_EQ(script.paths[0], source.string());
+    EXPECT_EQ(script.calls[0], SourceKind::GaebXml);
+}
+
+TEST_F(ConversionRunTest, ReportedErrorsMakeItConvertedWithErrors)
+{
+    script.reportError = true;
+    RunOutcome out = runOn(write("bill.p83", "#begin[GAEB]\r\n"));
+    EXPECT_EQ(out.kind, SourceKind::Gaeb2000);
+    EXPECT_EQ(out.result, RunResult::CompletedWithErrors);
+    EXPECT_EQ(out.exitStatus(), 1);
+    EXPECT_FALSE(out.savedPath.empty());
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, "Prozedur sa2\n\nEHostError : kaputt");
+    EXPECT_EQ(ui.messages[1].text.rfind("Konvertierung abgeschlossen.\n\n", 0), 0u);
+}
+
+TEST_F(ConversionRunTest, StopAfterWhichTheWorkbookIsShownSavesWhatWasRead)
+{
+    script.end = ReaderEnd::StopAndKeep;
+    RunOutcome out = runOn(write("bill.d83", gaeb90Bill("84")));
+    EXPECT_EQ(out.result, RunResult::Stopped);
+    EXPECT_EQ(out.exitStatus(), 2);
+    EXPECT_EQ(out.savedPath, (dir / "bill.xlsx").string());
+    EXPECT_TRUE(fs::exists(out.savedPath));
+    EXPECT_TRUE(app.visible);
+    EXPECT_TRUE(ui.messages.empty());  // the reader told its own story; no closing message
+}
+
+TEST_F(ConversionRunTest, StopWithTheHostStillHiddenSavesNothing)
+{
+    script.end = ReaderEnd::StopAndDiscard;
+    RunOutcome out = runOn(write("bill.d83", gaeb90Bill("82")));
+    EXPECT_EQ(out.result, RunResult::Stopped);
+    EXPECT_EQ(out.exitStatus(), 2);
+    EXPECT_TRUE(out.savedPath.empty());
+    EXPECT_FALSE(fs::exists(dir / "bill.xlsx"));
+    EXPECT_TRUE(fs::is_empty(temp));
+}
+
+TEST_F(ConversionRunTest, FailureEscapingTheReaderStopsAndKeepsWhatWasRead)
+{
+    script.throwError = true;
+    RunOutcome out = runOn(write("bill.d83", gaeb90Bill("83")));
+    EXPECT_EQ(out.result, RunResult::Stopped);
+    EXPECT_EQ(out.exitStatus(), 2);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              "Die Konvertierung wurde abgebrochen.\r\rEConvertError : 'x' ist kein gültiger Gleitkommawert");
+    EXPECT_TRUE(fs::exists(out.savedPath));
+}
+
+TEST_F(ConversionRunTest, RefusedPhaseRunsNoReaderAndSavesNothing)
+{
+    RunOutcome out = runOn(write("bill.d83", gaeb90Bill("85")));
+    EXPECT_TRUE(out.phaseRejected);
+    EXPECT_TRUE(out.recognised);
+    EXPECT_EQ(out.exitStatus(), 2);
+    EXPECT_TRUE(script.calls.empty());
+    EXPECT_FALSE(fs::exists(dir / "bill.xlsx"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Die Austauschphase 85\rwird nicht unterstützt!");
+    // Hidden whatever the check found, as before every run.
+    EXPECT_FALSE(app.visible);
+    EXPECT_FALSE(app.screenUpdating);
+}
+
+TEST_F(ConversionRunTest, UnrecognisedFileRunsNothingAndSaysNothing)
+{
+    RunOutcome out = runOn(write("letter.txt", "Sehr geehrte Damen und Herren,\r\n"));
+    EXPECT_FALSE(out.recognised);
+    EXPECT_EQ(out.exitStatus(), 4);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(script.calls.empty());
+    EXPECT_FALSE(fs::exists(dir / "letter.xlsx"));
+}
+
+TEST_F(ConversionRunTest, UnreadableFileIsStoppedNotUnrecognised)
+{
+    RunOutcome out = runOn(dir / "missing.d83");
+    EXPECT_TRUE(out.sourceUnreadable);
+    EXPECT_EQ(out.exitStatus(), 2);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, (dir / "missing.d83").string() + " kann nicht geöffnet werden!");
+}
+
+TEST_F(ConversionRunTest, FailedSaveIsReportedAndNeverCalledComplete)
+{
+    RunOutcome out = runOn(write("bill.d83", gaeb90Bill("83")), (dir / "no" / "such" / "folder.xlsx").string());
+    EXPECT_TRUE(out.saveFailed);
+    EXPECT_TRUE(out.savedPath.empty());
+    EXPECT_EQ(out.exitStatus(), 2);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text.rfind("Die Arbeitsmappe kann nicht gespeichert werden:\r", 0), 0u);
+    EXPECT_EQ(ui.messages[0].icon, common::Icon::Error);
+    for (const auto& m : ui.messages) EXPECT_EQ(m.text.find("Konvertierung abgeschlossen"), std::string::npos);
+}
+
+TEST_F(ConversionRunTest, GaebNinetyProgressMaximumIsTheRecordCount)
+{
+    std::string bill = gaeb90Bill("83");
+    for (int i = 4; i < 104; ++i) bill += gaeb90Line("26   Text", i);
+    runOn(write("big.d83", bill));
+    EXPECT_EQ(ui.progressMaximum, 103);
+}
+
+// ---- the saving rule ---------------------------------------------------------------------
+
+TEST(WorkbookSaving, DefaultPathReplacesTheEnding)
+{
+    EXPECT_EQ(converter::defaultWorkbookPath("/bills/school.d83"), "/bills/school.xlsx");
+    EXPECT_EQ(converter::defaultWorkbookPath("/bills/LV 2026.X84"), "/bills/LV 2026.xlsx");
+    EXPECT_EQ(converter::defaultWorkbookPath("/bills/noending"), "/bills/noending.xlsx");
+    EXPECT_EQ(converter::defaultWorkbookPath("bill.p83"), "bill.xlsx");
+}
+
+TEST(WorkbookSaving, NextFreeNameCountsOnFromTwo)
+{
+    fs::path dir = testsupport::scratchDir();
+    const std::string target = (dir / "LV Schule.xlsx").string();
+    EXPECT_EQ(converter::nextFreePath(target), target);
+    testsupport::writeFile(target, "x");
+    EXPECT_EQ(converter::nextFreePath(target), (dir / "LV Schule (2).xlsx").string());
+    testsupport::writeFile(dir / "LV Schule (2).xlsx", "x");
+    testsupport::writeFile(dir / "LV Schule (4).xlsx", "x");
+    EXPECT_EQ(converter::nextFreePath(target), (dir / "LV Schule (3).xlsx").string());
+    // A dangling link counts as taken: nothing is written through it.
+    fs::create_symlink(dir / "elsewhere.xlsx", dir / "LV Schule (3).xlsx");
+    EXPECT_EQ(converter::nextFreePath(target), (dir / "LV Schule (5).xlsx").string());
+}
+
+TEST(WorkbookSaving, FailedSaveLeavesNoFileBehind)
+{
+    fs::path dir = testsupport::scratchDir();
+    host::Application app;
+    host::Workbook& book = app.addWorkbook();
+    // A folder that does not exist: nothing can be claimed and nothing is left.
+    EXPECT_THROW(converter::saveWorkbookAsNewFile(book, (dir / "missing" / "x.xlsx").string()), common::Error);
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    // A folder of the target's name counts as taken.
+    fs::create_directories(dir / "target.xlsx");
+    EXPECT_EQ(converter::saveWorkbookAsNewFile(book, (dir / "target.xlsx").string()),
+              (dir / "target (2).xlsx").string());
+}
+
+// ---- the built program -------------------------------------------------------------------
+
+struct Executed {
+    int status = -1;
+    std::string out, err;
+};
+
+class BatchProgram : public ::testing::Test {
+protected:
+    fs::path program = fs::path(LUMVARO_BINARY_DIR) / "converter" / "lumvaro";
+    fs::path dir = testsupport::scratchDir();
+
+    void SetUp() override
+    {
+        if (!fs::exists(program)) GTEST_SKIP() << "lumvaro is not built";
+    }
+
+    Executed execute(const std::string& arguments)
+    {
+        const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
+        std::string command = "TMPDIR='" + dir.string() + "' '" + program.string() + "' " + arguments + " >'" +
+                              out.string() + "' 2>'" + err.string() + "' </dev/null";
+        int raw = std::system(command.c_str());
+        Executed e;
+        e.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        e.out = testsupport::readFile(out);
+        e.err = testsupport::readFile(err);
+        return e;
+    }
+
+    std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+};
+
+TEST_F(BatchProgram, HelpDocumentsEveryExitStatus)
+{
+    Executed e = execute("--help");
+    EXPECT_EQ(e.status, 0);
+    for (const char* line : {"Exit-Status", "  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "--batch", "--rules",
+                             "--no-faulty-lines", "--no-round", "--no-calc-columns", "--subtotals", "--notes",
+                             "--only-short-text", "--oem-codepage", "--ansi-codepage", "--locale", "--dump"})
+        EXPECT_NE(e.out.find(line), std::string::npos) << line;
+}
+
+TEST_F(BatchProgram, UsageErrorsGiveThree)
+{
+    EXPECT_EQ(execute("--batch").status, 3);
+    EXPECT_EQ(execute("--batch x.d83 --no-such-option").status, 3);
+    EXPECT_EQ(execute("--batch x.d83 --rules maybe").status, 3);
+    EXPECT_EQ(execute("--batch x.d83 --round --no-round").status, 3);
+    Executed e = execute("--batch x.d83 --oem-codepage NO-SUCH-PAGE");
+    EXPECT_EQ(e.status, 3);
+    EXPECT_NE(e.err.find("NO-SUCH-PAGE"), std::string::npos);
+}
+
+TEST_F(BatchProgram, UnrecognisedFileGivesFourWithAClearMessage)
+{
+    testsupport::writeFile(dir / "letter.txt", "Sehr geehrte Damen und Herren,\n");
+    Executed e = execute("--batch " + quoted(dir / "letter.txt"));
+    EXPECT_EQ(e.status, 4);
+    EXPECT_NE(e.err.find("wurde nicht erkannt"), std::string::npos) << e.err;
+    EXPECT_FALSE(fs::exists(dir / "letter.xlsx"));
+}
+
+TEST_F(BatchProgram, RefusedPhaseAndMissingFileGiveTwo)
+{
+    testsupport::writeFile(dir / "bill.d83", gaeb90Bill("85"));
+    Executed e = execute("--batch " + quoted(dir / "bill.d83"));
+    EXPECT_EQ(e.status, 2);
+    // The message's "\r" is a line break on the console.
+    EXPECT_NE(e.err.find("Die Austauschphase 85\nwird nicht unterstützt!\n"), std::string::npos) << e.err;
+    EXPECT_EQ(execute("--batch " + quoted(dir / "missing.d83")).status, 2);
+}
+
+TEST_F(BatchProgram, ConvertsAndSavesWithoutProgressWhenRedirected)
+{
+    testsupport::writeFile(dir / "bill.d83", gaeb90Bill("83"));
+    const fs::path target = dir / "out.xlsx";
+    Executed e = execute("--batch " + quoted(dir / "bill.d83") + " -o " + quoted(target) + " --dump");
+    EXPECT_TRUE(e.status == 0 || e.status == 1) << e.status << "\n" << e.err;
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_NE(e.err.find("Die Arbeitsmappe ist gespeichert: " + target.string()), std::string::npos) << e.err;
+    // Redirected: no progress line, no elapsed time.
+    EXPECT_EQ(e.err.find(" Min : "), std::string::npos) << e.err;
+    EXPECT_EQ(e.err.find('%'), std::string::npos) << e.err;
+}
+
+}  // namespace
