@@ -10,12 +10,16 @@ namespace converter::gaebxml {
 namespace {
 constexpr int kDeepestLevel = 6;
 
-/// The note standing at Remark/Description/CompleteText/DetailTxt/Text under `node`,
-/// looked for without assuming any of the elements.
-XmlNode findNoteText(const XmlNode& node)
+/// The texts of the notes (Remark/Description/CompleteText/DetailTxt/Text) that stand in
+/// `node`, in document order, each looked for without assuming any of the elements.
+std::vector<XmlNode> findNoteTexts(const XmlNode& node)
 {
-    return node.findChild("Remark").findChild("Description").findChild("CompleteText").findChild("DetailTxt").findChild(
-        "Text");
+    std::vector<XmlNode> texts;
+    for (const XmlNode& remark : node.childrenNamed("Remark")) {
+        XmlNode text = remark.findChild("Description").findChild("CompleteText").findChild("DetailTxt").findChild("Text");
+        if (text.exists()) texts.push_back(text);
+    }
+    return texts;
 }
 }  // namespace
 
@@ -101,15 +105,22 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
 
     if (!ctx().options.exportNotes) return;
     if (level == 1) {
-        XmlNode remark = area.child("BoQBody").child("Remark");
-        if (remark.hasChildNodes())
-            XMLHinweistext(st_.areaHeading,
-                           remark.child("Description").child("CompleteText").child("DetailTxt").child("Text"));
+        // The notes in the area's own body; every one of them is written, the heading once.
+        std::vector<XmlNode> remarks = area.child("BoQBody").childrenNamed("Remark");
+        if (remarks.empty()) remarks.push_back(area.child("BoQBody").child("Remark"));
+        if (!remarks.front().hasChildNodes()) return;
+        for (std::size_t i = 0; i < remarks.size(); ++i)
+            XMLHinweistext(i == 0 ? st_.areaHeading : std::string(),
+                           remarks[i].child("Description").child("CompleteText").child("DetailTxt").child("Text"));
     } else if (level >= 3) {
-        // A note beside the areas of this level follows the row of each of them.
-        XmlNode note = findNoteText(element);
-        if (note.exists()) XMLHinweistext(st_.areaHeading, note);
+        // The notes beside the areas of this level follow the row of each of them.
+        writeAreaNotes(findNoteTexts(element));
     }
+}
+
+void GaebXmlReader::writeAreaNotes(const std::vector<XmlNode>& texts)
+{
+    for (std::size_t i = 0; i < texts.size(); ++i) XMLHinweistext(i == 0 ? st_.areaHeading : std::string(), texts[i]);
 }
 
 void GaebXmlReader::buildAreaTitle(int level, const XmlNode& area)
@@ -162,10 +173,8 @@ void GaebXmlReader::writeAreaContent(int level, const XmlNode& area)
 
     XmlNode itemList = body.child("Itemlist");
     if (!itemList.hasChildNodes()) return;
-    if (level == 2 && ctx().options.exportNotes) {
-        XmlNode note = findNoteText(itemList);
-        if (note.exists()) XMLHinweistext(st_.areaHeading, note);
-    }
+    // The notes between the items: all of them, whatever the level, before the items.
+    if (ctx().options.exportNotes) writeAreaNotes(findNoteTexts(itemList));
     // Items of an area above the deepest area level get numbers of full length.
     st_.areaNumber = chkmaske(st_.areaNumber);
     if (PositionNeu(itemList) && ctx().options.createSubtotals && layout_.subtotalsSheet) {

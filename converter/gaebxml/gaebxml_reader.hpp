@@ -15,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace converter::gaebxml {
 
@@ -98,6 +99,8 @@ private:
 
     void writeAreaRow(int level, const XmlNode& element, const XmlNode& area);
     void buildAreaTitle(int level, const XmlNode& area);
+    /// The notes of an area, the area's heading before the first of them.
+    void writeAreaNotes(const std::vector<XmlNode>& texts);
     void writeAreaContent(int level, const XmlNode& area);
     void writeItem(const XmlNode& item);
     /// Reads what the item carries; false when a value could not be read.

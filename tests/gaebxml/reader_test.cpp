@@ -595,3 +595,18 @@ TEST(XmlReaderKeeps, TablesAndListsInALongText)
     EXPECT_EQ(run->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "Vor", "Zelle 1", "Zelle 2",
                                                         "Punkt 1", "Punkt 2", "Nach"}));
 }
+
+TEST(XmlReaderKeeps, EveryNoteOfAnItemListAtAnyLevel)
+{
+    std::string level1 = "<BoQCtgy ID=\"a\" RNoPart=\"1\"><LblTx><p><span>Eins</span></p></LblTx><BoQBody><Itemlist>" +
+                         remark("n1") + item("1", "1", "m", "x") + remark("n2") + "</Itemlist></BoQBody></BoQCtgy>";
+    std::string level2 = "<BoQCtgy ID=\"b\" RNoPart=\"2\"><LblTx><p><span>Zwei</span></p></LblTx><BoQBody><Itemlist>" +
+                         remark("n3") + remark("n4") + item("1", "1", "m", "y") + "</Itemlist></BoQBody></BoQCtgy>";
+    std::string body = level1 + "<BoQCtgy ID=\"c\" RNoPart=\"3\"><LblTx><p><span>Drei</span></p></LblTx><BoQBody>" +
+                       remark("r1") + remark("r2") + level2 + "</BoQBody></BoQCtgy>";
+    auto run = runText(document(body), with([](auto& o) { o.exportNotes = true; }));
+    std::vector<std::string> notes;
+    for (int r = 1; r < run->layout->notesRow; ++r) notes.push_back(run->cell(kNotes, r, 1));
+    EXPECT_EQ(notes, (std::vector<std::string>{"LV-Bereich 01. -  Eins", "n1", "n2", "LV-Bereich 03. -  Drei", "r1", "r2",
+                                               "LV-Bereich 03.02. -   Zwei", "n3", "n4"}));
+}
