@@ -1,0 +1,210 @@
+// What the reader refuses, the messages of its guarded steps, and loops that must end on
+// markers that do not pair up.
+#include "gaeb2000/gaeb2000_harness.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace gaeb2000test;
+using converter::ReaderEnd;
+
+namespace {
+const std::string kPhaseMessageStart = "--- GAEB 2000 ---\nKann die Austauschphase von ";
+}
+
+TEST(ExchangePhase, OnlyEightyOneEightyThreeAndEightyFourAreAccepted)
+{
+    struct Case {
+        const char* line;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"[DP]81[end]", true},  {"[DP]83[end]", true},   {"[DP]84[END]", true},  {"  [DP] 83 [end]", true},
+        {"[DP]083[end]", false}, {"[dp]83[end]", false}, {"[DP]86[end]", false}, {"[DP][end]", false},
+        {"[Dp]84[end]", false},
+    };
+    for (const Case& c : cases) {
+        auto run = convertText(std::string("#begin[Vergabe]\r\n") + c.line + "\r\n" + billTail(), allOptions(true));
+        if (c.accepted) {
+            EXPECT_EQ(run->end, ReaderEnd::Finish) << c.line;
+            EXPECT_TRUE(run->ui.messages.empty()) << c.line << run->messages();
+        } else {
+            EXPECT_EQ(run->end, ReaderEnd::StopAndDiscard) << c.line;
+            ASSERT_EQ(run->ui.messages.size(), 1u) << c.line;
+            EXPECT_EQ(run->ui.messages[0].text,
+                      kPhaseMessageStart + run->ctx->sourcePath + " nicht ermitteln!\nProgrammabbruch.");
+            EXPECT_EQ(run->ui.beeps, 1);
+        }
+    }
+}
+
+TEST(ExchangePhase, AFileWithoutPhaseIsRefusedBeforeAnythingIsWritten)
+{
+    auto run = convertText(billHead("83").replace(billHead("83").find("[DP]83[end]"), 11, "") +
+                               position("01010010", "1") + billTail(),
+                           allOptions(false));
+    EXPECT_EQ(run->end, ReaderEnd::StopAndDiscard);
+    EXPECT_EQ(run->pos(1, 2), "");
+    EXPECT_EQ(run->pos(8, 1), "");
+    EXPECT_FALSE(run->app->visible);
+}
+
+TEST(Loading, AMissingFileStopsWithItsMessageAndShowsTheWorkbook)
+{
+    auto run = convertFile(testsupport::scratchDir() / "fehlt.p83", allOptions(false));
+    EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
+    ASSERT_EQ(run->ui.messages.size(), 1u);
+    EXPECT_EQ(run->ui.messages[0].text.rfind("--- GAEB 2000 ---\n\nEFileError : ", 0), 0u) << run->ui.messages[0].text;
+    EXPECT_TRUE(run->app->visible);
+}
+
+TEST(Loading, StlbLinesAreGoneBeforeTheLinesAreCounted)
+{
+    const std::string bill = "#begin[Vergabe]\r\n[DP]83[end]\r\n#begin[STLBBau]\r\n[stlbbauKat]x[end]\r\n"
+                             "[STLBBAUIdent]1[end]\r\n#end[STLBBau]\r\n#end[Vergabe]\r\n";
+    auto run = convertText(bill, allOptions(false));
+    EXPECT_EQ(run->ui.progressMaximum, 3);
+    EXPECT_EQ(run->ui.progress, 3);
+}
+
+TEST(Header, MaskOfTheLevelsIndexLeftOut)
+{
+    auto run = convertText(billHead() + billTail(), allOptions(false));
+    EXPECT_EQ(run->pos(5, 2), "224");
+    EXPECT_EQ(run->pos(2, 2), "Bill");
+    EXPECT_EQ(run->pos(3, 1), "");  // no [Datum]
+    EXPECT_EQ(run->pos(4, 1), "");  // no AG
+}
+
+TEST(Header, ALevelLengthThatIsNoNumberEndsTheBillHeaderWithoutMaskRow)
+{
+    std::string head = billHead();
+    head.replace(head.find("[Laenge]4[end]"), 14, "[Laenge]vier[end]");
+    auto run = convertText(head + position("01010010", "1") + billTail(), allOptions(false));
+    ASSERT_GE(run->ui.messages.size(), 1u);
+    EXPECT_EQ(run->ui.messages[0].text,
+              "GAEB2000-Modul \"LVInfo\"\n\nEConvertError : 'vier' ist kein gültiger Integerwert");
+    EXPECT_EQ(run->pos(2, 2), "Bill");
+    EXPECT_EQ(run->pos(5, 1), "");
+}
+
+TEST(Header, AnLvGliedThatIsNeverClosedEndsTheMaskLoop)
+{
+    const std::string bill = "[DP]83[end]\r\n#begin[LVInfo]\r\n#begin[LVGlied]\r\n[Typ]LVStufe[end]\r\n[Laenge]2[end]\r\n"
+                             "#end[LVGlied]\r\n#begin[LVGlied]\r\n[Typ]Position[end]\r\n[Laenge]4[end]\r\n#end[LVInfo]\r\n";
+    auto run = convertText(bill, allOptions(false));
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+    EXPECT_EQ(run->pos(5, 2), "2");
+}
+
+TEST(Positions, AQuantityThatIsNoNumberReportsAndTheTextsStartOnThePositionRow)
+{
+    const std::string bill = billHead() + position("01010010", "viel", "[Kurztext]Text A[end]\r\n") +
+                             position("01010020", "2", "[Kurztext]Text B[end]\r\n") + billTail();
+    auto run = convertText(bill, allOptions(false));
+    ASSERT_EQ(run->ui.messages.size(), 1u);
+    EXPECT_EQ(run->ui.messages[0].text,
+              "GAEB2000-Modul \"Positionen\", Abschnitt: Position einfügen\n\n"
+              "EConvertError : 'viel' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(run->pos(8, 1), "01.01.0010");
+    EXPECT_EQ(run->pos(8, 2), "Text A");
+    EXPECT_EQ(run->pos(8, 3), "");
+    EXPECT_EQ(run->pos(9, 1), "01.01.0020");
+    EXPECT_EQ(run->pos(10, 2), "Text B");
+}
+
+TEST(Positions, AMaskLetterReportsThePositionAndEndsTheArea)
+{
+    std::string head = billHead();
+    head.replace(head.find("[Laenge]2[end]"), 14, "[Laenge]2[end]");
+    head.replace(head.rfind("[Laenge]2[end]"), 14, "[Laenge]X[end]");
+    auto run = convertText(head + position("01010010", "1") + billTail(), allOptions(false));
+    ASSERT_EQ(run->ui.messages.size(), 1u) << run->messages();
+    EXPECT_EQ(run->ui.messages[0].text,
+              "GAEB2000-Modul \"Positionen\", Position: 01010010\n\nEConvertError : 'X' ist kein gültiger Integerwert");
+    EXPECT_EQ(run->pos(5, 2), "2X4");
+    EXPECT_EQ(run->pos(8, 1), "");
+}
+
+TEST(UnpairedMarkers, EveryLoopEndsWithoutFurtherMessages)
+{
+    auto run = convertFile(testsupport::fixture("gaeb2000/unpaired_markers.p83"), richOptions());
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    EXPECT_EQ(run->pos(5, 2), "224");
+    // The area is never closed: it is not read.
+    EXPECT_EQ(run->pos(8, 2), "");
+}
+
+TEST(UnpairedMarkers, PositionsPicturesAndSubDescriptionsThatAreNeverClosed)
+{
+    const std::string bill =
+        billHead() + "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Bereich[end]\r\n" +
+        position("01010010", "1",
+                 "#begin[Beschreibung]\r\n[Langtext]{\\rtf1 a{\\pict offen b\\par}[end]\r\n#end[Beschreibung]\r\n") +
+        position("01010020", "1",
+                 "#begin[Beschreibung]\r\n[Langtext]Text[end]\r\n#end[Beschreibung]\r\n#begin[UnterBeschr]\r\n"
+                 "[UbNr]01[end]\r\n") +
+        "#begin[Position]\r\n[OZ]01010030[end]\r\n#end[LVBereich]\r\n" +
+        "#begin[Hinweis]\r\n[Langtext]x[end]\r\n" + billTail();
+    auto run = convertText(bill, richOptions());
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    EXPECT_EQ(run->pos(9, 1), "01.01.0010");
+    EXPECT_EQ(run->pos(10, 2), "a");  // the picture that is never closed takes the rest
+    EXPECT_EQ(run->pos(11, 1), "01.01.0020");
+    EXPECT_EQ(run->pos(12, 2), "Text");
+    EXPECT_EQ(run->pos(13, 1), "");
+}
+
+TEST(UnpairedMarkers, NotesInAnAreaWhoseMarkersDoNotPairUp)
+{
+    const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Bereich[end]\r\n"
+                             "#end[Hinweis]\r\n#begin[Hinweis]\r\n[Langtext]x[end]\r\n" +
+                             position("01010010", "1") + "#end[LVBereich]\r\n" + billTail();
+    auto run = convertText(bill, richOptions());
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    EXPECT_EQ(run->pos(9, 1), "01.01.0010");
+}
+
+TEST(AreaDepth, PositionsBesideNestedAreasAreReadNotLost)
+{
+    const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Oben[end]\r\n" +
+                             position("01000010", "1") +
+                             "#begin[LVBereich]\r\n[OZ]0101[end]\r\n[Bez]Unten[end]\r\n" + position("01010010", "2") +
+                             "#end[LVBereich]\r\n#end[LVBereich]\r\n" + billTail();
+    auto run = convertText(bill, allOptions(false));
+    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    EXPECT_EQ(run->pos(8, 2), "LV-Bereich 01., Oben");
+    EXPECT_EQ(run->pos(9, 2), "LV-Bereich 01.01., Unten");
+    int found = 0;
+    for (int row = 10; row <= 14; ++row) {
+        if (run->pos(row, 1) == "01.00.0010") found |= 1;
+        if (run->pos(row, 1) == "01.01.0010") found |= 2;
+    }
+    EXPECT_EQ(found, 3);
+}
+
+TEST(AreaDepth, ThreeLevelsDeep)
+{
+    const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]1[end]\r\n[Bez]A[end]\r\n"
+                             "#begin[LVBereich]\r\n[OZ]11[end]\r\n[Bez]B[end]\r\n"
+                             "#begin[LVBereich]\r\n[OZ]111[end]\r\n[Bez]C[end]\r\n" + position("1110001", "1") +
+                             "#end[LVBereich]\r\n#begin[LVBereich]\r\n[OZ]112[end]\r\n[Bez]D[end]\r\n" +
+                             position("1120001", "2") + "#end[LVBereich]\r\n#end[LVBereich]\r\n"
+                             "#begin[LVBereich]\r\n[OZ]12[end]\r\n[Bez]E[end]\r\n" + position("1200001", "3") +
+                             "#end[LVBereich]\r\n#end[LVBereich]\r\n" + billTail();
+    auto run = convertText(bill, richOptions());
+    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    std::vector<std::string> column;
+    for (int row = 8; row <= 15; ++row) column.push_back(run->pos(row, 1) + "|" + run->pos(row, 2));
+    // The mask 224 dots these numbers as far as they reach.
+    EXPECT_EQ(column, (std::vector<std::string>{"|LV-Bereich 1, A", "|LV-Bereich 11., B", "|LV-Bereich 11.1, C",
+                                                "11.10.001|*** Normalposition, Typ NNN", "|LV-Bereich 11.2, D",
+                                                "11.20.001|*** Normalposition, Typ NNN", "|LV-Bereich 12., E",
+                                                "12.00.001|*** Normalposition, Typ NNN"}));
+    EXPECT_EQ(run->cell("Teilsummen", 2, 1), "11.1 C");
+    EXPECT_EQ(run->cell("Teilsummen", 3, 1), "11.2 D");
+    EXPECT_EQ(run->cell("Teilsummen", 4, 1), "12. E");
+    EXPECT_EQ(run->cell("Teilsummen", 4, 2), "=SUM(Positionsteil!$F$15:$F$15)");
+}
