@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -359,7 +360,7 @@ private:
                         check(worksheet_write_string(out_, row, col, sheet_.displayText(r, c).c_str(), format), r, c);
                     break;
                 case CellKind::Text:
-                    check(worksheet_write_string(out_, row, col, utf8(cell->text, repaired), format), r, c);
+                    check(worksheet_write_string(out_, row, col, cellText(cell->text, repaired), format), r, c);
                     break;
                 case CellKind::Formula:
                     writeFormula(r, c, *cell, format, repaired);
@@ -400,6 +401,39 @@ private:
         if (common::isValidUtf8(text)) return text.c_str();
         repaired = common::validUtf8(text);
         return repaired.c_str();
+    }
+
+    /// A cell text as the file keeps it: valid UTF-8, and a literal "_xHHHH_" protected.
+    /// Readers decode "_xHHHH_" to a character (libxlsxwriter writes control characters
+    /// so), so a text that holds such a sequence itself gets its "_" written as "_x005F_".
+    static const char* cellText(const std::string& text, std::string& repaired)
+    {
+        const char* valid = utf8(text, repaired);
+        std::string_view v(valid);
+        if (v.find("_x") == std::string_view::npos || !holdsEscapeLike(v)) return valid;
+        std::string protectedText;
+        protectedText.reserve(v.size() + 16);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (escapeLikeAt(v, i)) protectedText += "_x005F";
+            protectedText += v[i];
+        }
+        repaired = std::move(protectedText);
+        return repaired.c_str();
+    }
+
+    static bool escapeLikeAt(std::string_view s, std::size_t i)
+    {
+        if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
+        for (std::size_t k = i + 2; k < i + 6; ++k)
+            if (!std::isxdigit(static_cast<unsigned char>(s[k]))) return false;
+        return true;
+    }
+
+    static bool holdsEscapeLike(std::string_view s)
+    {
+        for (std::size_t i = s.find("_x"); i != std::string_view::npos; i = s.find("_x", i + 1))
+            if (escapeLikeAt(s, i)) return true;
+        return false;
     }
 
     void writeView()

@@ -188,6 +188,8 @@ struct PricedBill {
         positions.cells(r, 6).setValue(150.0);
         ++r;
         positions.cells(r, 6).setFormula("=MAX($F$8,$F$9)");  // left to the reader to compute
+        ++r;
+        positions.cells(r, 2).setValue("Text mit _x0041_ wörtlich");  // not to be read as an escape
 
         subtotals->cells(1, 1).setValue("Bezeichnung");
         subtotals->cells(1, 2).setValue("Wert");
@@ -262,6 +264,7 @@ TEST(LibreOffice, ComputesTheSameValuesAndShowsTheSameSheets)
     EXPECT_EQ(csvCell(pos, 13, 3), "#DIV/0!");
     EXPECT_EQ(csvCell(pos, 14, 6), "25") << "the formula without stored result was not computed";
     EXPECT_EQ(csvCell(pos, 8, 2), "Kurztext 01.0010 für Straßenbau");
+    EXPECT_EQ(csvCell(pos, 15, 2), "Text mit _x0041_ wörtlich");
     const CsvTable& sums = lo.sheets["Teilsummen"];
     EXPECT_EQ(csvCell(sums, 2, 2), "34.05");
     EXPECT_EQ(csvCell(sums, 5, 2), "2228.08");

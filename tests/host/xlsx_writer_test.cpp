@@ -196,6 +196,16 @@ TEST_P(XlsxWriterModes, TextIsWrittenAsValidUtf8)
     EXPECT_NE(strings.find("Stra\xEF\xBF\xBD" "e \xC3\xA4"), std::string::npos);
 }
 
+TEST_P(XlsxWriterModes, ControlCharactersAndLiteralEscapesSurviveInText)
+{
+    SmallBill bill;
+    bill.positions.cells(12, 2).setValue(std::string("a\x01" "b _x0041_ c"));
+    SavedPackage p = save(bill.book, GetParam());
+    std::string strings = p.positions + p.sharedStrings;
+    // Readers decode _xHHHH_: the control character is encoded, the literal text protected.
+    EXPECT_NE(strings.find("a_x0001_b _x005F_x0041_ c"), std::string::npos) << strings;
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, XlsxWriterModes, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "ConstantMemory" : "InMemory"; });
 
