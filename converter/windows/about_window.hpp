@@ -13,6 +13,8 @@ namespace converter::windows {
 /// A label that acts as a link: blue, bold, underlined, hand cursor; a click opens
 /// its address in the desktop's web browser.
 class LinkLabel : public QLabel {
+    Q_OBJECT
+
 public:
     LinkLabel(const QString& caption, QString address, QWidget* parent = nullptr);
     const QString& address() const { return address_; }
@@ -27,6 +29,8 @@ private:
 };
 
 class AboutWindow : public QDialog {
+    Q_OBJECT
+
 public:
     /// The lines of the memo, top to bottom.
     static const QStringList& memoLines();

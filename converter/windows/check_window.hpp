@@ -9,6 +9,8 @@ class QLabel;
 namespace converter::windows {
 
 class CheckWindow : public QDialog {
+    Q_OBJECT
+
 public:
     explicit CheckWindow(QWidget* parent = nullptr);
 

@@ -9,6 +9,8 @@
 namespace converter::windows {
 
 class MovingBar : public QWidget {
+    Q_OBJECT
+
 public:
     /// A bar from 0 to `maximum`, filled in `foreground` on `background`.
     ///

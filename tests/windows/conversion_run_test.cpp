@@ -113,7 +113,15 @@ TEST_F(ConversionRunTest, RefusedGaeb90PhaseReturnsToIdle)
     std::string record00 = "00        85" + std::string(62, ' ') + "000001";
     fs::path file = folder / "phase85.d85";
     testsupport::writeFile(file, record00 + "\r\n");
+    bool lockedDuringRun = false;
+    window->onMessage = [&](const RecordingMainWindow::Shown&) {
+        lockedDuringRun = window->running();
+        for (const char* name : {"Button1", "Button2", "Button3", "DateiBox", "Textoptionen", "ExcelFunktionen"})
+            lockedDuringRun = lockedDuringRun && !control<QWidget>(name)->isEnabled();
+        for (QAction* a : window->menuBar()->actions()) lockedDuringRun = lockedDuringRun && !a->isEnabled();
+    };
     pressOk(file);
+    EXPECT_TRUE(lockedDuringRun) << "menu, buttons and group boxes are disabled while the run works";
     ASSERT_EQ(window->shown.size(), 1u);
     EXPECT_EQ(window->shown[0].text, "Die Austauschphase 85\rwird nicht unterstützt!");
     expectIdle();

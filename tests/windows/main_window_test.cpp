@@ -2,6 +2,7 @@
 // the command line, quitting, the elapsed time, the moving bars, the status line.
 #include "qt_test_application.hpp"
 
+#include "converter/windows/check_window.hpp"
 #include "converter/windows/moving_bar.hpp"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,6 +65,26 @@ TEST_F(MainWindowTest, CaptionSizeAndFrame)
     Qt::WindowFlags flags = window->windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(MainWindowTest, ShownCentredWithFocusOnOpen)
+{
+    window->show();
+    QRect screen = window->screen()->availableGeometry();
+    EXPECT_LE((window->frameGeometry().center() - screen.center()).manhattanLength(), 2);
+    EXPECT_EQ(window->focusWidget(), control<QWidget>("Button2"));
+    window->hide();
+}
+
+TEST_F(MainWindowTest, CheckWindowShownWithoutBlocking)
+{
+    auto* check = window->findChild<converter::windows::CheckWindow*>();
+    ASSERT_NE(check, nullptr);
+    EXPECT_FALSE(check->isVisible());
+    window->showCheckWindow(true);
+    EXPECT_TRUE(check->isVisible());
+    window->showCheckWindow(false);
+    EXPECT_FALSE(check->isVisible());
 }
 
 TEST_F(MainWindowTest, ControlsTopToBottomWithTheirTextsAndDefaults)

@@ -42,6 +42,7 @@ common::Answer RecordingMainWindow::message(const std::string& text, common::Ico
                                             common::Buttons buttons)
 {
     shown.push_back({text, icon, buttons});
+    if (onMessage) onMessage(shown.back());
     if (buttons == common::Buttons::Ok) return common::Answer::Ok;
     if (answers.empty()) return common::Answer::Yes;
     common::Answer a = answers.front();

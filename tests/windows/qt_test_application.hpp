@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     };
     std::vector<Shown> shown;
     std::deque<common::Answer> answers;
+    /// Runs while a message is "on screen", to look at the window at that moment.
+    std::function<void(const Shown&)> onMessage;
 
     common::Answer message(const std::string& text, common::Icon icon,
                            common::Buttons buttons) override;
