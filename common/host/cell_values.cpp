@@ -5,6 +5,9 @@
 #include "common/host/number_format.hpp"
 #include "common/host/workbook.hpp"
 
+#include <optional>
+#include <vector>
+
 namespace host {
 
 namespace {
@@ -15,6 +18,80 @@ enum CacheState : std::uint8_t { Stale = 0, CachedNumber = 1, CachedNone = 2, Ev
 std::uint8_t cachedErrorState(formula::ErrorValue error)
 {
     return static_cast<std::uint8_t>(CachedErrorFirst + static_cast<int>(error));
+}
+
+struct CellAddress {
+    const Worksheet* sheet;
+    int row, column;
+    Cell& cell() const { return const_cast<Cell&>(*sheet->cellAt(row, column)); }
+    bool operator==(const CellAddress&) const = default;
+};
+
+// Formula cells being computed on this thread, and the deepest one whose computing was
+// cut short because the nesting grew too deep (formula::evaluationTooDeep).
+thread_local int evaluationsInProgress = 0;
+thread_local std::optional<CellAddress> cutShortAt;
+
+// Computes a formula cell and caches its value, or leaves it stale when the computing
+// was cut short. The cell is marked as evaluating meanwhile, so a circle ends in it.
+FormulaValue computeAndCache(const CellAddress& at)
+{
+    Cell& c = at.cell();
+    c.cacheState = Evaluating;
+    ++evaluationsInProgress;
+    FormulaValue v;
+    try {
+        v = evaluateFormula(c.text, *at.sheet);
+    } catch (...) {
+        v = {};
+    }
+    --evaluationsInProgress;
+    if (formula::evaluationTooDeep()) {
+        c.cacheState = Stale;
+        if (!cutShortAt) cutShortAt = at;
+        return {};
+    }
+    c.cacheGeneration = at.sheet->workbook().generation();
+    c.cacheState = CachedNone;
+    if (v.kind == FormulaValue::Kind::Number) {
+        c.cacheState = CachedNumber;
+        c.number = v.number;
+    } else if (v.kind == FormulaValue::Kind::Error) {
+        if (auto error = formula::errorValueOf(v.error))
+            c.cacheState = cachedErrorState(*error);
+        else
+            v = {};  // an error value the engine does not make is no computed value
+    }
+    return v;
+}
+
+// Computes a formula cell from the outside. A chain of precedents too deep for one pass
+// (a column of running totals read from its end) is computed from its deep end: the cell
+// where the computing was cut short is computed first, then the ones waiting on it.
+// Waiting cells stay marked as evaluating: a precedent that leads back to one of them
+// runs in a circle.
+FormulaValue computeChain(CellAddress target)
+{
+    std::vector<CellAddress> waiting;
+    for (;;) {
+        cutShortAt.reset();
+        FormulaValue v = computeAndCache(target);
+        if (cutShortAt && *cutShortAt != target) {
+            target.cell().cacheState = Evaluating;
+            waiting.push_back(target);
+            target = *cutShortAt;
+            continue;
+        }
+        if (cutShortAt) {
+            // The formula alone nests too deep to compute: it has no value.
+            Cell& c = target.cell();
+            c.cacheGeneration = target.sheet->workbook().generation();
+            c.cacheState = CachedNone;
+        }
+        if (waiting.empty()) return v;
+        target = waiting.back();
+        waiting.pop_back();
+    }
 }
 
 std::uint64_t storedKey(int row, int column)
@@ -84,25 +161,8 @@ FormulaValue Worksheet::formulaValue(int row, int column) const
         }
         return v;
     }
-    c.cacheState = Evaluating;
-    FormulaValue v;
-    try {
-        v = evaluateFormula(c.text, *this);
-    } catch (...) {
-        v = {};
-    }
-    c.cacheGeneration = book_->generation();
-    c.cacheState = CachedNone;
-    if (v.kind == FormulaValue::Kind::Number) {
-        c.cacheState = CachedNumber;
-        c.number = v.number;
-    } else if (v.kind == FormulaValue::Kind::Error) {
-        if (auto error = formula::errorValueOf(v.error))
-            c.cacheState = cachedErrorState(*error);
-        else
-            v = {};  // an error value the engine does not make is no computed value
-    }
-    return v;
+    if (evaluationsInProgress > 0) return computeAndCache({this, row, column});
+    return computeChain({this, row, column});
 }
 
 FormulaValue Worksheet::operandValue(int row, int column) const

@@ -35,16 +35,21 @@ constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 
 // Nesting levels (parentheses, signs, function calls and formulas reached through their
-// precedents) that one evaluation may go deep. Deeper text or longer chains of formulas
-// have no value rather than exhausting the stack; the spreadsheet programs themselves
-// allow 64 nested functions, and the programs' own formulas nest four levels at most.
-constexpr int kMaxNesting = 1000;
+// precedents) that one evaluation may go deep: well under a megabyte of stack. Longer
+// chains of precedents are computed from their deep end (cell_values.cpp); a formula
+// nested deeper on its own has no value. The spreadsheet programs allow 64 nested
+// functions, and the programs' own formulas nest four levels at most.
+constexpr int kMaxNesting = 400;
 thread_local int nestingDepth = 0;
+thread_local bool nestingExhausted = false;
 
 // Counts one nesting level for as long as it lives.
 class NestingLevel {
 public:
-    NestingLevel() { ++nestingDepth; }
+    NestingLevel()
+    {
+        if (++nestingDepth > kMaxNesting) nestingExhausted = true;
+    }
     ~NestingLevel() { --nestingDepth; }
     NestingLevel(const NestingLevel&) = delete;
     NestingLevel& operator=(const NestingLevel&) = delete;
@@ -374,7 +379,8 @@ private:
                     if (v.kind == FormulaValue::Kind::None) {
                         // A formula whose stored result is text reads as an operand all
                         // the same; as text it is left out. Any other has no value.
-                        if (sheet.operandValue(r, c).kind == FormulaValue::Kind::None) return false;
+                        if (nestingExhausted || sheet.operandValue(r, c).kind == FormulaValue::Kind::None)
+                            return false;
                         continue;
                     }
                     Result value = fromFormulaValue(v);
@@ -468,7 +474,10 @@ private:
 
 FormulaValue computeFormula(std::string_view formula, const Worksheet* sheet)
 {
+    if (nestingDepth == 0) nestingExhausted = false;
     return Parser(formula, sheet).run();
 }
+
+bool evaluationTooDeep() { return nestingExhausted; }
 
 }  // namespace host::formula

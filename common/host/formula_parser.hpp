@@ -43,4 +43,10 @@ std::optional<ErrorValue> errorValueOf(std::string_view text);
 /// and the result is None exactly when the engine does not compute formulas of that shape.
 FormulaValue computeFormula(std::string_view formula, const Worksheet* sheet);
 
+/// Whether the outermost computeFormula running or last run on this thread had to stop
+/// because formulas and the precedents computed within them nested too deep for the
+/// stack. Every formula on the way then has None, which is not its value: the caller
+/// computes the deepest of them on its own first and tries again.
+bool evaluationTooDeep();
+
 }  // namespace host::formula

@@ -339,24 +339,46 @@ TEST_F(FormulaEngine, CircularReferencesHaveNoValue)
     EXPECT_TRUE(yields(sheet.formulaValue(10, 1), number(5)));
 }
 
-TEST_F(FormulaEngine, LongChainsComputeOrHaveNoValueButNeverOverflow)
+TEST_F(FormulaEngine, LongChainsComputeWhereverTheyAreReadFrom)
 {
     Worksheet& sheet = positions();
-    // Each cell adds one to the cell below it; the last holds 1.
+    // Each cell adds one to the cell below it; the last holds 1. Read from the top, every
+    // formula waits on the whole chain below it.
     const int length = 20000;
     for (int row = 1; row < length; ++row) sheet.cells(row, 10).setFormula("=J" + std::to_string(row + 1) + "+1");
     sheet.cells(length, 10).setValue(1);
-    FormulaValue top = sheet.formulaValue(1, 10);
-    EXPECT_TRUE(top.kind == FormulaValue::Kind::None || yields(top, number(length))) << top.number;
-    // Read from the bottom up, every step is short and the whole chain computes.
-    sheet.cells(length, 10).setValue(2);
-    for (int row = length; row >= 1; --row) sheet.formulaValue(row, 10);
-    EXPECT_TRUE(yields(sheet.formulaValue(1, 10), number(length + 1)));
+    EXPECT_TRUE(yields(sheet.formulaValue(1, 10), number(length)));
+    EXPECT_TRUE(yields(sheet.formulaValue(length / 2, 10), number(length / 2 + 1)));
 
-    std::string deep(5000, '(');
-    deep += "1" + std::string(5000, ')');
+    // The same through ranges and another sheet, every second step.
+    Worksheet& other = faulty();
+    for (int row = 1; row <= length; ++row) {
+        std::string next = std::to_string(row + 1);
+        if (row % 2) other.cells(row, 3).setFormula("=SUM(Positionsteil!K" + next + ":K" + next + ")+1");
+        else sheet.cells(row, 11).setFormula("='Fehlerhafte Zeilen'!C" + next + "*1");
+    }
+    EXPECT_TRUE(yields(other.formulaValue(1, 3), number(length / 2)));
+}
+
+TEST_F(FormulaEngine, LongCirclesAndDeepNestingHaveNoValue)
+{
+    Worksheet& sheet = positions();
+    const int length = 5000;
+    for (int row = 1; row <= length; ++row)
+        sheet.cells(row, 10).setFormula("=J" + std::to_string(row % length + 1) + "+1");
+    sheet.cells(1, 11).setFormula("=J1");
+    EXPECT_TRUE(yields(sheet.formulaValue(1, 11), noValue()));
+    EXPECT_TRUE(yields(sheet.formulaValue(length / 2, 10), noValue()));
+
+    std::string deep = std::string(5000, '(') + "1" + std::string(5000, ')');
     EXPECT_TRUE(yields(evaluateFormula("=" + deep, sheet), noValue()));
     EXPECT_TRUE(yields(evaluateFormula("=" + std::string(5000, '-') + "1", sheet), noValue()));
+    sheet.cells(1, 12).setFormula("=" + deep);
+    sheet.cells(2, 12).setFormula("=L1+1");
+    EXPECT_TRUE(yields(sheet.formulaValue(2, 12), noValue()));
+    // Within the limit the same shapes compute.
+    EXPECT_TRUE(yields(evaluateFormula("=" + std::string(200, '(') + "1" + std::string(200, ')'), sheet), number(1)));
+    EXPECT_TRUE(yields(evaluateFormula("=" + std::string(200, '-') + "1", sheet), number(1)));
 }
 
 }  // namespace
