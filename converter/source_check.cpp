@@ -1,11 +1,11 @@
 #include "converter/source_check.hpp"
 
-#include "common/codepage.hpp"
-
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 namespace converter {
 
@@ -57,6 +57,13 @@ bool readFirstLine(std::FILE* in, std::string& line)
     return !std::ferror(in);
 }
 
+std::string asciiUpperCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
 bool isAcceptedPhase(const std::string& phase)
 {
     for (const char* accepted : kAcceptedPhases)
@@ -68,10 +75,12 @@ bool isAcceptedPhase(const std::string& phase)
 
 SourceKind SourceCheck::kindOfFirstLine(const std::string& firstLine)
 {
-    const std::string upperLine = common::upperCase(firstLine);
+    // The markers are plain ASCII, and so is the comparison: both sides in upper case,
+    // whatever code page the rest of the line is in.
+    const std::string upperLine = asciiUpperCase(firstLine);
     SourceKind kind = SourceKind::Unknown;
     for (const FirstLineMarker& marker : kFirstLineMarkers)
-        if (upperLine.find(common::upperCase(marker.text)) != std::string::npos) kind = marker.kind;
+        if (upperLine.find(asciiUpperCase(marker.text)) != std::string::npos) kind = marker.kind;
     return kind;
 }
 

@@ -100,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         FirstLineCase{"Gaeb2000", "#begin[GAEB]\r\n#begin[Info]\r\n", SourceKind::Gaeb2000},
         FirstLineCase{"Gaeb2000MixedCase", "  #BeGiN[gaeb]  \r\nrest\r\n", SourceKind::Gaeb2000},
         FirstLineCase{"Gaeb2000UpperCase", "#BEGIN[GAEB]\n", SourceKind::Gaeb2000},
+        FirstLineCase{"Gaeb2000AfterAnsiBytes", "\xE4\xC3#begin[gaeb] \xFC\r\n", SourceKind::Gaeb2000},
         FirstLineCase{"Xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GAEB/>\n", SourceKind::GaebXml},
         FirstLineCase{"XmlMixedCase", "<?XmL VeRsIoN='1.0'?>\r\n<GAEB/>", SourceKind::GaebXml},
         FirstLineCase{"XmlAfterByteOrderMark", "\xEF\xBB\xBF<?xml version=\"1.0\"?><GAEB/>", SourceKind::GaebXml},
