@@ -540,8 +540,11 @@ public:
         auto x = std::make_unique<Xml>(budget_);
         x->bytes = zip_.read(part);
         // A parsed node takes some 64 bytes, an attribute 40, however short their text.
-        std::size_t tags = static_cast<std::size_t>(std::count(x->bytes.begin(), x->bytes.end(), '<'));
-        std::size_t attributes = static_cast<std::size_t>(std::count(x->bytes.begin(), x->bytes.end(), '='));
+        std::size_t tags = 0, attributes = 0;
+        for (char c : x->bytes) {
+            tags += c == '<';
+            attributes += c == '=';
+        }
         x->charged = tags * 64 + attributes * 40;
         budget_.use(x->charged);
         // Whitespace alone is a cell's text too (" " in <t xml:space="preserve"> </t>).
