@@ -15,18 +15,22 @@
 
 namespace {
 
+// A private folder for the source and the check's copy, removed at exit. The name is
+// kept on the heap so that it outlives the static destructors that run before atexit
+// handlers registered later.
 const std::string& privateFolder()
 {
-    static const std::string folder = [] {
+    static const std::string* folder = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "gaeb90-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
+        auto* kept = new std::string(pattern);
         std::atexit([] {
             std::error_code ec;
-            std::filesystem::remove_all(privateFolder(), ec);
+            std::filesystem::remove_all(*folder, ec);
         });
-        return pattern;
+        return kept;
     }();
-    return folder;
+    return *folder;
 }
 
 }  // namespace

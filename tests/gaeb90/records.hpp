@@ -38,6 +38,7 @@ inline std::string rec24(const std::string& number, const std::string& quantity,
 {
     return "24" + pad(number, 2) + " " + pad(quantity, 11) + pad(unit, 4);
 }
+inline std::string rec20() { return "20"; }
 inline std::string rec25(const std::string& text) { return "25" + text; }
 /// Record 26: the text from column 6.
 inline std::string rec26(const std::string& text) { return "26   " + text; }
