@@ -322,8 +322,11 @@ void MainWindow::FileCheck()
 void MainWindow::Button2Click()
 {
     SourcePath.clear();
+    // The dialog starts in the folder of the file already named, if any.
+    QString startFolder;
+    if (!Edit1->text().isEmpty()) startFolder = QFileInfo(Edit1->text()).absolutePath();
     QString chosen = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Öffnen"), QString(), QString::fromStdString(qtFileFilter(openDialogFilter)),
+        this, QStringLiteral("Öffnen"), startFolder, QString::fromStdString(qtFileFilter(openDialogFilter)),
         nullptr, QFileDialog::HideNameFilterDetails);
     if (chosen.isEmpty()) return;
     Edit1->setText(QString::fromStdString(cutPath(QDir::toNativeSeparators(chosen))));

@@ -128,9 +128,15 @@ TEST_F(ConversionRunTest, RefusedGaeb90PhaseReturnsToIdle)
 }
 
 struct SampleCase {
+    const char* name;
     const char* sample;
     bool movingBars;
 };
+
+void PrintTo(const SampleCase& c, std::ostream* os)
+{
+    *os << c.sample;
+}
 
 class SampleRunTest : public ConversionRunTest, public ::testing::WithParamInterface<SampleCase> {};
 
@@ -166,9 +172,10 @@ TEST_P(SampleRunTest, ConversionOpensTheWorkbookAndEndsTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleRunTest,
-                         ::testing::Values(SampleCase{"gaeb90/request.d83", false},
-                                           SampleCase{"gaeb2000/request.p83", false},
-                                           SampleCase{"xml/3726 260218 LV Photovoltaikanlage GAEB XML 3.3.x83", true}));
+                         ::testing::Values(SampleCase{"Gaeb90", "gaeb90/request.d83", false},
+                                           SampleCase{"Gaeb2000", "gaeb2000/request.p83", false},
+                                           SampleCase{"GaebXml", "xml/3726 260218 LV Photovoltaikanlage GAEB XML 3.3.x83", true}),
+                         [](const ::testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
