@@ -59,6 +59,17 @@ std::string points(double value)
     return s;
 }
 
+/// A column width as the spreadsheet keeps it: whole pixels of the default font (7 pixels
+/// a character, 5 pixels padding), to 1/100 character. So a width reads the same before
+/// and after saving.
+double shownColumnWidth(double width)
+{
+    if (width <= 0) return 0;
+    double pixels = width < 1 ? std::floor(width * 12.0 + 0.5) : std::floor(width * 7.0 + 0.5) + 5.0;
+    double characters = pixels >= 12 ? (pixels - 5.0) / 7.0 : pixels / 12.0;
+    return std::round(characters * 100.0) / 100.0;
+}
+
 struct AlignmentName {
     int value;
     const char* name;
@@ -158,7 +169,7 @@ void dumpColumns(const Worksheet& sheet, std::string& out)
             ++end;
         if (s.width || s.style) {
             out += "  columns " + columnName(c) + ":" + columnName(end) + " width ";
-            out += s.width ? dumpNumber(*s.width) : std::string("-");
+            out += s.width ? dumpNumber(shownColumnWidth(*s.width)) : std::string("-");
             out += styleSuffix(book.style(s.style)) + "\n";
         }
         c = end + 1;

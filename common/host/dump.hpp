@@ -23,7 +23,8 @@
 // - "page": orientation, then only what is set: print zoom, title rows, print area,
 //   "centered horizontally", margins in points (rounded to 1/100 pt; missing ones left out).
 // - "columns": runs of neighbouring columns with the same width and style; the width as the
-//   spreadsheet's ColumnWidth, "-" when only the style is set.
+//   spreadsheet keeps it (whole pixels of the default font, to 1/100 character: 49.4 shows
+//   as 49.43), "-" when only the style is set.
 // - "outline level L": the rows whose outline level is at least L, as ranges.
 // - Cells in row order, then column order: every cell that holds a value or formula or has
 //   formatting of its own. Text is quoted ("\"" and "\\" escaped, control characters as

@@ -127,3 +127,19 @@ TEST(Dump, AFormulaShowsItsValueAnErrorOrThatTheHostLeavesIt)
     EXPECT_NE(dump.find("  C9  =ROUND($F$9/$E$9,3) -> #DIV/0! {"), std::string::npos) << dump;
     EXPECT_NE(dump.find("  F10  =NOW() -> ? {"), std::string::npos) << dump;
 }
+
+TEST(Dump, ColumnWidthsReadAsTheSpreadsheetKeepsThem)
+{
+    struct Case {
+        double width;
+        const char* shown;
+    };
+    const Case cases[] = {{20, "20"}, {8.43, "8.43"}, {49.4, "49.43"}, {0.5, "0.5"}, {255, "255"}};
+    for (const Case& c : cases) {
+        Application app;
+        Worksheet& sheet = app.addWorkbook().sheet(1);
+        sheet.columns("B:B").setColumnWidth(c.width);
+        std::string dump = dumpSheet(sheet);
+        EXPECT_NE(dump.find(std::string("  columns B:B width ") + c.shown + "\n"), std::string::npos) << dump;
+    }
+}
