@@ -8,6 +8,7 @@
 #include <xlsxwriter.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,6 +61,30 @@ std::string describeLxwError(lxw_error error)
     return std::string("interner Fehler (") + lxw_strerror(error) + ")";
 }
 
+/// Why the system refused a file operation, in German; the system's own words otherwise.
+std::string describeErrno(int error)
+{
+    struct Reason {
+        int error;
+        const char* text;
+    };
+    static const Reason reasons[] = {
+        {EACCES, "keine Berechtigung"},
+        {EPERM, "keine Berechtigung"},
+        {ENOENT, "der Ordner existiert nicht"},
+        {ENOTDIR, "der Ordner existiert nicht"},
+        {ENOSPC, "kein Platz mehr auf dem Datenträger"},
+        {EDQUOT, "kein Platz mehr auf dem Datenträger"},
+        {EROFS, "der Datenträger ist schreibgeschützt"},
+        {EISDIR, "unter diesem Namen besteht ein Ordner"},
+        {ENAMETOOLONG, "der Dateiname ist zu lang"},
+        {EIO, "Ein-/Ausgabefehler"},
+    };
+    for (const Reason& r : reasons)
+        if (r.error == error) return r.text;
+    return std::strerror(error);
+}
+
 [[noreturn]] void failSaving(const std::string& path, const std::string& reason)
 {
     throw EFileError("Die Datei \"" + path + "\" kann nicht gespeichert werden: " + reason);
@@ -90,7 +115,7 @@ public:
                 path_ = candidate.string();
                 return;
             }
-            if (errno != EEXIST) failSaving(finalPath, std::strerror(errno));
+            if (errno != EEXIST) failSaving(finalPath, describeErrno(errno));
         }
         failSaving(finalPath, "keine temporäre Datei im Zielordner möglich");
     }
@@ -111,11 +136,14 @@ public:
             if (fd < 0 || ::fsync(fd) != 0) {
                 int err = errno;
                 if (fd >= 0) ::close(fd);
-                failSaving(finalPath_, std::strerror(err));
+                failSaving(finalPath_, describeErrno(err));
             }
             ::close(fd);
         }
-        if (std::rename(path_.c_str(), finalPath_.c_str()) != 0) failSaving(finalPath_, std::strerror(errno));
+        // A file that is replaced keeps its permissions.
+        struct stat old {};
+        if (::stat(finalPath_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::chmod(path_.c_str(), old.st_mode & 07777);
+        if (std::rename(path_.c_str(), finalPath_.c_str()) != 0) failSaving(finalPath_, describeErrno(errno));
         path_.clear();
     }
 

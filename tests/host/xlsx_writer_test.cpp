@@ -217,8 +217,8 @@ TEST(XlsxWriterFailure, AMissingFolderIsAFileErrorNamingThePath)
         writeXlsx(bill.book, path);
         FAIL() << "saved into a missing folder";
     } catch (const common::EFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("\"" + path + "\" kann nicht gespeichert werden: "), std::string::npos)
-            << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "Die Datei \"" + path + "\" kann nicht gespeichert werden: der Ordner existiert nicht");
     }
 }
 
@@ -254,4 +254,16 @@ TEST(XlsxWriterFailure, ASuccessfulSaveReplacesTheOldFile)
     EXPECT_EQ(bill.book.path(), path.string());
     EXPECT_NE(zipPart(path, "xl/workbook.xml").find("Positionsteil"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(XlsxWriterFailure, AReplacedFileKeepsItsPermissions)
+{
+    SmallBill bill;
+    auto path = testsupport::scratchDir() / "bill.xlsx";
+    testsupport::writeFile(path, "old content");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    writeXlsx(bill.book, path.string());
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
 }
