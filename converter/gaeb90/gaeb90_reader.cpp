@@ -316,10 +316,9 @@ void Gaeb90Reader::placeHeadings(const std::string* client)
     headingsPlaced_ = true;
     try {
         positions().select();
-        if (client) {
-            layout_.writeHeaderRow(4, "Auftraggeber:", *client);
-            layout_.writeHeaderRow(5, "OZ-Maske:", text(mask_.text()));
-        }
+        if (client) layout_.writeHeaderRow(4, "Auftraggeber:", *client);
+        // Without record 03 the mask row is still written: nothing else shows the mask.
+        if (client || placeNow) layout_.writeHeaderRow(5, "OZ-Maske:", text(mask_.text()));
         if (placeNow) {
             layout_.positionRow = 7;
             layout_.writeHeadingTexts();

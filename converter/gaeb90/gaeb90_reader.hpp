@@ -67,8 +67,8 @@ private:
     /// The heading row and the first position row, when record 03 has not placed them
     /// before the first record that writes a row.
     void ensurePositionRows();
-    /// Record 03's sections: the client and mask rows when `client` is given, and the
-    /// first time also the heading row, the column formats and `PositionRow` = 8.
+    /// Record 03's sections: the client row when `client` is given, the mask row, and
+    /// the first time also the heading row, the column formats and `PositionRow` = 8.
     void placeHeadings(const std::string* client);
     void groupPreviousLongText();
     std::string text(std::string_view bytes) const { return oem_(bytes); }

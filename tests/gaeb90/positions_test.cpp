@@ -254,6 +254,9 @@ TEST(HeaderRecords, FileWithoutRecord03StartsItsRowsBelowTheHeadings)
                              calcAndRound());
     EXPECT_EQ(run->pos(2, 2), pad("Rohbau", 40));
     EXPECT_EQ(run->pos(3, 2), "16.11.26");
+    EXPECT_EQ(run->pos(4, 1), "");
+    EXPECT_EQ(run->pos(5, 1), "OZ-Maske:");
+    EXPECT_EQ(run->pos(5, 2), "11PPPP000");
     EXPECT_EQ(run->pos(7, 1), "Ordnungszahl");
     EXPECT_EQ(run->pos(8, 1), "01.0010");
     EXPECT_EQ(run->pos(8, 6), "306.25");
