@@ -358,9 +358,19 @@ TEST_F(BatchProgram, ConvertsAndSavesWithoutProgressWhenRedirected)
     EXPECT_TRUE(e.status == 0 || e.status == 1) << e.status << "\n" << e.err;
     EXPECT_TRUE(fs::exists(target));
     EXPECT_NE(e.err.find("Die Arbeitsmappe ist gespeichert: " + target.string()), std::string::npos) << e.err;
+    EXPECT_NE(e.out.find("\"Positionsteil\""), std::string::npos) << e.out;
     // Redirected: no progress line, no elapsed time.
     EXPECT_EQ(e.err.find(" Min : "), std::string::npos) << e.err;
     EXPECT_EQ(e.err.find('%'), std::string::npos) << e.err;
+}
+
+TEST_F(BatchProgram, DumpAloneTakesTheFileAsItsArgument)
+{
+    testsupport::writeFile(dir / "bill.d83", gaeb90Bill("83"));
+    Executed e = execute("--dump " + quoted(dir / "bill.d83") + " -o " + quoted(dir / "dumped.xlsx"));
+    EXPECT_TRUE(e.status == 0 || e.status == 1) << e.status << "\n" << e.err;
+    EXPECT_NE(e.out.find("\"Positionsteil\""), std::string::npos) << e.out;
+    EXPECT_TRUE(fs::exists(dir / "dumped.xlsx"));
 }
 
 }  // namespace
