@@ -544,6 +544,20 @@ void MainWindow::endProgram()
 common::Answer MainWindow::message(const std::string& text, common::Icon icon,
                                    common::Buttons buttons)
 {
+    const bool clockWaits = buttons == common::Buttons::YesNo && Timer1->isActive();
+    if (clockWaits) Timer1->stop();
+    common::Answer answer = showMessage(text, icon, buttons);
+    if (clockWaits) {
+        RunStart = nowMs();
+        Dauer(0);
+        Timer1->start();
+    }
+    return answer;
+}
+
+common::Answer MainWindow::showMessage(const std::string& text, common::Icon icon,
+                                       common::Buttons buttons)
+{
     return showMessageBox(this, text, icon, buttons);
 }
 

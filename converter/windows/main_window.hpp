@@ -97,8 +97,10 @@ public:
     static QString helpFilePath();
 
     // What a run asks of the person in front of the program.
+    /// A question during a run stops the clock while it waits for the answer; the clock
+    /// then starts again from zero, so that it measures the reading alone.
     common::Answer message(const std::string& text, common::Icon icon = common::Icon::None,
-                           common::Buttons buttons = common::Buttons::Ok) override;
+                           common::Buttons buttons = common::Buttons::Ok) final;
     void pumpMessages() override;
     void beep() override;
     void setBusy(bool busy) override;
@@ -113,6 +115,9 @@ signals:
     void endRequested();
 
 protected:
+    /// The message box itself, modal over this window.
+    virtual common::Answer showMessage(const std::string& text, common::Icon icon,
+                                       common::Buttons buttons);
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

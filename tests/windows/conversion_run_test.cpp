@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,32 @@ TEST_F(ConversionRunTest, Gaeb2000WithAnUnreadPhaseLeavesOnlyQuit)
     EXPECT_TRUE(control<QLabel>("Label4")->isHidden());
     window->Button3Click();
     EXPECT_TRUE(window->programEnded());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConversionRunTest, ClockWaitsWhileTheRulesQuestionIsOpen)
+{
+    REQUIRE_SAMPLES();
+    fs::path file = copiedSample("gaeb90/Flechtingen GS AA.d83");
+    auto* clock = window->findChild<QTimer*>("Timer1");
+    ASSERT_NE(clock, nullptr);
+    int questions = 0;
+    bool clockStoodDuringQuestion = false;
+    window->answers = {common::Answer::No};
+    window->onMessage = [&](const RecordingMainWindow::Shown& shown) {
+        if (shown.buttons != common::Buttons::YesNo) return;
+        ++questions;
+        clockStoodDuringQuestion = !clock->isActive();
+    };
+    control<QLineEdit>("Edit1")->setText(QString::fromStdString(file.string()));
+    window->Button1Click();
+    ASSERT_EQ(questions, 1);
+    EXPECT_TRUE(clockStoodDuringQuestion);
+    EXPECT_EQ(window->shown[0].text,
+              "Sätze mit s.g. vertraglichen Regelungen gefunden.\rSollen sie mit exportiert werden?");
 }
 
 }  // namespace

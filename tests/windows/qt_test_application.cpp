@@ -38,8 +38,8 @@ void ensureApplication()
     (void)application;
 }
 
-common::Answer RecordingMainWindow::message(const std::string& text, common::Icon icon,
-                                            common::Buttons buttons)
+common::Answer RecordingMainWindow::showMessage(const std::string& text, common::Icon icon,
+                                                common::Buttons buttons)
 {
     shown.push_back({text, icon, buttons});
     if (onMessage) onMessage(shown.back());

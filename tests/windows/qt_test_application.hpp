@@ -29,8 +29,9 @@ public:
     /// Runs while a message is "on screen", to look at the window at that moment.
     std::function<void(const Shown&)> onMessage;
 
-    common::Answer message(const std::string& text, common::Icon icon,
-                           common::Buttons buttons) override;
+protected:
+    common::Answer showMessage(const std::string& text, common::Icon icon,
+                               common::Buttons buttons) override;
 };
 
 /// Catches what the windows ask the desktop to open, for as long as it lives.
