@@ -186,7 +186,7 @@ void writeWithLibxlsxwriter(const std::vector<PositionRow>& rows, const std::str
 {
     lxw_workbook_options options{};
     options.constant_memory = constantMemory;
-    options.use_zip64 = LXW_TRUE;
+    options.use_zip64 = LXW_FALSE;  // as the host writes
     lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
     lxw_worksheet* ws = workbook_add_worksheet(wb, "Positionsteil");
     LxwFormats f = makeFormats(wb);

@@ -107,8 +107,9 @@ public:
             char suffix[24];
             std::snprintf(suffix, sizeof suffix, "%012llx",
                           static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
-            std::filesystem::path candidate =
-                folder / ("." + target.filename().string() + "." + suffix + ".tmp");
+            // The final name, cut so that the temporary one stays within the name limit.
+            std::string stem(common::utf8Prefix(target.filename().string(), 100));
+            std::filesystem::path candidate = folder / ("." + stem + "." + suffix + ".tmp");
             int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
                 ::close(fd);
@@ -160,7 +161,7 @@ public:
         lxw_workbook_options options{};
         options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
         options.tmpdir = nullptr;  // anonymous temporary files
-        options.use_zip64 = LXW_TRUE;
+        options.use_zip64 = LXW_FALSE;  // not needed below 4 GB, and not every reader takes it
         book_ = workbook_new_opt(tempPath.c_str(), &options);
     }
     ~LxwBook()
