@@ -355,8 +355,21 @@ void MainWindow::Button1Click()
     }
 
     startRunDisplay(expected == SourceKind::GaebXml);
-    ConversionRun run(*ExcelApp, *this, options(), locale_, codePages_);
-    RunOutcome outcome = run.run(SourcePath);
+    RunOutcome outcome;
+    try {
+        ConversionRun run(*ExcelApp, *this, options(), locale_, codePages_);
+        outcome = run.run(SourcePath);
+    } catch (const std::exception& e) {
+        // Nothing may leave a window's handler; a failure that no step caught ends the
+        // program as the readers' fatal errors do.
+        setBusy(false);
+        message("Die Konvertierung wurde abgebrochen.\r\r" + common::describeError(e),
+                common::Icon::Error);
+        finishRunDisplay();
+        running_ = false;
+        endProgram();
+        return;
+    }
     setBusy(false);
 
     if (outcome.copyFailed) {
