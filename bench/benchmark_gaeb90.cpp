@@ -1,0 +1,272 @@
+// Converting large GAEB 90 bills, from the source to the saved workbook, against the
+// least any converter has to do with the same result.
+//
+// For 1,000, 10,000 and 100,000 positions (groups of two levels, short and long texts,
+// notes, sub-descriptions, prices) it measures in one child process per size:
+//   conversion:  source check with its copy, the reader with every option on but long
+//                texts kept, the finishing, saving as .xlsx;
+//   lower bound: reading the source's lines, plus libxlsxwriter alone writing every
+//                cell of the resulting workbook (values, formulas with their results,
+//                the cells' formats) from plain arrays prepared beforehand;
+// and prints both times, their ratio (goal: at most 1.5, the same at every size, so
+// linear) and the child's peak memory.
+//
+//     benchmark_gaeb90 [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
+#include "gaeb90_bill.hpp"
+
+#include "common/host/workbook.hpp"
+#include "common/host/xlsx_writer.hpp"
+#include "common/temp_files.hpp"
+#include "common/ui.hpp"
+#include "converter/finishing.hpp"
+#include "converter/readers.hpp"
+#include "converter/source_check.hpp"
+#include "converter/workbook_layout.hpp"
+
+#include <xlsxwriter.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Measurement {
+    double conversionSeconds = 0;
+    double readSeconds = 0;
+    double writeSeconds = 0;
+    long cells = 0;
+    long peakKb = 0;
+    int readerEnd = -1;
+};
+
+/// A cell of the result as plain data for libxlsxwriter.
+struct PlainCell {
+    int row, column;
+    std::uint8_t kind;  // 1 text, 2 number, 3 formula
+    std::string text;
+    double number;
+    std::uint32_t style;
+};
+
+struct PlainSheet {
+    std::string name;
+    std::vector<PlainCell> cells;
+};
+
+std::vector<PlainSheet> plainCopy(const host::Workbook& book)
+{
+    std::vector<PlainSheet> sheets;
+    for (int i = 1; i <= book.sheetCount(); ++i) {
+        const host::Worksheet& s = book.sheet(i);
+        PlainSheet p{s.name(), {}};
+        for (int r = 1; r <= s.lastRow(); ++r) {
+            for (int c = 1; c <= 8; ++c) {
+                const host::Cell* cell = s.cellAt(r, c);
+                if (!cell || cell->kind == host::CellKind::Empty) continue;
+                PlainCell pc{r - 1, c - 1, 0, {}, 0, cell->style};
+                if (cell->kind == host::CellKind::Text) {
+                    pc.kind = 1;
+                    pc.text = cell->text;
+                } else if (cell->kind == host::CellKind::Number) {
+                    pc.kind = 2;
+                    pc.number = cell->number;
+                } else {
+                    pc.kind = 3;
+                    pc.text = cell->text.substr(1);
+                    host::FormulaValue v = s.formulaValue(r, c);
+                    pc.number = v.kind == host::FormulaValue::Kind::Number ? v.number : 0;
+                }
+                p.cells.push_back(std::move(pc));
+            }
+        }
+        sheets.push_back(std::move(p));
+    }
+    return sheets;
+}
+
+/// libxlsxwriter alone: the same cells with formats made from the cells' styles.
+void writeWithLibxlsxwriter(const host::Workbook& book, const std::vector<PlainSheet>& sheets,
+                            const std::string& path)
+{
+    lxw_workbook_options options{};
+    lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
+    std::map<std::uint32_t, lxw_format*> formats;
+    auto formatOf = [&](std::uint32_t style) -> lxw_format* {
+        if (style == 0) return nullptr;
+        auto it = formats.find(style);
+        if (it != formats.end()) return it->second;
+        const host::CellStyle& s = book.style(style);
+        lxw_format* f = workbook_add_format(wb);
+        if (s.numberFormat) format_set_num_format(f, s.numberFormat->c_str());
+        if (s.bold && *s.bold) format_set_bold(f);
+        if (s.fontColor) format_set_font_color(f, host::bgrToRgb(*s.fontColor));
+        if (s.interiorColorIndex) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, host::paletteRgb(*s.interiorColorIndex));
+        }
+        if (s.borders) format_set_border(f, LXW_BORDER_HAIR);
+        formats.emplace(style, f);
+        return f;
+    };
+    for (const PlainSheet& p : sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, p.name.c_str());
+        for (const PlainCell& c : p.cells) {
+            lxw_format* f = formatOf(c.style);
+            if (c.kind == 1)
+                worksheet_write_string(ws, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column),
+                                       c.text.c_str(), f);
+            else if (c.kind == 2)
+                worksheet_write_number(ws, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column), c.number, f);
+            else
+                worksheet_write_formula_num(ws, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column),
+                                            c.text.c_str(), f, c.number);
+        }
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) {
+        std::fprintf(stderr, "libxlsxwriter: %s kann nicht geschrieben werden\n", path.c_str());
+        std::exit(2);
+    }
+}
+
+Measurement measure(const std::string& source, const std::string& folder)
+{
+    Measurement m;
+    const common::LocaleSettings locale = common::LocaleSettings::german();
+    host::Application app(locale);
+    common::RecordingUi ui;
+
+    // The conversion as the frame runs it.
+    const Clock::time_point start = Clock::now();
+    converter::SourceCheck check(ui);
+    converter::SourceCheckResult checked = check.run(source, folder);
+    if (!checked.readable()) {
+        std::fprintf(stderr, "Die Quelle wurde abgewiesen.\n");
+        std::exit(2);
+    }
+    converter::ConversionContext ctx(app, ui);
+    ctx.options.exportNotes = true;
+    ctx.options.logFaultyLines = true;
+    ctx.options.onlyShortText = false;
+    ctx.options.roundPrices = true;
+    ctx.options.useCalcColumns = true;
+    ctx.options.createSubtotals = true;
+    ctx.locale = locale;
+    ctx.priceFormat = locale.priceFormat();
+    ctx.quantityFormat = locale.quantityFormat();
+    ctx.recordCount = checked.recordCount;
+    host::Workbook& book = app.addWorkbook();
+    converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb90));
+    m.readerEnd = static_cast<int>(converter::readGaeb90(layout, checked.copy->path().string()));
+    checked.copy.reset();
+    converter::Finishing finishing(layout);
+    finishing.run();
+    host::writeXlsx(book, folder + "/converted.xlsx");
+    m.conversionSeconds = secondsSince(start);
+
+    // The lower bound, from plain arrays prepared outside the clock.
+    std::vector<PlainSheet> sheets = plainCopy(book);
+    for (const auto& s : sheets) m.cells += static_cast<long>(s.cells.size());
+    Clock::time_point readStart = Clock::now();
+    {
+        std::FILE* f = std::fopen(source.c_str(), "rb");
+        char line[512];
+        long lines = 0;
+        while (std::fgets(line, sizeof line, f)) ++lines;
+        std::fclose(f);
+        if (lines == 0) std::exit(2);
+    }
+    m.readSeconds = secondsSince(readStart);
+    Clock::time_point writeStart = Clock::now();
+    writeWithLibxlsxwriter(book, sheets, folder + "/lower-bound.xlsx");
+    m.writeSeconds = secondsSince(writeStart);
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    m.peakKb = usage.ru_maxrss;
+    return m;
+}
+
+/// Runs one size in a child process, so that each size gets its own peak memory.
+bool measureInChild(const std::string& source, const std::string& folder, Measurement& out)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        Measurement m = measure(source, folder);
+        ssize_t written = write(fds[1], &m, sizeof m);
+        _exit(written == static_cast<ssize_t>(sizeof m) ? 0 : 1);
+    }
+    close(fds[1]);
+    ssize_t got = read(fds[0], &out, sizeof out);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got == static_cast<ssize_t>(sizeof out) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long maxPositions = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 100000;
+    std::string folder;
+    std::unique_ptr<fs::path> ownFolder;
+    if (argc > 2) {
+        folder = argv[2];
+    } else {
+        std::string pattern = (fs::temp_directory_path() / "benchmark-gaeb90-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return 2;
+        folder = pattern;
+        ownFolder = std::make_unique<fs::path>(pattern);
+    }
+
+    std::printf("%10s %10s %12s %12s %12s %8s %12s %10s\n", "positions", "cells", "conversion", "lower bound",
+                "us/position", "ratio", "peak MB", "reader");
+    int status = 0;
+    for (long positions = 1000; positions <= maxPositions; positions *= 10) {
+        const std::string source = folder + "/bill-" + std::to_string(positions) + ".d83";
+        {
+            const std::string bill = gaeb90bench::tenderBill(positions);
+            std::FILE* f = std::fopen(source.c_str(), "wb");
+            if (!f) return 2;
+            std::fwrite(bill.data(), 1, bill.size(), f);
+            std::fclose(f);
+        }
+        Measurement m;
+        if (!measureInChild(source, folder, m)) {
+            std::fprintf(stderr, "Messung für %ld Positionen fehlgeschlagen\n", positions);
+            return 2;
+        }
+        const double lower = m.readSeconds + m.writeSeconds;
+        const double ratio = m.conversionSeconds / lower;
+        std::printf("%10ld %10ld %11.3fs %11.3fs %12.1f %8.2f %12.1f %10s\n", positions, m.cells,
+                    m.conversionSeconds, lower, m.conversionSeconds / static_cast<double>(positions) * 1e6, ratio,
+                    static_cast<double>(m.peakKb) / 1024.0, m.readerEnd == 0 ? "Finish" : "stopped");
+        if (m.readerEnd != 0) status = 1;
+        fs::remove(source);
+    }
+    std::printf("goal: ratio at most 1.5 at every size\n");
+    if (ownFolder) fs::remove_all(*ownFolder);
+    return status;
+}
