@@ -6,10 +6,13 @@
 #include "converter/windows/message_box.hpp"
 #include "converter/windows/open_dialog_filter.hpp"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,55 @@ TEST(MessageBoxTest, CarriageReturnAndLineFeedAreBothLineBreaks)
     EXPECT_EQ(messageBoxCaption(common::Icon::Error), "Fehler");
     EXPECT_EQ(messageBoxCaption(common::Icon::Question), "Bestätigen");
     EXPECT_EQ(messageBoxCaption(common::Icon::None), "Lumvaro 2.20.05");
+}
+
+struct SeenBox {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+};
+
+// Shows a box and answers it by pressing the button with `press` as its text.
+common::Answer answerBox(const std::string& text, common::Icon icon, common::Buttons buttons,
+                         const QString& press, SeenBox& seen)
+{
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* b : box->buttons()) {
+            seen.buttons << b->text();
+            if (b->text() == press) b->click();
+        }
+    });
+    return showMessageBox(nullptr, text, icon, buttons);
+}
+
+TEST(MessageBoxTest, IconButtonsAndAnswer)
+{
+    windows_test::ensureApplication();
+    SeenBox seen;
+    EXPECT_EQ(answerBox("Excel schliessen?", common::Icon::Question, common::Buttons::YesNo,
+                        "&Nein", seen),
+              common::Answer::No);
+    EXPECT_EQ(seen.caption, "Bestätigen");
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, QStringList({"&Ja", "&Nein"}));
+
+    seen = {};
+    EXPECT_EQ(answerBox("a\rb", common::Icon::Question, common::Buttons::YesNo, "&Ja", seen),
+              common::Answer::Yes);
+    EXPECT_EQ(seen.text, "a\nb");
+
+    seen = {};
+    EXPECT_EQ(answerBox("d83.tmp kann nicht erstellt werden!", common::Icon::Error,
+                        common::Buttons::Ok, "OK", seen),
+              common::Answer::Ok);
+    EXPECT_EQ(seen.caption, "Fehler");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QStringList({"OK"}));
 }
 
 }  // namespace
