@@ -163,7 +163,10 @@ void GaebXmlReader::XMLHauptHinweistext(const XmlNode& hinweistextnode)
     for (const XmlNode& remark : hinweistextnode.childrenNamed("Remark")) {
         std::vector<XmlNode> paragraphs;
         try {
-            paragraphs = remark.child("Description").child("CompleteText").child("DetailTxt").child("Text").childrenNamed("p");
+            XmlNode text = remark.child("Description").child("CompleteText").child("DetailTxt").child("Text");
+            paragraphs = text.childrenNamed("p");
+            // A note written as spans without paragraphs is read as one paragraph.
+            if (paragraphs.empty() && !text.findChild("span").isNull()) paragraphs.push_back(text);
         } catch (const std::exception& e) {
             report("XMLHaupthinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
         }

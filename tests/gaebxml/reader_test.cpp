@@ -610,3 +610,13 @@ TEST(XmlReaderKeeps, EveryNoteOfAnItemListAtAnyLevel)
     EXPECT_EQ(notes, (std::vector<std::string>{"LV-Bereich 01. -  Eins", "n1", "n2", "LV-Bereich 03. -  Drei", "r1", "r2",
                                                "LV-Bereich 03.02. -   Zwei", "n3", "n4"}));
 }
+
+TEST(XmlReaderKeeps, BodyNotesWrittenAsSpansWithoutParagraphs)
+{
+    std::string note = "<Remark ID=\"R\"><Description><CompleteText><DetailTxt><Text><span>erste</span><span>zweite</span>"
+                       "</Text></DetailTxt></CompleteText></Description></Remark>";
+    auto run = runText(document(note + itemList(item("1", "1", "m", "x"))), with([](auto& o) { o.exportNotes = true; }));
+    EXPECT_EQ(run->cell(kNotes, 1, 1), "erste");
+    EXPECT_EQ(run->cell(kNotes, 2, 1), "zweite");
+    EXPECT_EQ(run->layout->notesRow, 3);
+}
