@@ -234,8 +234,6 @@ ReaderEnd Gaeb90Reader::readRecords()
         ctx_.ui.stepProgress();
     }
     source_->close();
-    // The last position's long text has no following record 21 to close its outline.
-    groupPreviousLongText();
     return ReaderEnd::Finish;
 }
 

@@ -182,8 +182,9 @@ TEST(Outline, PositionsWithoutLongTextAreNotFoldedIntoAnEarlierOne)
                                                     rec26("c")}),
                              with(false));
     // Rows: 8 pos, 9 short, 10-11 text, 12 pos, 13 short, 14 pos, 15 short, 16 text.
+    // The last text is grouped only when a further position follows.
     for (int r = 8; r <= 16; ++r)
-        EXPECT_EQ(run->positions().rowOutlineLevel(r), (r == 10 || r == 11 || r == 16) ? 1 : 0) << "row " << r;
+        EXPECT_EQ(run->positions().rowOutlineLevel(r), (r == 10 || r == 11) ? 1 : 0) << "row " << r;
 }
 
 TEST(Subtotals, InnermostGroupsOnly)
