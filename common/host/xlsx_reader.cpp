@@ -331,10 +331,71 @@ std::string_view builtInNumberFormat(long long id)
     return it == formats.end() ? std::string_view{} : it->second;
 }
 
-/// The colour of a <color>/<fgColor> element as 0xRRGGBB, when it names one directly.
-std::optional<std::uint32_t> elementRgb(pugi::xml_node color)
+/// The colours of the workbook's theme by the index cells use: light 1, dark 1, light 2,
+/// dark 2, six accents, hyperlink, followed hyperlink (the file lists the darks first).
+std::vector<std::uint32_t> readThemeColors(pugi::xml_node theme)
+{
+    pugi::xml_node scheme = child(child(theme, "themeElements"), "clrScheme");
+    std::vector<std::uint32_t> colors;
+    for (pugi::xml_node slot = scheme.first_child(); slot; slot = slot.next_sibling()) {
+        if (slot.type() != pugi::node_element) continue;
+        pugi::xml_node value = slot.first_child();
+        std::string_view hex = localName(value.name()) == "sysClr" ? attrText(value, "lastClr") : attrText(value, "val");
+        std::uint32_t rgb = 0;
+        auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), rgb, 16);
+        if (ec != std::errc() || end != hex.data() + hex.size()) rgb = 0;
+        colors.push_back(rgb & 0xFFFFFF);
+    }
+    if (colors.size() >= 4) {
+        std::swap(colors[0], colors[1]);
+        std::swap(colors[2], colors[3]);
+    }
+    return colors;
+}
+
+/// A colour lightened (tint > 0) or darkened (tint < 0) in its luminance, as a theme
+/// colour's tint asks.
+std::uint32_t tinted(std::uint32_t rgb, double tint)
+{
+    double r = ((rgb >> 16) & 0xFF) / 255.0, g = ((rgb >> 8) & 0xFF) / 255.0, b = (rgb & 0xFF) / 255.0;
+    double high = std::max({r, g, b}), low = std::min({r, g, b});
+    double hue = 0, saturation = 0, lum = (high + low) / 2;
+    if (high > low) {
+        double d = high - low;
+        saturation = lum > 0.5 ? d / (2 - high - low) : d / (high + low);
+        if (high == r) hue = (g - b) / d + (g < b ? 6 : 0);
+        else if (high == g) hue = (b - r) / d + 2;
+        else hue = (r - g) / d + 4;
+        hue /= 6;
+    }
+    lum = tint < 0 ? lum * (1 + tint) : lum * (1 - tint) + tint;
+    auto channel = [](double p, double q, double t) {
+        if (t < 0) t += 1;
+        if (t > 1) t -= 1;
+        if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+        if (t < 0.5) return q;
+        if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+        return p;
+    };
+    double q = lum < 0.5 ? lum * (1 + saturation) : lum + saturation - lum * saturation;
+    double p = 2 * lum - q;
+    auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    if (saturation == 0) return byte(lum) << 16 | byte(lum) << 8 | byte(lum);
+    return byte(channel(p, q, hue + 1.0 / 3)) << 16 | byte(channel(p, q, hue)) << 8 | byte(channel(p, q, hue - 1.0 / 3));
+}
+
+/// The colour of a <color>/<fgColor> element as 0xRRGGBB: direct, from the palette or from
+/// the theme. System colours give none: the program's default.
+std::optional<std::uint32_t> elementRgb(pugi::xml_node color, const std::vector<std::uint32_t>& theme)
 {
     if (!color) return std::nullopt;
+    if (auto index = attrInteger(color, "theme")) {
+        if (*index < 0 || *index >= static_cast<long long>(theme.size())) return std::nullopt;
+        std::uint32_t rgb = theme[static_cast<std::size_t>(*index)];
+        if (auto tint = attrDouble(color, "tint"); tint && *tint >= -1 && *tint <= 1 && *tint != 0)
+            rgb = tinted(rgb, *tint);
+        return rgb;
+    }
     std::string_view rgb = attrText(color, "rgb");
     if (rgb.size() == 8 || rgb.size() == 6) {
         std::uint32_t value = 0;
@@ -347,7 +408,7 @@ std::optional<std::uint32_t> elementRgb(pugi::xml_node color)
         if (*indexed >= 0 && *indexed <= 7) return paletteRgb(static_cast<int>(*indexed) + 1);
         if (*indexed >= 8 && *indexed <= 63) return paletteRgb(static_cast<int>(*indexed) - 7);
     }
-    return std::nullopt;  // theme and system colours: the program's default
+    return std::nullopt;
 }
 
 /// The default-palette index of a fill colour: the exact entry, else the nearest one.
@@ -374,7 +435,7 @@ int paletteIndexOf(std::uint32_t rgb)
 }
 
 /// The cell formats (cellXfs) of styles.xml as the host's styles, by xf index.
-std::vector<CellStyle> readStyles(pugi::xml_node styleSheet)
+std::vector<CellStyle> readStyles(pugi::xml_node styleSheet, const std::vector<std::uint32_t>& theme)
 {
     std::unordered_map<long long, std::string> numberFormats;
     forEachChild(child(styleSheet, "numFmts"), "numFmt", [&](pugi::xml_node n) {
@@ -390,7 +451,7 @@ std::vector<CellStyle> readStyles(pugi::xml_node styleSheet)
     forEachChild(child(styleSheet, "fonts"), "font", [&](pugi::xml_node n) {
         Font font;
         if (pugi::xml_node b = child(n, "b")) font.bold = attrFlag(b, "val", true);
-        font.rgb = elementRgb(child(n, "color"));
+        font.rgb = elementRgb(child(n, "color"), theme);
         fonts.push_back(font);
     });
 
@@ -400,7 +461,7 @@ std::vector<CellStyle> readStyles(pugi::xml_node styleSheet)
         pugi::xml_node pattern = child(n, "patternFill");
         std::string_view type = attrText(pattern, "patternType");
         if (pattern && !type.empty() && type != "none") {
-            if (auto rgb = elementRgb(child(pattern, "fgColor"))) index = paletteIndexOf(*rgb);
+            if (auto rgb = elementRgb(child(pattern, "fgColor"), theme)) index = paletteIndexOf(*rgb);
         }
         fills.push_back(index);
     });
@@ -1032,10 +1093,11 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
     });
     if (sheets.empty()) fail("die Arbeitsmappe enthält kein Tabellenblatt");
 
-    std::string sharedStringsPart, stylesPart;
+    std::string sharedStringsPart, stylesPart, themePart;
     for (const auto& [id, rel] : rels) {
         if (rel.type == "sharedStrings") sharedStringsPart = rel.target;
         if (rel.type == "styles") stylesPart = rel.target;
+        if (rel.type == "theme") themePart = rel.target;
     }
     std::vector<std::string> sharedStrings;
     if (!sharedStringsPart.empty() && package.contains(sharedStringsPart)) {
@@ -1046,7 +1108,10 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
         });
     }
     std::vector<CellStyle> xfStyles;
-    if (!stylesPart.empty() && package.contains(stylesPart)) xfStyles = readStyles(package.xml(stylesPart)->root());
+    std::vector<std::uint32_t> themeColors;
+    if (!themePart.empty() && package.contains(themePart)) themeColors = readThemeColors(package.xml(themePart)->root());
+    if (!stylesPart.empty() && package.contains(stylesPart))
+        xfStyles = readStyles(package.xml(stylesPart)->root(), themeColors);
 
     bool recalculatedOnLoad = attrFlag(child(workbook, "calcPr"), "fullCalcOnLoad", false);
     long long activeTab = attrInteger(child(child(workbook, "bookViews"), "workbookView"), "activeTab").value_or(0);

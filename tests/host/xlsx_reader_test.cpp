@@ -280,6 +280,35 @@ TEST(XlsxReader, MapsCellFormatsToTheHostsStyles)
     EXPECT_EQ(sheet.effectiveStyle(3, 2).numberFormat, "#,###,##0.00");
 }
 
+TEST(XlsxReader, ThemeColoursAreResolvedWithTheirTint)
+{
+    const std::string styles = R"(<fonts count="2"><font><color theme="1"/></font><font><color theme="5" tint="-0.25"/></font></fonts>
+      <fills count="4"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>
+        <fill><patternFill patternType="solid"><fgColor theme="0" tint="-0.249977111117893"/></patternFill></fill>
+        <fill><patternFill patternType="solid"><fgColor theme="4" tint="0.7999816888943144"/></patternFill></fill></fills>
+      <borders count="1"><border/></borders>
+      <cellXfs count="3"><xf/><xf fontId="1" fillId="2"/><xf fontId="0" fillId="3"/></cellXfs>)";
+    Parts parts = package({{"A", R"(<sheetData><row r="1"><c r="A1" s="1"/><c r="B1" s="2"/></row></sheetData>)"}}, {},
+                          styles);
+    parts["xl/theme/theme1.xml"] =
+        R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Office"><a:themeElements>)"
+        R"(<a:clrScheme name="Office"><a:dk1><a:sysClr val="windowText" lastClr="000000"/></a:dk1>)"
+        R"(<a:lt1><a:sysClr val="window" lastClr="FFFFFF"/></a:lt1><a:dk2><a:srgbClr val="44546A"/></a:dk2>)"
+        R"(<a:lt2><a:srgbClr val="E7E6E6"/></a:lt2><a:accent1><a:srgbClr val="FFFF00"/></a:accent1>)"
+        R"(<a:accent2><a:srgbClr val="FF0000"/></a:accent2></a:clrScheme></a:themeElements></a:theme>)";
+    std::string& rels = parts["xl/_rels/workbook.xml.rels"];
+    rels.insert(rels.find("</Relationships>"),
+                R"(<Relationship Id="rIdTheme" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/>)");
+    Application app;
+    auto book = read(app, parts);
+    CellStyle a1 = book->sheet(1).effectiveStyle(1, 1);
+    EXPECT_EQ(a1.fontColor, 0x0000BF);                      // accent 2, a quarter darker: BF0000 as BGR
+    EXPECT_EQ(a1.interiorColorIndex, xl::ColorIndexGrey);   // white, a quarter darker: BFBFBF
+    CellStyle b1 = book->sheet(1).effectiveStyle(1, 2);
+    EXPECT_FALSE(b1.fontColor);                             // the default text colour
+    EXPECT_EQ(b1.interiorColorIndex, 19);                   // light yellow FFFFCC
+}
+
 TEST(XlsxReader, ACellsOwnFormatWinsOverItsColumns)
 {
     const std::string styles = R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="0.000"/></numFmts>
