@@ -379,7 +379,13 @@ TEST(XlsxReader, SheetsComeInTabOrderWithNamesViewsAndGroups)
     EXPECT_EQ(page.rightMargin, 18);
     EXPECT_EQ(page.topMargin, 72);
 
-    // Workbooks.Open makes the workbook active and remembers where it came from.
+    // Workbooks.Open makes the workbook active and remembers where it came from. A
+    // workbook with macros reads alike; the macros are left alone.
+    std::string& types = parts["[Content_Types].xml"];
+    types.replace(types.find("vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"),
+                  std::string("vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml").size(),
+                  "vnd.ms-excel.sheet.macroEnabled.main+xml");
+    parts["xl/vbaProject.bin"] = std::string("\xD0\xCF\x11\xE0 macros", 11);
     fs::path path = writeZip(parts, "Angebot.xlsm");
     Workbook& opened = app.openWorkbook(path.string());
     EXPECT_EQ(&app.activeWorkbook(), &opened);
@@ -415,6 +421,13 @@ TEST(XlsxReader, RefusesMalformedFilesWithAClearMessage)
     Parts noContentTypes = package({{"A", ""}});
     noContentTypes.erase("[Content_Types].xml");
     Parts twins = package({{"Preise", ""}, {"PREISE", ""}});
+    auto withMainType = [](const std::string& type) {
+        Parts parts = package({{"A", ""}});
+        std::string& types = parts["[Content_Types].xml"];
+        std::string old = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+        types.replace(types.find(old), old.size(), type);
+        return parts;
+    };
     const std::vector<Case> cases = {
         {"missing workbook", noWorkbook, "der Teil xl/workbook.xml fehlt"},
         {"bad XML", badXml, "der Teil xl/worksheets/sheet1.xml ist kein gültiges XML"},
@@ -433,6 +446,10 @@ TEST(XlsxReader, RefusesMalformedFilesWithAClearMessage)
         {"no sheets", package({}), "die Arbeitsmappe enthält kein Tabellenblatt"},
         {"sheet name twice", twins, "der Tabellenname \"PREISE\" kommt zweimal vor"},
         {"bad sheet name", package({{"a/b", ""}}), "der Tabellenname \"a/b\" ist ungültig"},
+        {"binary workbook", withMainType("application/vnd.ms-excel.sheet.binary.macroEnabled.main"),
+         "die Arbeitsmappe ist im Binärformat (.xlsb) gespeichert"},
+        {"text document", withMainType("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"),
+         "die Datei ist keine Excel-Arbeitsmappe"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
