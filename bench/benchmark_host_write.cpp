@@ -5,8 +5,9 @@
 // inputs) with the formats a conversion sets, then measures in the same run
 //   (a) the host saving it (formula values computed on the way, as after a conversion),
 //   (b) libxlsxwriter alone writing the same cells, values and formats from plain arrays,
-// and prints the ratio (goal: at most 1.3) and the host's memory per cell without the
-// bytes of the texts themselves (goal: under 120 bytes).
+// and prints the ratio of their CPU times (goal: at most 1.3; the wall-clock ratio is shown
+// too) and the host's memory per cell without the bytes of the texts themselves (goal:
+// under 120 bytes).
 //
 //     benchmark_host_write [CELLS] [FOLDER]      # defaults: 1000000, a private temp folder
 #include "common/host/workbook.hpp"
@@ -312,8 +313,11 @@ int main(int argc, char** argv)
     const Timing& chosen = modes[host::XlsxWriteOptions{}.constantMemory ? 1 : 0];
     double ratio = chosen.host / std::min(modes[0].lxw, modes[1].lxw);
     double cpuRatio = chosen.hostCpu / std::min(modes[0].lxwCpu, modes[1].lxwCpu);
-    std::printf("RESULT host save / libxlsxwriter alone: wall %.2f, CPU %.2f  (goal <= 1.30) %s\n", ratio, cpuRatio,
-                std::min(ratio, cpuRatio) <= 1.3 ? "ok" : "MISSED");
+    // The CPU time decides: on a machine busy with other work the clock measures the others too.
+    double load[1] = {0};
+    getloadavg(load, 1);
+    std::printf("RESULT host save / libxlsxwriter alone: CPU %.2f  (goal <= 1.30) %s; wall %.2f at load %.1f\n",
+                cpuRatio, cpuRatio <= 1.3 ? "ok" : "MISSED", ratio, load[0]);
     std::printf("RESULT host memory per cell without text: %.1f bytes  (goal < 120) %s\n", bytesPerCell,
                 bytesPerCell < 120 ? "ok" : "MISSED");
     std::printf("peak resident memory of the whole run: %.1f MB\n", peakRssKb() / 1024.0);
