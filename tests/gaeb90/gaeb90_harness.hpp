@@ -14,6 +14,7 @@
 #include "support/test_support.hpp"
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -144,10 +145,12 @@ inline void prepare(Run& run, const converter::ConversionOptions& options, const
 /// refuses), then the reader on the check's copy.
 inline std::unique_ptr<Run> convertSource(const std::string& bytes, const converter::ConversionOptions& options,
                                           std::initializer_list<common::Answer> answers = {},
-                                          const common::LocaleSettings& locale = common::LocaleSettings::german())
+                                          const common::LocaleSettings& locale = common::LocaleSettings::german(),
+                                          const std::function<void(host::Workbook&)>& prepareBook = {})
 {
     auto run = std::make_unique<Run>();
     prepare(*run, options, locale);
+    if (prepareBook) prepareBook(run->book());
     for (auto a : answers) run->ui.answers.push_back(a);
     auto dir = testsupport::scratchDir();
     auto source = dir / "source.d83";

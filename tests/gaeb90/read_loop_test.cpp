@@ -178,3 +178,27 @@ TEST(ReadLoop, ProgressStepsOncePerLineUpToTheRecordCount)
     EXPECT_EQ(run->ui.progressMaximum, 5);
     EXPECT_EQ(run->ui.progress, 5);
 }
+
+TEST(ErrorStops, SheetThatCannotBeCreatedEndsTheRun)
+{
+    // A sheet of the same name already in the workbook makes the host refuse the name.
+    auto takeName = [](const char* name) {
+        return [name](host::Workbook& book) {
+            book.addSheet();
+            book.sheet(2).setName(name);
+        };
+    };
+    auto optional = convertSource(opening(), allOptions(true), {}, common::LocaleSettings::german(),
+                                  takeName("Hinweistext"));
+    ASSERT_EQ(optional->end, ReaderEnd::StopAndKeep);
+    ASSERT_EQ(optional->ui.messages.size(), 1u);
+    EXPECT_EQ(optional->ui.messages[0].text, "EHostError : Der Tabellenname \"Hinweistext\" ist bereits vergeben");
+    EXPECT_TRUE(optional->app->visible);
+
+    auto rules = convertSource(rulesFile(), logging(true), {Answer::Yes}, common::LocaleSettings::german(),
+                               takeName("Regelungen"));
+    ASSERT_EQ(rules->end, ReaderEnd::StopAndKeep);
+    ASSERT_EQ(rules->ui.messages.size(), 2u);
+    EXPECT_EQ(rules->ui.messages[1].text, "EHostError : Der Tabellenname \"Regelungen\" ist bereits vergeben");
+    EXPECT_EQ(rules->pos(8, 1), "");  // nothing after the failure was read
+}
