@@ -678,7 +678,12 @@ private:
         forEachChild(cols, "col", [&](pugi::xml_node col) {
             long long first = attrInteger(col, "min").value_or(0);
             long long last = std::min<long long>(attrInteger(col, "max").value_or(first), kMaxColumns);
-            if (first < 1 || first > kMaxColumns || last < first) fail("eine Spaltenangabe im Blatt " + quoted(sheet_.name()) + " ist ungültig");
+            if (first < 1 || first > kMaxColumns || last < first)
+                fail("eine Spaltenangabe im Blatt " + quoted(sheet_.name()) + " ist ungültig");
+            // Column ranges come in order and do not overlap; one that does is passed over,
+            // so that no column is visited twice.
+            if (first <= columnsSeen_) return;
+            columnsSeen_ = static_cast<int>(last);
             // A width the user set is marked custom. Some writers leave the mark out; then
             // a width other than the standard one counts as set.
             std::optional<double> width;
@@ -792,7 +797,7 @@ private:
             if (column >= kMaxColumns) fail("das Blatt " + quoted(sheet_.name()) + " hat zu viele Spalten");
             ++column;
         }
-        std::string where = ref.empty() ? columnName(column) + std::to_string(row) : std::string(ref);
+        auto where = [&] { return columnName(column) + std::to_string(row); };
 
         std::string_view type = attrText(c, "t");
         pugi::xml_node valueNode = child(c, "v");
@@ -817,7 +822,7 @@ private:
         if (type == "s") {
             auto index = toInteger(value);
             if (!index || *index < 0 || *index >= static_cast<long long>(sharedStrings_.size()))
-                failAt(where, "der gemeinsame Text Nr. " + std::string(value) + " fehlt");
+                failAt(where(), "der gemeinsame Text Nr. " + std::string(value) + " fehlt");
             kind = Kind::Text;
             text = sharedStrings_[static_cast<std::size_t>(*index)];
         } else if (type == "inlineStr") {
@@ -834,7 +839,7 @@ private:
             text = common::validUtf8(value);
         } else if (valueNode && !value.empty()) {
             auto parsed = toDouble(value);
-            if (!parsed) failAt(where, "der Wert " + quoted(common::validUtf8(value)) + " ist keine Zahl");
+            if (!parsed) failAt(where(), "der Wert " + quoted(common::validUtf8(value)) + " ist keine Zahl");
             kind = Kind::Number;
             number = *parsed;
         }
@@ -983,6 +988,7 @@ private:
     std::vector<int> rowWidths_;
     int modelRows_ = 0;
     int modelColumns_ = 0;
+    int columnsSeen_ = 0;
 };
 
 }  // namespace
