@@ -132,19 +132,16 @@ SourceCheckResult SourceCheck::run(const std::string& sourcePath, const std::str
     ui_.showCheckWindow(true);
     ui_.pumpMessages();
 
-    std::string line;          // the first 81 bytes of the current line at most
-    std::size_t lineBytes = 0; // bytes of the current line seen so far, without LF
-    char lastByte = 0;
+    // A line ends at CR LF, at LF alone and at CR alone: a CR inside a record has no
+    // meaning in GAEB 90, and files from old systems end their lines with CR alone.
+    std::string line;            // the first 80 bytes of the current line
     bool atLineStart = true;
+    bool afterCr = false;        // an LF right after a CR belongs to the same line end
     bool writeFailed = false;
     bool readFailed = false;
     bool ended = false;
 
     auto finishLine = [&]() {
-        std::size_t length = lineBytes;
-        if (length > 0 && lastByte == '\r') --length;  // the CR of CR LF
-        if (length > kRecordWidth) length = kRecordWidth;
-        line.resize(std::min(line.size(), length));
         if (line.size() >= 2 && line[0] == '0' && line[1] == '0') {
             std::string phase = line.size() > kPhaseColumn ? line.substr(kPhaseColumn, 2) : std::string();
             if (isAcceptedPhase(phase)) {
@@ -158,8 +155,6 @@ SourceCheckResult SourceCheck::run(const std::string& sourcePath, const std::str
         line += "\r\n";
         if (std::fwrite(line.data(), 1, line.size(), out.get()) != line.size()) writeFailed = true;
         line.clear();
-        lineBytes = 0;
-        lastByte = 0;
         atLineStart = true;
     };
 
@@ -171,23 +166,27 @@ SourceCheckResult SourceCheck::run(const std::string& sourcePath, const std::str
             break;
         }
         for (std::size_t i = 0; i < got; ++i) {
-            char c = buffer[i];
+            const char c = buffer[i];
+            if (afterCr) {
+                afterCr = false;
+                if (c == '\n') continue;
+            }
             if (atLineStart && c == kDosEndOfFile) {
                 ended = true;
                 break;
             }
             atLineStart = false;
-            if (c == '\n') {
+            if (c == '\r' || c == '\n') {
+                afterCr = c == '\r';
                 finishLine();
                 if (result.phaseRejected || writeFailed) break;
                 continue;
             }
-            if (line.size() <= kRecordWidth) line += c;
-            ++lineBytes;
-            lastByte = c;
+            // Everything beyond column 80 is dropped.
+            if (line.size() < kRecordWidth) line += c;
         }
     }
-    if (!ended && !result.phaseRejected && !writeFailed && !readFailed && lineBytes > 0) finishLine();
+    if (!ended && !result.phaseRejected && !writeFailed && !readFailed && !atLineStart) finishLine();
 
     in.reset();
     if (std::fclose(out.release()) != 0) writeFailed = true;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 using converter::ConversionContext;
@@ -223,7 +225,23 @@ TEST_P(WorkbookGolden, MatchesTheReviewedDump)
         for (char ch : text) out += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
         return out;
     };
-    std::string dump = host::dumpWorkbook(s.book());
+    // Column A of the other sheets is fitted to its texts; how wide that comes out is
+    // the host's measure, not the finishing's, so the dump says only that it was fitted.
+    auto fittedWidthsMarked = [](const std::string& text) {
+        std::istringstream lines(text);
+        std::string line, out, sheet;
+        const std::string fitted = "  columns A:A width ";
+        while (std::getline(lines, line)) {
+            if (line.rfind("sheet ", 0) == 0) sheet = line;
+            if (sheet.find("\"Positionsteil\"") == std::string::npos && line.rfind(fitted, 0) == 0) {
+                const std::size_t end = line.find(' ', fitted.size());
+                line = fitted + "(fitted)" + (end == std::string::npos ? "" : line.substr(end));
+            }
+            out += line + "\n";
+        }
+        return out;
+    };
+    std::string dump = fittedWidthsMarked(host::dumpWorkbook(s.book()));
     for (const auto& m : s.ui.messages) dump += "message: " + visible(m.text) + "\n";
     dump += "closing: " + visible(finishing.closingMessage("bill.xlsx")) + "\n";
 

@@ -231,6 +231,14 @@ TEST_F(SourceCheckTest, CopyCutsLinesToEightyCharactersWithCrLf)
     EXPECT_EQ(c->result.recordCount, 2);
 }
 
+TEST_F(SourceCheckTest, CarriageReturnAloneEndsALineToo)
+{
+    const std::string r00 = record00("83"), r01 = record("01Bill", 2);
+    auto c = check(r00 + "\r" + r01 + "\r\r" + "99\r");
+    ASSERT_TRUE(c->result.copy);
+    EXPECT_EQ(testsupport::readFile(c->result.copy->path()), crlf({r00, r01, "", "99"}));
+}
+
 TEST_F(SourceCheckTest, CopyKeepsBytesOfTheOemCodePageUnchanged)
 {
     // CP850 umlauts count as one column each: the cut is by bytes of the OEM line.
