@@ -373,4 +373,22 @@ TEST_F(BatchProgram, DumpAloneTakesTheFileAsItsArgument)
     EXPECT_TRUE(fs::exists(dir / "dumped.xlsx"));
 }
 
+TEST_F(BatchProgram, OnATerminalShowsProgressAndElapsedTime)
+{
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) for a terminal";
+    testsupport::writeFile(dir / "bill.d83", gaeb90Bill("83"));
+    // script(1) gives the program a terminal on standard error and copies what it wrote.
+    const std::string inner = "'" + program.string() + "' --batch " + quoted(dir / "bill.d83") + " -o " +
+                              quoted(dir / "tty.xlsx");
+    const fs::path log = dir / "tty.txt";
+    const std::string command = "TMPDIR='" + dir.string() + "' script -qec \"" + inner + "\" /dev/null >'" +
+                                log.string() + "' 2>&1 </dev/null";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    const std::string shown = testsupport::readFile(log);
+    EXPECT_NE(shown.find("100 %"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Dauer: 0 Min : "), std::string::npos) << shown;
+    EXPECT_TRUE(fs::exists(dir / "tty.xlsx"));
+}
+
 }  // namespace
