@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <regex>
 #include <string_view>
 #include <unistd.h>
 
@@ -136,6 +137,13 @@ int runBatch(int argc, char** argv)
         }
     }
 
+    // A locale name as the system writes them: language, optional territory, code set and
+    // modifier ("de_DE", "en_US.UTF-8", "de_AT@euro"), or C / POSIX.
+    static const std::regex kLocaleNamePattern(R"(^([a-z]{2,3}(_[A-Z]{2})?|C|POSIX)(\.[A-Za-z0-9_-]+)?(@[A-Za-z0-9_-]+)?$)");
+    if (!localeName.empty() && !std::regex_match(localeName, kLocaleNamePattern)) {
+        std::cerr << "Unbekanntes Gebietsschema: " << localeName << " (z.B. de_DE oder en_US)\n";
+        return converter::ExitUsageError;
+    }
     const common::LocaleSettings locale =
         localeName.empty() ? common::LocaleSettings::fromEnvironment() : common::LocaleSettings::fromName(localeName);
     const bool onTerminal = ::isatty(STDERR_FILENO) == 1;

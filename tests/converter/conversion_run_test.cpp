@@ -326,6 +326,7 @@ TEST_F(BatchProgram, UsageErrorsGiveThree)
     EXPECT_EQ(execute("--batch x.d83 --no-such-option").status, 3);
     EXPECT_EQ(execute("--batch x.d83 --rules maybe").status, 3);
     EXPECT_EQ(execute("--batch x.d83 --round --no-round").status, 3);
+    EXPECT_EQ(execute("--batch x.d83 --locale english").status, 3);
     Executed e = execute("--batch x.d83 --oem-codepage NO-SUCH-PAGE");
     EXPECT_EQ(e.status, 3);
     EXPECT_NE(e.err.find("NO-SUCH-PAGE"), std::string::npos);
