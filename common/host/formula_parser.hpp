@@ -32,6 +32,10 @@ constexpr std::string_view errorText(ErrorValue error) { return kErrorTexts[stat
 /// The error value that shows as `text`; nullopt for a text that is not one the engine yields.
 std::optional<ErrorValue> errorValueOf(std::string_view text);
 
+/// common::roundHalfAwayFromZero, with the same result, at a fraction of its cost for
+/// values that lie clearly away from a half.
+double roundHalfAwayFromZero(double value, int decimals);
+
 /// The value of `formula`, written without its leading "=", on `sheet`.
 ///
 /// Numbers, + - * / with the usual precedence, unary minus, parentheses, references

@@ -1,12 +1,16 @@
 // The formula engine computes the formulas the programs write, as a spreadsheet would,
 // and gives no value wherever it could compute differently.
 #include "common/host/formula.hpp"
+#include "common/host/formula_parser.hpp"
 #include "common/host/workbook.hpp"
+#include "common/locale_settings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -309,6 +313,29 @@ TEST_F(FormulaEngine, RoundingIsHalfAwayFromZero)
         EXPECT_EQ(sheet.displayText(row, 1), shown) << formula;
         ++row;
     }
+}
+
+// ROUND skips the costly step of the common rounding where it cannot matter; the
+// results must be the same bits, halves and near-halves above all.
+TEST(FormulaRounding, AgreesWithTheCommonRoundingEverywhere)
+{
+    std::vector<double> values = {2.675, 1.005, -2.5, 0.125, 0.375, 1.115, 2.345, -1.005, 1e15 + 0.5,
+                                  4503599627370495.5, 0.49999999999999994, 5e-324, 1e300, -0.0, 0.0};
+    std::mt19937_64 random(20261215);
+    std::uniform_int_distribution<int> cents(-10000000, 10000000);
+    std::uniform_real_distribution<double> any(-1e6, 1e6);
+    for (int i = 0; i < 20000; ++i) {
+        values.push_back(cents(random) / 1000.0);  // three decimals: halves at two
+        values.push_back(cents(random) / 200.0);
+        values.push_back(any(random));
+    }
+    for (double v : values)
+        for (int digits : {-3, -1, 0, 1, 2, 3, 6, 12}) {
+            double fast = formula::roundHalfAwayFromZero(v, digits);
+            double common = common::roundHalfAwayFromZero(v, digits);
+            ASSERT_EQ(std::memcmp(&fast, &common, sizeof fast), 0) << v << " to " << digits << " digits: " << fast
+                                                                   << " against " << common;
+        }
 }
 
 TEST_F(FormulaEngine, UnsupportedFormulasKeepTheirTextAndHaveNoValue)
