@@ -50,6 +50,7 @@ double secondsSince(Clock::time_point start)
 
 struct Measurement {
     double conversionSeconds = 0;
+    double checkSeconds = 0, readerSeconds = 0, finishingSeconds = 0, savingSeconds = 0;
     double readSeconds = 0;
     double writeSeconds = 0;
     long cells = 0;
@@ -157,6 +158,7 @@ Measurement measure(const std::string& source, const std::string& folder)
     const Clock::time_point start = Clock::now();
     converter::SourceCheck check(ui);
     converter::SourceCheckResult checked = check.run(source, folder);
+    m.checkSeconds = secondsSince(start);
     if (!checked.readable()) {
         std::fprintf(stderr, "Die Quelle wurde abgewiesen.\n");
         std::exit(2);
@@ -174,11 +176,17 @@ Measurement measure(const std::string& source, const std::string& folder)
     ctx.recordCount = checked.recordCount;
     host::Workbook& book = app.addWorkbook();
     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb90));
+    Clock::time_point step = Clock::now();
     m.readerEnd = static_cast<int>(converter::readGaeb90(layout, checked.copy->path().string()));
     checked.copy.reset();
+    m.readerSeconds = secondsSince(step);
+    step = Clock::now();
     converter::Finishing finishing(layout);
     finishing.run();
+    m.finishingSeconds = secondsSince(step);
+    step = Clock::now();
     host::writeXlsx(book, folder + "/converted.xlsx");
+    m.savingSeconds = secondsSince(step);
     m.conversionSeconds = secondsSince(start);
 
     // The lower bound, from plain arrays prepared outside the clock.
@@ -263,6 +271,10 @@ int main(int argc, char** argv)
         std::printf("%10ld %10ld %11.3fs %11.3fs %12.1f %8.2f %12.1f %10s\n", positions, m.cells,
                     m.conversionSeconds, lower, m.conversionSeconds / static_cast<double>(positions) * 1e6, ratio,
                     static_cast<double>(m.peakKb) / 1024.0, m.readerEnd == 0 ? "Finish" : "stopped");
+        std::printf("%10s conversion = check %.3fs + reader %.3fs + finishing %.3fs + saving %.3fs; "
+                    "lower bound = reading %.3fs + libxlsxwriter %.3fs\n",
+                    "", m.checkSeconds, m.readerSeconds, m.finishingSeconds, m.savingSeconds, m.readSeconds,
+                    m.writeSeconds);
         if (m.readerEnd != 0) status = 1;
         fs::remove(source);
     }

@@ -6,17 +6,21 @@ namespace converter::gaeb90 {
 
 OemText::OemText(std::string codePage) : codePage_(std::move(codePage))
 {
-    std::string all;
-    std::string joined;
-    for (int b = 0x80; b <= 0xFF; ++b) {
-        std::string one(1, static_cast<char>(b));
-        upperHalf_[static_cast<std::size_t>(b - 0x80)] = common::toUtf8(one, codePage_);
-        joined += upperHalf_[static_cast<std::size_t>(b - 0x80)];
-        all += one;
+    std::string upper;
+    for (int b = 0x80; b <= 0xFF; ++b) upper += static_cast<char>(b);
+    // One conversion of the whole upper half. A single-byte code page gives one
+    // character per byte (U+FFFD for an undefined one); a double-byte code page joins
+    // lead and trail bytes, gives fewer, and keeps the conversion field by field.
+    const std::string converted = common::toUtf8(upper, codePage_);
+    if (common::codePointCount(converted) != upper.size()) return;
+    std::size_t at = 0;
+    for (std::string& entry : upperHalf_) {
+        std::size_t end = at + 1;
+        while (end < converted.size() && (static_cast<unsigned char>(converted[end]) & 0xC0) == 0x80) ++end;
+        entry = converted.substr(at, end - at);
+        at = end;
     }
-    // A code page whose bytes convert alone exactly as they do in a row is single-byte;
-    // a double-byte one joins lead and trail bytes and keeps the slow road.
-    singleByte_ = common::toUtf8(all, codePage_) == joined;
+    singleByte_ = true;
 }
 
 std::string OemText::operator()(std::string_view bytes) const
