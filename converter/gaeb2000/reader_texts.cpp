@@ -56,16 +56,14 @@ bool Gaeb2000Reader::prepareLongText(LineList& list)
     LineList::Index richLine = list.find("{\\rtf");
     const bool rich = richLine != LineList::npos && richLine != list.first();
 
+    // Rich text ignores line breaks, but a break still ends a control word: joined
+    // without one, a line ending in "\plain" would swallow the next line's first word.
     std::string text;
     for (LineList::Index j = list.next(bb); j != LineList::npos && j < be; j = list.next(j)) {
-        if (rich) {
-            const std::string& line = list.at(j);
-            if (line.size() >= 4 && line.compare(line.size() - 4, 4, "\\par") == 0) list.set(j, line + " ");
-            text += list.at(j);
-        } else {
-            text += list.at(j);
-            text += "\r\n";
-        }
+        const std::string& line = list.at(j);
+        if (rich && line.size() >= 4 && line.compare(line.size() - 4, 4, "\\par") == 0) list.set(j, line + " ");
+        text += list.at(j);
+        text += "\r\n";
     }
     text = trimLeft(text);
     std::size_t w = findNoCase(text, "[Langtext]");

@@ -268,6 +268,18 @@ TEST(LongTexts, PicturesGoAndNoLineIsCutAtFourThousandCharacters)
     EXPECT_GT(row, 11 + 12000 / 140);
 }
 
+TEST(LongTexts, AControlWordAtALineEndKeepsTheNextLinesFirstWord)
+{
+    const std::string bill = billHead() +
+                             position("01010010", "1",
+                                      "#begin[Beschreibung]\r\n[Langtext]{\\rtf1\\ansi\\plain\r\n   Wand aus\\par\r\n"
+                                      "Beton\\par}\r\n[end]\r\n#end[Beschreibung]\r\n") +
+                             billTail();
+    auto run = convertText(bill, allOptions(false));
+    EXPECT_EQ(run->pos(9, 2), "Wand aus");
+    EXPECT_EQ(run->pos(10, 2), "Beton");
+}
+
 TEST(LongTexts, ADescriptionWithoutLongTextWritesItsShortTextOnly)
 {
     const std::string bill =
