@@ -8,8 +8,19 @@
 #include "common/temp_files.hpp"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace converter {
+
+std::string workbookTarget(const std::string& sourcePath, const std::string& outputPath)
+{
+    namespace fs = std::filesystem;
+    if (outputPath.empty()) return defaultWorkbookPath(sourcePath);
+    std::error_code ec;
+    if (fs::is_directory(outputPath, ec) || outputPath.back() == '/')
+        return (fs::path(outputPath) / fs::path(defaultWorkbookPath(sourcePath)).filename()).string();
+    return outputPath;
+}
 
 int RunOutcome::exitStatus() const
 {
@@ -123,7 +134,7 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
         app_.screenUpdating = true;
     }
 
-    const std::string target = outputPath_.empty() ? defaultWorkbookPath(sourcePath) : outputPath_;
+    const std::string target = workbookTarget(sourcePath, outputPath_);
     try {
         outcome.savedPath = saveWorkbookAsNewFile(book, target);
         ctx.savedWorkbookPath = outcome.savedPath;

@@ -53,13 +53,22 @@ struct RunOutcome {
     int exitStatus() const;
 };
 
+/// Where the workbook goes: `outputPath` (-o) when given, inside it when it names a
+/// folder, else beside the source with the source's name and ".xlsx". The next free name
+/// is taken from there on when saving.
+///
+///     workbookTarget("/bills/a.d83", "")        // "/bills/a.xlsx"
+///     workbookTarget("/bills/a.d83", "/out/")   // "/out/a.xlsx"
+std::string workbookTarget(const std::string& sourcePath, const std::string& outputPath);
+
 /// One conversion run. Not reusable across threads; one run at a time.
 class ConversionRun {
 public:
     ConversionRun(host::Application& app, common::Ui& ui, ConversionOptions options,
                   common::LocaleSettings locale, common::CodePages codePages);
 
-    /// -o: where the workbook goes; empty = beside the source with the ending ".xlsx".
+    /// -o: where the workbook goes (a file, or a folder to put it in); empty = beside the
+    /// source with the ending ".xlsx".
     /// An existing file is never overwritten either way ("NAME (2).xlsx" is taken).
     void setOutputPath(std::string path) { outputPath_ = std::move(path); }
     /// Where the GAEB 90 copy is written; default the user's temp folder.

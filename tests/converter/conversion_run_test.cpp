@@ -248,6 +248,17 @@ TEST(WorkbookSaving, DefaultPathReplacesTheEnding)
     EXPECT_EQ(converter::defaultWorkbookPath("bill.p83"), "bill.xlsx");
 }
 
+TEST(WorkbookSaving, TargetFollowsTheOutputOption)
+{
+    fs::path dir = testsupport::scratchDir();
+    const std::string source = (dir / "in" / "LV 7.d83").string();
+    EXPECT_EQ(converter::workbookTarget(source, ""), (dir / "in" / "LV 7.xlsx").string());
+    EXPECT_EQ(converter::workbookTarget(source, (dir / "x.xlsx").string()), (dir / "x.xlsx").string());
+    // A folder takes the workbook under the source's name.
+    EXPECT_EQ(converter::workbookTarget(source, dir.string()), (dir / "LV 7.xlsx").string());
+    EXPECT_EQ(converter::workbookTarget(source, (dir / "new").string() + "/"), (dir / "new" / "LV 7.xlsx").string());
+}
+
 TEST(WorkbookSaving, NextFreeNameCountsOnFromTwo)
 {
     fs::path dir = testsupport::scratchDir();
