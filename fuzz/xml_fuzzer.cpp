@@ -15,18 +15,27 @@
 
 namespace {
 
-const std::string& privateFolder()
-{
-    static const std::string folder = [] {
+/// A private folder for the input file, removed when the fuzzer exits. The folder's
+/// owner is a static object, so its removal runs before its name is destroyed.
+struct PrivateFolder {
+    std::string path;
+    PrivateFolder()
+    {
         std::string pattern = (std::filesystem::temp_directory_path() / "xml-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(privateFolder(), ec);
-        });
-        return pattern;
-    }();
-    return folder;
+        path = pattern;
+    }
+    ~PrivateFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::string& privateFolder()
+{
+    static const PrivateFolder folder;
+    return folder.path;
 }
 
 }  // namespace
