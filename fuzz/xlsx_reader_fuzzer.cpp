@@ -1,0 +1,90 @@
+// Arbitrary bytes as a workbook to open. Bytes that start like a ZIP archive are the file
+// itself; any others are the XML of its one sheet, packed with fixed shared strings and
+// styles. Every outcome must be a workbook or an EFileError.
+#include "common/errors.hpp"
+#include "common/host/xlsx_reader.hpp"
+
+#include <zip.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// A private folder for the workbook, removed at exit (kept on the heap so that it outlives
+// the static destructors that run before atexit handlers registered later).
+const std::string& privateFolder()
+{
+    static const std::string* folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "xlsx-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        auto* kept = new std::string(pattern);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(*folder, ec);
+        });
+        return kept;
+    }();
+    return *folder;
+}
+
+const std::pair<const char*, const char*> kFixedParts[] = {
+    {"[Content_Types].xml",
+     R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>)"},
+    {"_rels/.rels",
+     R"(<Relationships><Relationship Id="rId1" Type="x/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+    {"xl/workbook.xml",
+     R"(<workbook xmlns:r="r"><sheets><sheet name="Positionsteil" r:id="rId1"/></sheets><definedNames><definedName name="_xlnm.Print_Titles" localSheetId="0">Positionsteil!$7:$7</definedName></definedNames></workbook>)"},
+    {"xl/_rels/workbook.xml.rels",
+     R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="x/sharedStrings" Target="sharedStrings.xml"/><Relationship Id="rId3" Type="x/styles" Target="styles.xml"/></Relationships>)"},
+    {"xl/sharedStrings.xml", R"(<sst><si><t>01.0010</t></si><si><r><t>Beton </t></r><r><t>C25/30_x000D_</t></r></si></sst>)"},
+    {"xl/styles.xml",
+     R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode="#,###,##0.00"/></numFmts><fonts><font/><font><b/><color rgb="FFFF0000"/></font></fonts><fills><fill/><fill/><fill><patternFill patternType="solid"><fgColor indexed="41"/></patternFill></fill></fills><borders><border/><border><left style="thin"/><bottom style="hair"/></border></borders><cellXfs><xf/><xf numFmtId="164" fontId="1" fillId="2" borderId="1"><alignment horizontal="right"/></xf><xf numFmtId="49"/></cellXfs></styleSheet>)"},
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = privateFolder() + "/book.xlsx";
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (bytes.rfind("PK\x03\x04", 0) == 0) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return 0;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    } else {
+        int error = 0;
+        zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        if (!archive) return 0;
+        for (const auto& [name, content] : kFixedParts)
+            zip_file_add(archive, name, zip_source_buffer(archive, content, std::char_traits<char>::length(content), 0),
+                         ZIP_FL_OVERWRITE);
+        zip_file_add(archive, "xl/worksheets/sheet1.xml", zip_source_buffer(archive, bytes.data(), bytes.size(), 0),
+                     ZIP_FL_OVERWRITE);
+        if (zip_close(archive) != 0) {
+            zip_discard(archive);
+            return 0;
+        }
+    }
+
+    host::Application app;
+    host::XlsxReadLimits limits;
+    limits.maxPartSize = 4u << 20;
+    limits.maxTotalSize = 64u << 20;
+    try {
+        auto book = host::readXlsx(app, path, limits);
+        for (int i = 1; i <= book->sheetCount(); ++i) {
+            host::Worksheet& sheet = book->sheet(i);
+            for (int r = 1; r <= sheet.lastRow(); ++r)
+                for (int c = 1; c <= sheet.lastColumn(); ++c) (void)sheet.displayText(r, c);
+        }
+    } catch (const common::EFileError&) {
+    }
+    return 0;
+}
