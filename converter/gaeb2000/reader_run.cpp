@@ -111,11 +111,20 @@ bool Gaeb2000Reader::loadSource()
         showPlain("--- GAEB 2000 ---\n\n" + common::describeError(e));
         return false;
     }
+    std::vector<std::string> lines = splitLines(text);
+    text.clear();
     // The STLB references are no part of the bill as shown; they go before anything is read.
     ctx_.ui.setBusy(true);
     fileLines_.clear();
-    for (std::string& line : splitLines(text))
-        if (!holdsKey(line, "[STLBBau")) fileLines_.append(std::move(line));
+    try {
+        for (std::string& line : lines)
+            if (!holdsKey(line, "[STLBBau")) fileLines_.append(std::move(line));
+    } catch (const std::exception&) {
+        fileLines_.clear();
+        for (std::string& line : splitLines(decodeKeywordFile(readWholeFile(sourcePath_), ctx_.codePages.ansi)))
+            fileLines_.append(std::move(line));
+        showPlain("STLB-Check fehlgeschlagen.");
+    }
     ctx_.ui.setBusy(false);
     return true;
 }
