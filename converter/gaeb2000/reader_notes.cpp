@@ -6,11 +6,14 @@
 #include "converter/gaeb2000/text_cleaning.hpp"
 #include "converter/gaeb2000/text_rows.hpp"
 
+#include <limits>
+
 namespace converter::gaeb2000 {
 
 namespace {
 
 constexpr std::size_t kNoteRowWidth = 150;
+constexpr LineList::Index kBeyondTheEnd = std::numeric_limits<LineList::Index>::max();
 
 /// The body after its key: what precedes the key and the key go, then the first "[end]"
 /// and every tab.
@@ -55,9 +58,11 @@ void Gaeb2000Reader::zusatztext()
         LineList::Index s = fileLines_.find("#begin[ZusText]");
         if (s == LineList::npos) return;
         LineList::Index e = fileLines_.find("#end[ZusText]", s);
+        // A file without the bill's opening has all its additional texts before the bill.
         LineList::Index lv = fileLines_.find("#begin[LV]");
+        if (lv == LineList::npos) lv = kBeyondTheEnd;
         bool taken = false;
-        if (e != LineList::npos && lv != LineList::npos && e < lv) {
+        if (e != LineList::npos && e < lv) {
             guarded("GAEB2000-Modul, Zusatztext\n\n", [&] {
                 const LineList::Index lastLine = fileLines_.last();
                 for (LineList::Index k = s; k != LineList::npos && k <= e && k < lastLine; k = fileLines_.next(k)) {
@@ -84,7 +89,7 @@ void Gaeb2000Reader::zusatztext()
         ++layout_.notesRow;  // one empty row after each turn
         // A section after the bill's opening ends the search; so does one that is never
         // closed, which would otherwise be met again and again.
-        if (lv == LineList::npos || lv < s || !taken) return;
+        if (lv < s || !taken) return;
     }
 }
 
@@ -97,9 +102,11 @@ void Gaeb2000Reader::hauptHinweistext()
         LineList::Index s = fileLines_.find("#begin[Hinweis]");
         if (s == LineList::npos) return;
         LineList::Index e = fileLines_.find("#end[Hinweis]", s);
+        // A bill without areas has all its notes before the first area.
         LineList::Index ar = fileLines_.find("#begin[LVBereich]");
+        if (ar == LineList::npos) ar = kBeyondTheEnd;
         bool taken = false;
-        if (e != LineList::npos && ar != LineList::npos && e < ar) {
+        if (e != LineList::npos && e < ar) {
             guarded("GAEB2k-Haupthinweistext\n\n", [&] {
                 const LineList::Index lastLine = fileLines_.last();
                 for (LineList::Index k = s; k != LineList::npos && k <= e && k < lastLine; k = fileLines_.next(k)) {
@@ -124,7 +131,7 @@ void Gaeb2000Reader::hauptHinweistext()
             taken = true;
         }
         ++layout_.notesRow;
-        if (ar == LineList::npos || ar < s || !taken) return;
+        if (ar < s || !taken) return;
     }
 }
 

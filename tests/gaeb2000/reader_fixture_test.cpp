@@ -313,6 +313,16 @@ TEST(Notes, LongLinesAreWrappedAtBlanksIntoRowsOfOneHundredFifty)
     for (int row = 7; row <= 10; ++row) EXPECT_EQ(run->cell("Hinweistext", row, 1), "") << row;
 }
 
+TEST(Notes, ABillWithoutAreasKeepsItsNotes)
+{
+    const std::string bill = billHead() + "#begin[Hinweis]\r\n[Langtext]Hinweis ohne Bereiche[end]\r\n#end[Hinweis]\r\n" +
+                             position("01010010", "1") + billTail();
+    auto run = convertText(bill, richOptions());
+    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    EXPECT_EQ(run->cell("Hinweistext", 1, 1), "Hinweis ohne Bereiche");
+    EXPECT_EQ(run->pos(8, 1), "01.01.0010");
+}
+
 TEST(Encodings, AUtf8FileWithByteOrderMarkReadsLikeTheAnsiFile)
 {
     const std::string bill = billHead() + position("01010010", "1", "[Kurztext]Größe ändern € Ü[end]\r\n") + billTail();
