@@ -113,7 +113,9 @@ void Gaeb2000Reader::lvBereich()
                 areaNumber_ = cutChars(trimBlanks(fieldValue(blockLines_.at(oz), "[OZ]")), 20);
                 blockLines_.erase(oz);
             }
-            // The title may run over several lines up to its "[end]".
+            // The title may run over several lines up to its "[end]"; a title whose "[end]"
+            // is missing stops before the next marker line rather than swallow the area's
+            // positions.
             const char* key = "[Bez]";
             LineList::Index t = blockLines_.find(key);
             if (t == LineList::npos) {
@@ -124,6 +126,8 @@ void Gaeb2000Reader::lvBereich()
                 std::string joined;
                 LineList::Index lastJoined = t;
                 for (LineList::Index j = t; j != LineList::npos; j = blockLines_.next(j)) {
+                    if (j != t && (holdsKey(blockLines_.at(j), "#begin[") || holdsKey(blockLines_.at(j), "#end[")))
+                        break;
                     std::size_t from = joined.size() >= 4 ? joined.size() - 4 : 0;
                     joined += blockLines_.at(j);
                     lastJoined = j;

@@ -156,6 +156,16 @@ TEST(UnpairedMarkers, PositionsPicturesAndSubDescriptionsThatAreNeverClosed)
     EXPECT_EQ(run->pos(13, 1), "");
 }
 
+TEST(UnpairedMarkers, ATitleWithoutItsEndKeepsTheAreasPositions)
+{
+    const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Titel ohne Ende\r\nzweite Zeile\r\n" +
+                             position("01010010", "1") + "#end[LVBereich]\r\n" + billTail();
+    auto run = convertText(bill, allOptions(false));
+    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    EXPECT_EQ(run->pos(8, 2), "LV-Bereich 01., Titel ohne Endezweite Zeile");
+    EXPECT_EQ(run->pos(9, 1), "01.01.0010");
+}
+
 TEST(UnpairedMarkers, NotesInAnAreaWhoseMarkersDoNotPairUp)
 {
     const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Bereich[end]\r\n"
