@@ -217,7 +217,10 @@ void Gaeb2000Reader::lvUnterBereiche()
         }
         // Positions that no turn reached (after a stopped last turn, or standing beside
         // nested areas) are read here rather than lost.
-        if (holdsCompletePosition(areaLines_)) positionen();
+        if (holdsCompletePosition(areaLines_)) {
+            writePendingSubtotalLabel("", 171);
+            positionen();
+        }
         if (holdsCompletePosition(blockLines_)) {
             std::swap(areaLines_, blockLines_);
             blockLines_.clear();

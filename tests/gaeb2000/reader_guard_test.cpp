@@ -195,6 +195,22 @@ TEST(AreaDepth, PositionsBesideNestedAreasAreReadNotLost)
     EXPECT_EQ(found, 3);
 }
 
+TEST(AreaDepth, PositionsBeforeAFurtherNestedAreaAreReadNotLost)
+{
+    const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Oben[end]\r\n"
+                             "#begin[LVBereich]\r\n[OZ]0101[end]\r\n[Bez]Mitte[end]\r\n" + position("01010010", "1") +
+                             "#begin[LVBereich]\r\n[OZ]0102[end]\r\n[Bez]Unten[end]\r\n" + position("01020010", "2") +
+                             "#end[LVBereich]\r\n#end[LVBereich]\r\n#end[LVBereich]\r\n" + billTail();
+    auto run = convertText(bill, richOptions());
+    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    EXPECT_EQ(run->pos(8, 2), "LV-Bereich 01., Oben");
+    EXPECT_EQ(run->pos(9, 2), "LV-Bereich 01.01., Mitte");
+    EXPECT_EQ(run->pos(10, 1), "01.01.0010");
+    EXPECT_EQ(run->pos(11, 1), "01.02.0010");
+    EXPECT_EQ(run->cell("Teilsummen", 2, 1), "01.01. Mitte");
+    EXPECT_EQ(run->cell("Teilsummen", 2, 2), "=SUM(Positionsteil!$F$10:$F$11)");
+}
+
 TEST(AreaDepth, ThreeLevelsDeep)
 {
     const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]1[end]\r\n[Bez]A[end]\r\n"
