@@ -73,24 +73,31 @@ FormulaValue computeAndCache(const CellAddress& at)
 FormulaValue computeChain(CellAddress target)
 {
     std::vector<CellAddress> waiting;
-    for (;;) {
-        cutShortAt.reset();
-        FormulaValue v = computeAndCache(target);
-        if (cutShortAt && *cutShortAt != target) {
-            target.cell().cacheState = Evaluating;
-            waiting.push_back(target);
-            target = *cutShortAt;
-            continue;
+    try {
+        for (;;) {
+            cutShortAt.reset();
+            FormulaValue v = computeAndCache(target);
+            if (cutShortAt && *cutShortAt != target) {
+                target.cell().cacheState = Evaluating;
+                waiting.push_back(target);
+                target = *cutShortAt;
+                continue;
+            }
+            if (cutShortAt) {
+                // The formula alone nests too deep to compute: it has no value.
+                Cell& c = target.cell();
+                c.cacheGeneration = target.sheet->workbook().generation();
+                c.cacheState = CachedNone;
+            }
+            if (waiting.empty()) return v;
+            target = waiting.back();
+            waiting.pop_back();
         }
-        if (cutShortAt) {
-            // The formula alone nests too deep to compute: it has no value.
-            Cell& c = target.cell();
-            c.cacheGeneration = target.sheet->workbook().generation();
-            c.cacheState = CachedNone;
-        }
-        if (waiting.empty()) return v;
-        target = waiting.back();
-        waiting.pop_back();
+    } catch (...) {
+        // Out of memory: no cell may stay marked, or it would never compute again.
+        for (const CellAddress& at : waiting) at.cell().cacheState = Stale;
+        target.cell().cacheState = Stale;
+        throw;
     }
 }
 

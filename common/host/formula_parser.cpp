@@ -29,6 +29,20 @@ std::optional<ErrorValue> errorValueOf(std::string_view text)
     return std::nullopt;
 }
 
+double roundHalfAwayFromZero(double value, int decimals)
+{
+    // The common rounding first rounds the scaled value to 15 significant digits, so that
+    // 2.675 (stored as 2.67499999...) rounds up; its text round trip is the costly part of
+    // ROUND. That step moves the scaled value by less than 1e-14 of itself, so where the
+    // value lies farther than that from the nearest half, rounding it directly gives the
+    // same result.
+    double scale = std::pow(10.0, decimals);
+    double scaled = std::fabs(value * scale);
+    if (scaled < 1e15 && std::fabs(scaled - (std::floor(scaled) + 0.5)) > scaled * 1e-14)
+        return std::copysign(std::floor(scaled + 0.5) / scale, value) + 0.0;
+    return common::roundHalfAwayFromZero(value, decimals);
+}
+
 namespace {
 
 constexpr int kMaxRows = 1048576;
@@ -85,24 +99,6 @@ bool writtenNameIs(std::string_view written, bool quoted, std::string_view name)
     }
     return n == name.size();
 }
-
-}  // namespace
-
-double roundHalfAwayFromZero(double value, int decimals)
-{
-    // The common rounding first rounds the scaled value to 15 significant digits, so that
-    // 2.675 (stored as 2.67499999...) rounds up; its text round trip is the costly part of
-    // ROUND. That step moves the scaled value by less than 1e-14 of itself, so where the
-    // value lies farther than that from the nearest half, rounding it directly gives the
-    // same result.
-    double scale = std::pow(10.0, decimals);
-    double scaled = std::fabs(value * scale);
-    if (scaled < 1e15 && std::fabs(scaled - (std::floor(scaled) + 0.5)) > scaled * 1e-14)
-        return std::copysign(std::floor(scaled + 0.5) / scale, value) + 0.0;
-    return common::roundHalfAwayFromZero(value, decimals);
-}
-
-namespace {
 
 /// A rectangle of cells on one sheet, corners ordered; no sheet while only checking shape.
 struct Area {
