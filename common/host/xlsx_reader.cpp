@@ -203,6 +203,13 @@ std::optional<CellAddress> parseCellAddress(std::string_view ref)
     return CellAddress{static_cast<int>(*row), column};
 }
 
+/// Whether a text is one of the spreadsheet's error values.
+bool isErrorText(std::string_view text)
+{
+    static const std::string_view errors[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
+    return std::find(std::begin(errors), std::end(errors), text) != std::end(errors);
+}
+
 // ------------------------------------------------------------------ shared formulas
 
 /// A shared formula's text moved from its master cell by (rows, columns), as the
@@ -684,13 +691,12 @@ private:
             // so that no column is visited twice.
             if (first <= columnsSeen_) return;
             columnsSeen_ = static_cast<int>(last);
-            // A width the user set is marked custom. Some writers leave the mark out; then
-            // a width other than the standard one counts as set.
+            // A width the user set is marked custom; the standard width is no setting,
+            // even where a program marks every width it writes as custom.
             std::optional<double> width;
-            if (auto stored = attrDouble(col, "width")) {
+            if (auto stored = attrDouble(col, "width"); stored && attrFlag(col, "customWidth", true)) {
                 double characters = characterWidth(*stored);
-                bool custom = attrFlag(col, "customWidth", std::abs(characters - kStandardWidth) > 0.005);
-                if (custom) width = characters;
+                if (std::abs(characters - kStandardWidth) > 0.005) width = characters;
             }
             std::uint32_t style = 0;
             if (auto xf = attrInteger(col, "style"); xf && *xf > 0 && *xf < static_cast<long long>(xfStyles_.size()))
@@ -831,6 +837,8 @@ private:
         } else if (type == "str" || type == "d") {
             kind = Kind::Text;
             text = decodeCellText(value);
+            // Libraries that store no error type store a formula's error value as its text.
+            if (formulaNode && isErrorText(text)) kind = Kind::Error;
         } else if (type == "b") {
             kind = Kind::Text;
             text = value == "1" || value == "true" ? "WAHR" : "FALSCH";
@@ -966,7 +974,8 @@ private:
         }
         if (pugi::xml_node setup = child(worksheet, "pageSetup")) {
             if (attrText(setup, "orientation") == "landscape") page.orientation = xl::Landscape;
-            if (auto scale = attrInteger(setup, "scale"); scale && *scale >= 10 && *scale <= 400)
+            // Programs state the scale of 100 % that every sheet starts with; it is no setting.
+            if (auto scale = attrInteger(setup, "scale"); scale && *scale >= 10 && *scale <= 400 && *scale != 100)
                 page.zoom = static_cast<int>(*scale);
         }
         if (attrFlag(child(worksheet, "printOptions"), "horizontalCentered", false)) page.centerHorizontally = true;

@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -531,9 +532,11 @@ TEST(XlsxReader, CapsWhatAFewXmlBytesWouldMakeTheModelHold)
 
 // ------------------------------------------------------------------ a workbook this host saved
 
-TEST(XlsxReader, AWorkbookTheHostSavedReadsBackAsItWas)
+namespace {
+
+/// A bill as a conversion lays it out, with every kind of setting the host keeps.
+Workbook& buildBill(Application& app)
 {
-    Application app(common::LocaleSettings::german());
     Workbook& book = app.addWorkbook();
     Worksheet& positions = book.sheet(1);
     positions.setName("Positionsteil");
@@ -602,6 +605,15 @@ TEST(XlsxReader, AWorkbookTheHostSavedReadsBackAsItWas)
     subtotals.columns("A:A").setColumnWidth(40);
     positions.select();
 
+    return book;
+}
+
+}  // namespace
+
+TEST(XlsxReader, AWorkbookTheHostSavedReadsBackAsItWas)
+{
+    Application app(common::LocaleSettings::german());
+    Workbook& book = buildBill(app);
     fs::path path = testsupport::scratchDir() / "Rohbau.xlsx";
     book.saveAs(path.string());
     std::string written = dumpWorkbook(book);
@@ -686,4 +698,41 @@ TEST(XlsxReader, AWorkbookSavedByLibreOfficeReadsWithItsContent)
     EXPECT_EQ(sheet.columnSettings(5)->width, 15);
     EXPECT_EQ(book->sheet(2).cells(2, 2).formula(), "=SUM(Positionsteil!$F$8:$F$8)");
     EXPECT_EQ(book->sheet(2).cells(2, 2).text(), "1.088,75");
+}
+
+TEST(XlsxReader, ABillTheHostSavedAndLibreOfficeSavedAgainReadsAsItWas)
+{
+    if (!fs::exists("/usr/bin/soffice")) GTEST_SKIP() << "no LibreOffice";
+    Application app(common::LocaleSettings::german());
+    Workbook& book = buildBill(app);
+    book.sheet("Positionsteil").cells(10, 6).setValue(5.0);  // NOW() would be computed anew
+    fs::path dir = testsupport::scratchDir();
+    fs::create_directories(dir / "in");
+    fs::create_directories(dir / "out");
+    fs::path source = dir / "in" / "Rohbau.xlsx";
+    book.saveAs(source.string());
+    std::string command = "timeout 180 /usr/bin/soffice --headless --norestore -env:UserInstallation=file://" +
+                          (dir / "profile").string() + " --convert-to xlsx --outdir " + (dir / "out").string() + " " +
+                          source.string() + " >" + (dir / "soffice.log").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::readFile(dir / "soffice.log");
+    Workbook& opened = app.openWorkbook((dir / "out" / "Rohbau.xlsx").string());
+    // LibreOffice without a window keeps no sheet views, and it writes header and footer
+    // margins of its own.
+    auto comparable = [](std::string dump) {
+        std::string kept;
+        std::size_t start = 0;
+        while (start < dump.size()) {
+            std::size_t end = dump.find('\n', start);
+            if (end == std::string::npos) end = dump.size();
+            std::string line = dump.substr(start, end - start);
+            start = end + 1;
+            if (line.rfind("  view ", 0) == 0) continue;
+            for (const char* margin : {" header 36.85", " footer 36.85"})
+                if (auto at = line.find(margin); at != std::string::npos) line.erase(at, std::strlen(margin));
+            if (line.size() >= 9 && line.compare(line.size() - 9, 9, ", margins") == 0) line.resize(line.size() - 9);
+            kept += line + "\n";
+        }
+        return kept;
+    };
+    EXPECT_EQ(comparable(dumpWorkbook(opened)), comparable(dumpWorkbook(book)));
 }
