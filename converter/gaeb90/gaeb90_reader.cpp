@@ -20,6 +20,12 @@ constexpr const char* kPhaseNotSupported = "Die Austauschphase wird nicht unters
 constexpr const char* kFaultyStop = "OrdForCase-Fehler.\r";
 constexpr const char* kHandlerFailure = "Case-Fehler.\r";
 constexpr const char* kSubDescriptionFormat = "Ungültiges Umwandlungsformat bei der Unterbeschreibung.";
+constexpr const char* kSheetFull =
+    "Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann (1.048.576).\r"
+    "Das Programm wird abgebrochen.";
+
+// The rows a sheet holds, as in the spreadsheet program.
+constexpr int kSheetRows = 1048576;
 
 // Titles of the guarded steps.
 constexpr const char* kTitleNumberFormat = "Prozedur sa0, NumberFormat\n\n";
@@ -142,6 +148,7 @@ std::optional<ReaderEnd> Gaeb90Reader::readUpToOpeningRecord()
             if (stop_) return stop_;
         } else if (line_.type == "T1" && rulesWanted_) {
             regeltexte();
+            if (sheetsFull()) return stopWithFullSheet();
         } else if (line_.type == "00") {
             return std::nullopt;
         }
@@ -213,6 +220,7 @@ ReaderEnd Gaeb90Reader::readRecords()
     while (source_->next(line_)) {
         if (line_.type == "T0" || line_.type == "T1" || line_.type == "T9") {
             if (line_.type == "T1" && rulesWanted_) regeltexte();
+            if (sheetsFull()) return stopWithFullSheet();
         } else {
             std::optional<int> number = recordNumber(line_.type);
             Handler handler = number ? handlerFor(*number) : &Gaeb90Reader::falscheSatznummer;
@@ -230,11 +238,30 @@ ReaderEnd Gaeb90Reader::readRecords()
             if (stop_) return *stop_;
             ctx_.ui.pumpMessages();
             ctx_.ui.pumpMessages();
+            if (sheetsFull()) return stopWithFullSheet();
         }
         ctx_.ui.stepProgress();
     }
     source_->close();
     return ReaderEnd::Finish;
+}
+
+bool Gaeb90Reader::sheetsFull() const
+{
+    return layout_.positionRow > kSheetRows || layout_.notesRow > kSheetRows || layout_.faultyRow > kSheetRows ||
+           layout_.rulesRow > kSheetRows;
+}
+
+ReaderEnd Gaeb90Reader::stopWithFullSheet()
+{
+    // Every further line would fail on its own and say so: stop once instead, keeping
+    // what was read.
+    source_->close();
+    ctx_.errorsReported = true;
+    ctx_.stopped = true;
+    ctx_.ui.message(kSheetFull, common::Icon::Error, common::Buttons::Ok);
+    formatAfterError(layout_);
+    return ReaderEnd::StopAndKeep;
 }
 
 std::string Gaeb90Reader::faultyLineMessage() const

@@ -74,6 +74,10 @@ private:
     std::string text(std::string_view bytes) const { return oem_(bytes); }
     std::string field(std::size_t column, std::size_t width) const { return line_.field(column, width); }
     std::string faultyLineMessage() const;
+    /// A row cursor has gone past the last row a sheet holds.
+    bool sheetsFull() const;
+    /// Tells that the sheet is full and stops, keeping what was read.
+    ReaderEnd stopWithFullSheet();
     host::Worksheet& positions() { return *layout_.positionsSheet; }
     bool isPhase(const char* phase) const { return phase_ == phase; }
     bool tenderPhase() const { return phase_ == "81" || phase_ == "83"; }

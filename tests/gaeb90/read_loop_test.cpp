@@ -202,3 +202,19 @@ TEST(ErrorStops, SheetThatCannotBeCreatedEndsTheRun)
     EXPECT_EQ(rules->ui.messages[1].text, "EHostError : Der Tabellenname \"Regelungen\" ist bereits vergeben");
     EXPECT_EQ(rules->pos(8, 1), "");  // nothing after the failure was read
 }
+
+TEST(ErrorStops, MoreRowsThanASheetHoldsStopOnceWithWhatWasRead)
+{
+    // Rule lines are the cheapest rows: 1,048,576 fill the sheet, the next one stops.
+    std::string bytes = "T0\r\n";
+    bytes.reserve(6u * 1048600u);
+    for (int i = 0; i < 1048577; ++i) bytes += "T1x\r\n";
+    bytes += recordFile({rec00("83", "1122PPPPI")});
+    auto run = convertCopy(bytes, logging(true), {Answer::Yes});
+    ASSERT_EQ(run->end, ReaderEnd::StopAndKeep);
+    ASSERT_EQ(run->ui.messages.size(), 2u);
+    EXPECT_EQ(run->ui.messages[1].text,
+              "Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann (1.048.576).\r"
+              "Das Programm wird abgebrochen.");
+    EXPECT_EQ(run->at("Regelungen", 1048576, 1), "x");
+}
