@@ -18,7 +18,12 @@ namespace host {
 /// values come from Worksheet::operandValue, so chains compute whatever the order of writing.
 FormulaValue evaluateFormula(std::string_view formula, const Worksheet& sheet);
 
-/// Whether the engine computes this formula (its value is never None).
+/// Whether the engine computes formulas of this shape, with or without the leading "=".
+/// Such a formula can still have no value on a sheet: when a sheet it names is missing,
+/// a precedent has no value, or its references run in a circle.
+///
+///     isComputedFormula("=ROUND($C$8*$E$8,2)");  // true
+///     isComputedFormula("=VLOOKUP(A1,B:C,2)");   // false
 bool isComputedFormula(std::string_view formula);
 
 }  // namespace host
