@@ -78,7 +78,7 @@ int runBatch(int argc, char** argv)
     cli.add_option("--batch", batchFile, "GAEB-Datei ohne Fenster umwandeln")->type_name("DATEI");
     cli.add_option("datei", positionalFile, "GAEB-Datei (mit --dump statt --batch)")->type_name("DATEI");
     cli.add_option("-o,--output", outputPath,
-                   "Arbeitsmappe (Vorgabe: neben der Quelle, Name der Quelle mit .xlsx;\n"
+                   "Arbeitsmappe oder Ordner dafür (Vorgabe: neben der Quelle, Name der Quelle mit .xlsx;\n"
                    "eine vorhandene Datei wird nie überschrieben, dann \"NAME (2).xlsx\" ...)")
         ->type_name("DATEI");
     // Each check box and radio button: a switch to set it and one to clear it.
