@@ -228,6 +228,7 @@ ReaderEnd Gaeb90Reader::readRecords()
                 (this->*handler)();
             } catch (const std::exception&) {
                 source_->close();
+                ctx_.ui.setBusy(false);
                 ctx_.app.visible = true;
                 ctx_.ui.pumpMessages();
                 ctx_.errorsReported = true;
