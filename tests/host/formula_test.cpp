@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -351,6 +351,30 @@ TEST_F(FormulaEngine, UnsupportedFormulasKeepTheirTextAndHaveNoValue)
     }
     EXPECT_EQ(sheet.cells(8, 1).formula(), "=VLOOKUP(A1,B2:B4,1)");
     EXPECT_EQ(sheet.cells(8, 4).formula(), "=Fehlt!A1+1");
+}
+
+// Results that an opened file carries for formulas the host does not compute.
+TEST_F(FormulaEngine, StoredResultsOfOtherFormulasServeAsPrecedents)
+{
+    Worksheet& sheet = positions();
+    sheet.cells(20, 2).setFormula("=TEXT(B4,\"0,0\")");
+    sheet.cells(21, 2).setFormula("=NOW()");
+    sheet.cells(22, 2).setFormula("=NA()");
+    sheet.cells(23, 2).setFormula("=SUM(B20:B21)");
+    sheet.cells(24, 2).setFormula("=B20*2");
+    sheet.cells(25, 2).setFormula("=B20");
+    sheet.cells(26, 2).setFormula("=SUM(B21:B22)");
+    sheet.cells(27, 2).setFormula("=B22+1");
+    sheet.setStoredFormulaText(20, 2, "3,0");
+    sheet.setStoredFormulaResult(21, 2, {FormulaValue::Kind::Number, 46371.25, {}});
+    sheet.setStoredFormulaResult(22, 2, {FormulaValue::Kind::Error, 0, "#N/A"});
+
+    EXPECT_TRUE(yields(sheet.formulaValue(23, 2), number(46371.25)));  // the text is left out
+    EXPECT_TRUE(yields(sheet.formulaValue(24, 2), number(6)));         // and read as a number here
+    EXPECT_TRUE(yields(sheet.formulaValue(25, 2), noValue()));         // shows the text
+    // An error value the engine does not make: a spreadsheet would show it, not a number.
+    EXPECT_TRUE(yields(sheet.formulaValue(26, 2), noValue()));
+    EXPECT_TRUE(yields(sheet.formulaValue(27, 2), noValue()));
 }
 
 TEST_F(FormulaEngine, CircularReferencesHaveNoValue)
