@@ -814,10 +814,15 @@ private:
         std::uint32_t style = styleOf(attrInteger(c, "s").value_or(0), column);
         bool hasValue = valueNode || type == "inlineStr";
         if (!hasValue && !formula) {
-            if (style) createCell(row, column).style = style;
+            if (style || sheet_.cellAt(row, column)) {
+                Cell& cell = createCell(row, column);
+                cell = Cell{};
+                cell.style = style;
+            }
             return;
         }
         Cell& cell = createCell(row, column);
+        cell = Cell{};  // a cell given twice holds nothing of its first form
         cell.style = style;
 
         // The value as the saving program stored it.
