@@ -35,6 +35,8 @@ void GaebXmlReader::walkLevel(int level, const XmlNode& element)
         XmlNode itemList = element.findChild("Itemlist");
         if (!itemList.isNull()) {
             try {
+                // Notes between the items of a bill without areas are kept too.
+                if (ctx().options.exportNotes) writeAreaNotes(findNoteTexts(itemList));
                 PositionNeu(itemList);
             } catch (const std::exception& e) {
                 report("Hauptroutine-Itemlist\n\n", e);

@@ -620,3 +620,12 @@ TEST(XmlReaderKeeps, BodyNotesWrittenAsSpansWithoutParagraphs)
     EXPECT_EQ(run->cell(kNotes, 2, 1), "zweite");
     EXPECT_EQ(run->layout->notesRow, 3);
 }
+
+TEST(XmlReaderKeeps, NotesInTheItemListOfABillWithoutAreas)
+{
+    auto run = runText(document(itemList(remark("zwischen") + item("1", "1", "m", "x"))),
+                       with([](auto& o) { o.exportNotes = true; }));
+    EXPECT_EQ(run->cell(kNotes, 1, 1), "zwischen");
+    EXPECT_EQ(run->layout->notesRow, 2);
+    EXPECT_EQ(run->pos(8, 1), "0001");
+}
