@@ -1,6 +1,7 @@
 // Every public GAEB 90 sample converts with all options off and with all options on;
 // the workbook the reader leaves is compared with its reviewed dump.
 // LUMVARO_UPDATE_GOLDEN=1 writes the dumps anew.
+#include "converter/conversion_run.hpp"
 #include "gaeb90/gaeb90_harness.hpp"
 
 #include <gtest/gtest.h>
@@ -104,4 +105,41 @@ TEST(SampleConversion, UmlautsAndSquareMetresOfTheSamplesArriveAsSuch)
         EXPECT_TRUE(common::isValidUtf8(c->text)) << "row " << r;
     }
     EXPECT_EQ(found, 1);
+}
+
+TEST(SampleConversion, WholeRunFromSourceToSavedWorkbook)
+{
+    REQUIRE_SAMPLES();
+    struct Case {
+        const char* file;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"Flechtingen GS AA.d83", true}, {"aus-dem-handbuch_gaeb90.d83", true}, {"bid.d84", true},
+        {"geraeteschuppen.d83", true},   {"geraeteschuppen.d84", true},         {"request.d83", true},
+        {"tender.d81", true},            {"GAEB90_DE.D86", false},
+    };
+    for (const Case& c : cases) {
+        auto path = testsupport::sample(std::string("gaeb90/") + c.file);
+        if (path.empty()) continue;
+        host::Application app(common::LocaleSettings::german());
+        common::RecordingUi ui;
+        converter::ConversionRun run(app, ui, allOptions(true), common::LocaleSettings::german(), common::CodePages{});
+        auto folder = testsupport::scratchDir();
+        run.setTempFolder(folder.string());
+        run.setOutputPath((folder / "out.xlsx").string());
+        converter::RunOutcome outcome = run.run(path.string());
+        if (c.complete) {
+            EXPECT_EQ(outcome.result, converter::RunResult::Complete) << c.file;
+            EXPECT_TRUE(std::filesystem::exists(outcome.savedPath)) << c.file;
+            ASSERT_FALSE(ui.messages.empty());
+            EXPECT_EQ(ui.messages.back().text.rfind("Konvertierung abgeschlossen.", 0), 0u) << c.file;
+        } else {
+            EXPECT_TRUE(outcome.phaseRejected) << c.file;
+            EXPECT_TRUE(outcome.savedPath.empty()) << c.file;
+        }
+        // The private copy is gone with the run.
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(entry.path().extension(), ".xlsx") << entry.path();
+    }
 }
