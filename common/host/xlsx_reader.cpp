@@ -15,12 +15,14 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <new>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace host {
 
