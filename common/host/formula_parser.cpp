@@ -129,6 +129,35 @@ Result finiteNumber(double n)
     return Operand::ofNumber(n);
 }
 
+// The error values met by one operation. Spreadsheet programs agree on the result while
+// one kind of error is met, but not on which wins when different kinds meet ("abc"+1/0):
+// then the operation has no value.
+class ErrorsMet {
+public:
+    void add(const Operand& operand)
+    {
+        if (operand.kind != Operand::Kind::Error) return;
+        if (!first_) first_ = operand.error;
+        else if (*first_ != operand.error) mixed_ = true;
+    }
+    bool any() const { return first_.has_value(); }
+    Result result() const { return mixed_ ? std::nullopt : Result(Operand::ofError(*first_)); }
+
+private:
+    std::optional<ErrorValue> first_;
+    bool mixed_ = false;
+};
+
+// The sum or difference of two numbers; where they cancel out up to the last bits of
+// their binary form (0.1 + 0.2 - 0.3) the result is 0, as spreadsheet programs show it.
+double cancellingSum(double a, double b)
+{
+    double sum = a + b;
+    bool opposite = (a < 0 && b > 0) || (a > 0 && b < 0);
+    if (opposite && std::fabs(sum) < std::fabs(a) * 0x1p-48) return 0;
+    return sum;
+}
+
 class Parser {
 public:
     Parser(std::string_view text, const Worksheet* sheet) : text_(text), sheet_(sheet) {}
@@ -354,30 +383,31 @@ private:
     }
 
     // SUM(...): numbers and errors of its arguments; of references only number cells and
-    // formulas count, text is left out as spreadsheets do. The first error wins, but only
-    // when every other argument has a value.
+    // formulas count, text is left out as spreadsheets do. An error value is the result
+    // when every argument has a value and no other kind of error is met. The numbers are
+    // added plainly, one after the other.
     Result sum()
     {
         double total = 0;
-        std::optional<ErrorValue> firstError;
+        ErrorsMet errors;
         if (accept(')')) return std::nullopt;  // SUM() is not a formula
         do {
             Result argument = expression();
             if (!argument) return std::nullopt;
             if (argument->kind == Operand::Kind::Reference) {
-                if (!addArea(argument->area, total, firstError)) return std::nullopt;
+                if (!addArea(argument->area, total, errors)) return std::nullopt;
             } else if (argument->kind == Operand::Kind::Error) {
-                if (!firstError) firstError = argument->error;
+                errors.add(*argument);
             } else {
                 total += argument->number;
             }
         } while (accept(','));
         if (!accept(')')) return std::nullopt;
-        if (firstError) return Operand::ofError(*firstError);
+        if (errors.any()) return errors.result();
         return finiteNumber(total);
     }
 
-    bool addArea(const Area& area, double& total, std::optional<ErrorValue>& firstError) const
+    bool addArea(const Area& area, double& total, ErrorsMet& errors) const
     {
         if (checkingShape()) return true;
         const Worksheet& sheet = *area.sheet;
@@ -400,7 +430,7 @@ private:
                     Result value = fromFormulaValue(v);
                     if (!value) return false;
                     if (value->kind == Operand::Kind::Number) total += value->number;
-                    else if (!firstError) firstError = value->error;
+                    else errors.add(*value);
                 }
             }
         return true;
@@ -417,8 +447,10 @@ private:
         Result x = scalar(*value);
         Result d = scalar(*digits);
         if (!x || !d) return std::nullopt;
-        if (x->kind == Operand::Kind::Error) return x;
-        if (d->kind == Operand::Kind::Error) return d;
+        ErrorsMet errors;
+        errors.add(*x);
+        errors.add(*d);
+        if (errors.any()) return errors.result();
         double places = std::trunc(d->number);
         // Beyond this the power of ten leaves the range of doubles.
         if (places > 300 || places < -300) return std::nullopt;
@@ -430,11 +462,13 @@ private:
         Result x = scalar(a);
         Result y = scalar(b);
         if (!x || !y) return std::nullopt;
-        if (x->kind == Operand::Kind::Error) return x;
-        if (y->kind == Operand::Kind::Error) return y;
+        ErrorsMet errors;
+        errors.add(*x);
+        errors.add(*y);
+        if (errors.any()) return errors.result();
         switch (op) {
-        case '+': return finiteNumber(x->number + y->number);
-        case '-': return finiteNumber(x->number - y->number);
+        case '+': return finiteNumber(cancellingSum(x->number, y->number));
+        case '-': return finiteNumber(cancellingSum(x->number, -y->number));
         case '*': return finiteNumber(x->number * y->number);
         default:
             if (y->number == 0) return Operand::ofError(ErrorValue::DivisionByZero);

@@ -111,7 +111,13 @@ INSTANTIATE_TEST_SUITE_P(Arithmetic, FormulaCases, ::testing::Values(
     FormulaCase{"=1.5E2", number(150)},
     FormulaCase{"=2.5e-1", number(0.25)},
     FormulaCase{"1+1", number(2)},
-    FormulaCase{"=0*-1", number(0)}));
+    FormulaCase{"=0*-1", number(0)},
+    // Sums that cancel out up to the last bits show as 0, as in the spreadsheet programs.
+    FormulaCase{"=0.1+0.2-0.3", number(0)},
+    FormulaCase{"=-0.1-0.2+0.3", number(0)},
+    FormulaCase{"=1-0.9-0.1", number(0)},
+    FormulaCase{"=1000000.1-1000000", number(0.0999999999767169)},
+    FormulaCase{"=100.1-100", number(0.0999999999999943)}));
 
 INSTANTIATE_TEST_SUITE_P(References, FormulaCases, ::testing::Values(
     FormulaCase{"=$A$1*$A$2", number(6)},
@@ -136,8 +142,9 @@ INSTANTIATE_TEST_SUITE_P(ErrorValues, FormulaCases, ::testing::Values(
     FormulaCase{"=1/0", error("#DIV/0!")},
     FormulaCase{"=A1/A3", error("#DIV/0!")},
     FormulaCase{"=A1/(A2-3)", error("#DIV/0!")},
-    FormulaCase{"=1/0+A4", error("#DIV/0!")},    // the left error comes first
-    FormulaCase{"=A4+1/0", error("#VALUE!")},
+    FormulaCase{"=1/0+A1/A3", error("#DIV/0!")},
+    FormulaCase{"=A4*A4", error("#VALUE!")},
+    FormulaCase{"=SUM(1/0,A1/A3,B2:B4)", error("#DIV/0!")},
     FormulaCase{"=ROUND(1/0,2)", error("#DIV/0!")},
     FormulaCase{"=ROUND(A4,2)", error("#VALUE!")},
     FormulaCase{"=ROUND(2,A4)", error("#VALUE!")},
@@ -182,6 +189,11 @@ INSTANTIATE_TEST_SUITE_P(NotComputed, FormulaCases, ::testing::Values(
     FormulaCase{"=AVERAGE(B2:B4)", noValue()},
     FormulaCase{"=IF(A1>1,1,2)", noValue()},
     FormulaCase{"=1/0+MAX(1,2)", noValue()},     // no error shown for an unknown formula
+    // Where two kinds of error meet, spreadsheet programs differ in the one they show.
+    FormulaCase{"=A4+1/0", noValue()},
+    FormulaCase{"=1/0*A4", noValue()},
+    FormulaCase{"=ROUND(A4,1/0)", noValue()},
+    FormulaCase{"=SUM(A4*1,B2:B4,1/0)", noValue()},
     FormulaCase{"=SUM()", noValue()},
     FormulaCase{"=SUM(A1,)", noValue()},
     FormulaCase{"=SUM (A1)", noValue()},
