@@ -28,7 +28,7 @@ struct CellAddress {
 };
 
 // Formula cells being computed on this thread, and the deepest one whose computing was
-// cut short because the nesting grew too deep (formula::evaluationTooDeep).
+// cut short because the nesting grew too deep (formula::nestingCutoffCount).
 thread_local int evaluationsInProgress = 0;
 thread_local std::optional<CellAddress> cutShortAt;
 
@@ -39,6 +39,7 @@ FormulaValue computeAndCache(const CellAddress& at)
     Cell& c = at.cell();
     c.cacheState = Evaluating;
     ++evaluationsInProgress;
+    std::uint64_t cutoffsBefore = formula::nestingCutoffCount();
     FormulaValue v;
     try {
         v = evaluateFormula(c.text, *at.sheet);
@@ -46,7 +47,7 @@ FormulaValue computeAndCache(const CellAddress& at)
         v = {};
     }
     --evaluationsInProgress;
-    if (formula::evaluationTooDeep()) {
+    if (formula::nestingCutoffCount() != cutoffsBefore) {
         c.cacheState = Stale;
         if (!cutShortAt) cutShortAt = at;
         return {};

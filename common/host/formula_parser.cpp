@@ -55,14 +55,14 @@ constexpr int kMaxColumns = 16384;
 // functions, and the programs' own formulas nest four levels at most.
 constexpr int kMaxNesting = 400;
 thread_local int nestingDepth = 0;
-thread_local bool nestingExhausted = false;
+thread_local std::uint64_t nestingCutoffs = 0;
 
 // Counts one nesting level for as long as it lives.
 class NestingLevel {
 public:
     NestingLevel()
     {
-        if (++nestingDepth > kMaxNesting) nestingExhausted = true;
+        if (++nestingDepth > kMaxNesting) ++nestingCutoffs;
     }
     ~NestingLevel() { --nestingDepth; }
     NestingLevel(const NestingLevel&) = delete;
@@ -419,11 +419,14 @@ private:
                 if (cell->kind == CellKind::Number) {
                     total += cell->number;
                 } else if (cell->kind == CellKind::Formula) {
+                    std::uint64_t cutoffsBefore = nestingCutoffs;
                     FormulaValue v = sheet.formulaValue(r, c);
                     if (v.kind == FormulaValue::Kind::None) {
                         // A formula whose stored result is text reads as an operand all
-                        // the same; as text it is left out. Any other has no value.
-                        if (nestingExhausted || sheet.operandValue(r, c).kind == FormulaValue::Kind::None)
+                        // the same; as text it is left out. Any other has no value (and
+                        // one cut short must not be computed a second time here).
+                        if (nestingCutoffs != cutoffsBefore ||
+                            sheet.operandValue(r, c).kind == FormulaValue::Kind::None)
                             return false;
                         continue;
                     }
@@ -522,10 +525,9 @@ private:
 
 FormulaValue computeFormula(std::string_view formula, const Worksheet* sheet)
 {
-    if (nestingDepth == 0) nestingExhausted = false;
     return Parser(formula, sheet).run();
 }
 
-bool evaluationTooDeep() { return nestingExhausted; }
+std::uint64_t nestingCutoffCount() { return nestingCutoffs; }
 
 }  // namespace host::formula

@@ -47,10 +47,10 @@ double roundHalfAwayFromZero(double value, int decimals);
 /// and the result is None exactly when the engine does not compute formulas of that shape.
 FormulaValue computeFormula(std::string_view formula, const Worksheet* sheet);
 
-/// Whether the outermost computeFormula running or last run on this thread had to stop
-/// because formulas and the precedents computed within them nested too deep for the
-/// stack. Every formula on the way then has None, which is not its value: the caller
-/// computes the deepest of them on its own first and tries again.
-bool evaluationTooDeep();
+/// How often on this thread a computation had to stop because formulas and the
+/// precedents computed within them nested too deep for the stack. When the count grows
+/// while a formula is computed, its None is not its value: the caller computes the
+/// deepest formula on the way on its own first and then tries again.
+std::uint64_t nestingCutoffCount();
 
 }  // namespace host::formula

@@ -421,6 +421,11 @@ TEST_F(FormulaEngine, LongChainsComputeWhereverTheyAreReadFrom)
         else sheet.cells(row, 11).setFormula("='Fehlerhafte Zeilen'!C" + next + "*1");
     }
     EXPECT_TRUE(yields(other.formulaValue(1, 3), number(length / 2)));
+
+    // Reached from a formula computed on its own, outside any cell.
+    for (int row = 1; row < length; ++row) sheet.cells(row, 12).setFormula("=L" + std::to_string(row + 1) + "*1");
+    sheet.cells(length, 12).setValue(7);
+    EXPECT_TRUE(yields(evaluateFormula("=ROUND(L1+0.5,0)", sheet), number(8)));
 }
 
 TEST_F(FormulaEngine, LongCirclesAndDeepNestingHaveNoValue)
