@@ -40,8 +40,9 @@ double roundHalfAwayFromZero(double value, int decimals);
 ///
 /// Numbers, + - * / with the usual precedence, unary minus, parentheses, references
 /// (A1, $A$1, A$1, Sheet!A1, 'Sheet name'!A1) and the functions ROUND(x,digits) and
-/// SUM(...) over numbers, cells and ranges. Anything else, a sheet that does not exist
-/// and a precedent without a value make the whole formula None.
+/// SUM(...) over numbers, cells and ranges. Anything else, a sheet that does not exist,
+/// a precedent without a value and two different error values meeting in one operation
+/// make the whole formula None.
 ///
 /// With `sheet` null only the formula's shape is checked: every reference reads as 0,
 /// and the result is None exactly when the engine does not compute formulas of that shape.
