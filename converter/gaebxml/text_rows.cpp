@@ -22,21 +22,27 @@ std::vector<std::string> cutIntoRows(std::string_view text)
     return rows;
 }
 
+namespace {
+/// Ordinal and area numbers are cut to 100 characters, so no padding longer than that is
+/// ever needed: a breakdown length of a billion builds 100 zeros, not a billion.
+constexpr std::size_t kLongestPadding = 100;
+
+std::string zeros(std::size_t have, std::size_t want)
+{
+    return have >= want ? std::string() : std::string(std::min(want - have, kLongestPadding), '0');
+}
+}  // namespace
+
 std::string funcFormatItem(std::string_view position, int laenge)
 {
     if (position.empty() || laenge <= 0) return {};
-    std::size_t have = common::codePointCount(position);
-    std::size_t want = static_cast<std::size_t>(laenge);
-    if (have >= want) return std::string(position);
-    return std::string(want - have, '0') + std::string(position);
+    return zeros(common::codePointCount(position), static_cast<std::size_t>(laenge)) + std::string(position);
 }
 
 std::string funcFormatBereich(std::string_view bereich, int laenge)
 {
     if (laenge <= 0) return {};
-    std::size_t have = common::codePointCount(bereich);
-    std::size_t want = static_cast<std::size_t>(laenge);
-    std::string out = have >= want ? std::string() : std::string(want - have, '0');
+    std::string out = zeros(common::codePointCount(bereich), static_cast<std::size_t>(laenge));
     out += bereich;
     out += '.';
     return out;

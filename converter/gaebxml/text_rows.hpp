@@ -21,6 +21,7 @@ std::vector<std::string> cutIntoRows(std::string_view text);
 
 /// `funcFormatItem`: the number left-padded with "0" to `laenge` characters; one already
 /// that long or longer stays as it is; an empty number or a length of 0 or less gives "".
+/// At most 100 zeros are added: longer numbers are cut to 100 characters anyway.
 ///
 ///     funcFormatItem("10", 4)   // "0010"
 std::string funcFormatItem(std::string_view position, int laenge);

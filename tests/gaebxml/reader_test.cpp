@@ -629,3 +629,13 @@ TEST(XmlReaderKeeps, NotesInTheItemListOfABillWithoutAreas)
     EXPECT_EQ(run->layout->notesRow, 2);
     EXPECT_EQ(run->pos(8, 1), "0001");
 }
+
+TEST(XmlReaderItems, AnAbsurdItemLengthGivesANumberOfAHundredCharacters)
+{
+    // The number is padded far beyond the 100 characters it is cut to: what stays is zeros.
+    std::string xml = document(itemList(item("7", "1", "m", "x")));
+    xml.replace(xml.find("<Length>4</Length>"), 18, "<Length>999999999</Length>");
+    auto run = runText(xml);
+    EXPECT_EQ(run->pos(8, 1), std::string(100, '0'));
+    EXPECT_EQ(run->pos(8, 3), "1");
+}

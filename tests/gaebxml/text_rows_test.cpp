@@ -112,3 +112,9 @@ TEST(OzNumbers, AMaskCharacterThatIsNoDigitStopsWhereItStands)
     EXPECT_THROW(maskDigit("22", 3), common::EConvertError);
     EXPECT_EQ(maskDigit("29", 2), 9);
 }
+
+TEST(OzNumbers, AnAbsurdLengthBuildsNoHugeNumber)
+{
+    EXPECT_EQ(funcFormatItem("1", 1000000000).size(), 101u);
+    EXPECT_EQ(funcFormatBereich("1", 1000000000).size(), 102u);
+}
