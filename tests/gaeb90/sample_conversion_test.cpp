@@ -143,3 +143,23 @@ TEST(SampleConversion, WholeRunFromSourceToSavedWorkbook)
             EXPECT_EQ(entry.path().extension(), ".xlsx") << entry.path();
     }
 }
+
+TEST(FixtureConversion, BidOfAnotherProgramKeepsEveryRow)
+{
+    // A bid as other programs write it: no records 02 and 03, record 21 before each
+    // record 23, short texts, a sub-description without quantity, a position without
+    // total, groups with their ends.
+    converter::ConversionOptions options;  // the defaults, with notes and subtotals
+    options.exportNotes = true;
+    options.createSubtotals = true;
+    auto run = convertSource(testsupport::readFile(testsupport::fixture("gaeb90/bid_from_other_program.d84")),
+                             options);
+    ASSERT_EQ(run->end, ReaderEnd::Finish);
+    const std::string dump = run->dump();
+    auto golden = testsupport::goldenDir() / "gaeb90" / "bid_from_other_program.d84.txt";
+    if (const char* update = std::getenv("LUMVARO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+        testsupport::writeFile(golden, dump);
+        GTEST_SKIP() << "golden written: " << golden;
+    }
+    EXPECT_EQ(dump, testsupport::readFile(golden));
+}
