@@ -3,6 +3,7 @@
 #include "converter/gaebxml/gaebxml_reader.hpp"
 
 #include "common/errors.hpp"
+#include "converter/gaeb90/format_after_error.hpp"
 #include "converter/gaebxml/text_rows.hpp"
 
 namespace converter::gaebxml {
@@ -91,7 +92,7 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
             report("Kann die Sub" + k + "-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich" + k + " " +
                        st_.areaNumber + "\n\n",
                    e);
-            formatAfterErrorStop();
+            formatAfterError(layout_);  // the tidying after an error stop, shared by all readers
             ctx().stopped = true;
             throw RunStop{ReaderEnd::StopAndKeep};
         }

@@ -202,30 +202,4 @@ std::string GaebXmlReader::chkmaske(const std::string& areaNumber)
     }
 }
 
-void GaebXmlReader::formatAfterErrorStop()
-{
-    try {
-        ctx().ui.setBusy(false);
-        auto fit = [](host::Worksheet& sheet) {
-            sheet.select();
-            sheet.usedRange().autoFit();
-            sheet.cells(1, 1).select();
-        };
-        if (ctx().options.exportNotes && layout_.notesSheet) fit(*layout_.notesSheet);
-        fit(positions());
-        if (ctx().options.createSubtotals && layout_.subtotalsSheet) {
-            host::Worksheet& s = *layout_.subtotalsSheet;
-            s.select();
-            s.usedRange().autoFit();
-            s.range("B:B").setHorizontalAlignment(host::xl::HAlignRight);
-            s.columns("B:B").setColumnWidth(10);
-            s.range("B:B").setNumberFormat(ctx().priceFormat);
-            s.cells(2, 1).select();
-        }
-        ctx().app.visible = true;
-    } catch (const std::exception& e) {
-        report("GAEB90-Modul, FormatnachFehler\n\n", e);
-    }
-}
-
 }  // namespace converter::gaebxml

@@ -118,7 +118,6 @@ private:
     bool writeRows(host::Worksheet& sheet, int column, int& cursor, std::string_view text,
                    const char* cutTitle, const char* lastTitle);
     void writeNoteRows(std::string_view text);
-    void formatAfterErrorStop();
 
     WorkbookLayout& layout_;
     std::string sourcePath_;
