@@ -8,7 +8,8 @@
 //   (b) pugixml loading the same file, then libxlsxwriter writing the cells that (a)
 //       produced, from plain arrays, without formats;
 // and prints the CPU seconds of both, the ratio a/b, the time per item (it must stay
-// flat: linear time) and the peak memory of the process so far.
+// flat: linear time) and the peak memory of the process after (a) and after (b); the
+// sizes run in increasing order, so the first peak is that of the largest conversion.
 //
 //     benchmark_gaebxml [MAX_ITEMS] [FOLDER]     # defaults: 100000, a private temp folder
 #include "common/host/workbook.hpp"
@@ -175,8 +176,8 @@ int main(int argc, char** argv)
         argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / ("bench_gaebxml_" + std::to_string(getpid()));
     fs::create_directories(folder);
 
-    std::printf("%10s %10s %10s %10s %8s %10s %9s\n", "items", "file MB", "reader s", "baseline s", "ratio", "us/item",
-                "peak MB");
+    std::printf("%10s %10s %10s %10s %8s %10s %9s %9s\n", "items", "file MB", "reader s", "baseline s", "ratio",
+                "us/item", "peak MB", "after b");
     for (long n : {1000L, 10000L, 30000L, 100000L}) {
         if (n > maxItems) break;
         const fs::path source = folder / ("bill_" + std::to_string(n) + ".x83");
@@ -187,10 +188,11 @@ int main(int argc, char** argv)
         std::vector<CellCopy> cells;
         std::size_t messages = 0;
         const double reader = convertAndSave(source, folder / "reader.xlsx", cells, messages);
+        const long readerPeak = peakRssMb();
         const double base = baseline(source, folder / "baseline.xlsx", cells);
-        std::printf("%10ld %10.1f %10.2f %10.2f %8.2f %10.1f %9ld%s\n", n,
+        std::printf("%10ld %10.1f %10.2f %10.2f %8.2f %10.1f %9ld %9ld%s\n", n,
                     static_cast<double>(fs::file_size(source)) / 1e6, reader, base, reader / base,
-                    reader / static_cast<double>(n) * 1e6, peakRssMb(), messages ? "  (messages shown!)" : "");
+                    reader / static_cast<double>(n) * 1e6, readerPeak, peakRssMb(), messages ? "  (messages shown!)" : "");
         fs::remove(source);
     }
     std::error_code ec;

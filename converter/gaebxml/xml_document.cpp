@@ -5,7 +5,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace converter::gaebxml {
 
@@ -214,30 +213,39 @@ std::string declaredEncoding(std::string_view bytes)
 
 void XmlDocument::loadFromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
-    loadFromBytes(buffer.str());
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
+    std::string content(static_cast<std::size_t>(size), '\0');
+    in.seekg(0);
+    if (size > 0 && !in.read(content.data(), size))
+        throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
+    load(std::move(content));
 }
 
 void XmlDocument::loadFromBytes(std::string_view bytes)
 {
+    load(std::string(bytes));
+}
+
+void XmlDocument::load(std::string content)
+{
+    // The document is parsed in place in buffer_, which it refers to as long as it lives:
+    // a large bill is held once, not three times.
+    doc_.reset();
+    std::string_view bytes = content;
     auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
     // Wide encodings carry a byte-order mark or zero bytes around the first "<"; pugixml
     // recognises and converts them itself.
-    bool wide = starts("\xFF\xFE") || starts("\xFE\xFF") || starts(std::string_view("\0\0\xFE\xFF", 4)) ||
-                (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'));
+    const bool wide = starts("\xFF\xFE") || starts("\xFE\xFF") || starts(std::string_view("\0\0\xFE\xFF", 4)) ||
+                      (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'));
 
-    std::string utf8;
     pugi::xml_encoding encoding = pugi::encoding_utf8;
-    const void* data = nullptr;
-    std::size_t size = 0;
+    std::size_t offset = 0;
     if (wide) {
         encoding = pugi::encoding_auto;
-        data = bytes.data();
-        size = bytes.size();
+        buffer_ = std::move(content);
     } else {
         if (starts("\xEF\xBB\xBF")) bytes.remove_prefix(3);
         std::string declared = asciiUpper(declaredEncoding(bytes));
@@ -247,22 +255,18 @@ void XmlDocument::loadFromBytes(std::string_view bytes)
         if (isUtf8) {
             // A wide encoding named for bytes that are not wide: the bytes are what counts.
             if (common::isValidUtf8(bytes)) {
-                data = bytes.data();
-                size = bytes.size();
+                offset = content.size() - bytes.size();
+                buffer_ = std::move(content);
             } else {
-                utf8 = common::validUtf8(bytes);
-                data = utf8.data();
-                size = utf8.size();
+                buffer_ = common::validUtf8(bytes);
             }
         } else {
-            utf8 = common::toUtf8(bytes, declared == "LATIN1" ? std::string("ISO-8859-1") : declared);
-            data = utf8.data();
-            size = utf8.size();
+            buffer_ = common::toUtf8(bytes, declared == "LATIN1" ? std::string("ISO-8859-1") : declared);
         }
     }
 
-    doc_.reset();
-    pugi::xml_parse_result result = doc_.load_buffer(data, size, pugi::parse_default, encoding);
+    pugi::xml_parse_result result =
+        doc_.load_buffer_inplace(buffer_.data() + offset, buffer_.size() - offset, pugi::parse_default, encoding);
     if (!result)
         throw common::EXmlError("Die Datei ist kein wohlgeformtes XML-Dokument (Stelle " +
                                 std::to_string(result.offset) + "): " + result.description());

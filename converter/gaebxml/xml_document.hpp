@@ -105,6 +105,8 @@ public:
     XmlNode documentElement() const;
 
 private:
+    void load(std::string content);
+    std::string buffer_;  // the parsed text; the document points into it
     pugi::xml_document doc_;
 };
 
