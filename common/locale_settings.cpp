@@ -57,6 +57,20 @@ std::string LocaleSettings::quantityFormat() const
 }
 
 namespace {
+// Whether the thousands separator at s[i] stands between proper groups: one to three
+// digits before the first separator, exactly three after each.
+bool groupingValid(std::string_view s, std::size_t i)
+{
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t before = 0;
+    for (std::size_t k = i; k > 0 && isDigit(s[k - 1]); --k) ++before;
+    bool firstGroup = before == i || (before < i && (s[i - before - 1] == '+' || s[i - before - 1] == '-'));
+    if (before == 0 || (firstGroup ? before > 3 : before != 3)) return false;
+    std::size_t after = 0;
+    while (i + 1 + after < s.size() && isDigit(s[i + 1 + after])) ++after;
+    return after == 3;
+}
+
 std::string_view trimBlanks(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -83,7 +97,9 @@ std::optional<double> LocaleSettings::tryStrToFloat(std::string_view text) const
             seenDecimal = true;
         } else if (c == thousandsSeparator && !seenDecimal && !seenExponent && seenDigit &&
                    thousandsSeparator != decimalSeparator) {
-            // grouping within the integer part only
+            // Grouping within the integer part only, and only in whole groups of three:
+            // "12.5" in a German locale is no number, never 125.
+            if (!groupingValid(s, i)) return std::nullopt;
         } else if ((c == '+' || c == '-') && (i == 0 || s[i - 1] == 'e' || s[i - 1] == 'E')) {
             plain += c;
         } else if ((c == 'e' || c == 'E') && seenDigit && !seenExponent) {

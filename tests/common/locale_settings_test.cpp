@@ -48,6 +48,13 @@ TEST(LocaleSettings, ReadsNumbersWithTheLocaleSeparators)
     EXPECT_DOUBLE_EQ(de.strToFloat("-0,5"), -0.5);
     EXPECT_DOUBLE_EQ(en.strToFloat("1,234.5"), 1234.5);
     EXPECT_FALSE(de.tryStrToFloat("1,2,3"));
+    // A thousands separator counts only between whole groups of three digits.
+    EXPECT_FALSE(de.tryStrToFloat("12.5"));
+    EXPECT_FALSE(de.tryStrToFloat("1.23,5"));
+    EXPECT_FALSE(de.tryStrToFloat("1234.567"));
+    EXPECT_FALSE(de.tryStrToFloat(".123"));
+    EXPECT_DOUBLE_EQ(de.strToFloat("-1.234.567,5"), -1234567.5);
+    EXPECT_FALSE(en.tryStrToFloat("1,5"));
     EXPECT_FALSE(de.tryStrToFloat("12a"));
     EXPECT_FALSE(de.tryStrToFloat(""));
     EXPECT_THROW(de.strToFloat("abc"), common::EConvertError);
