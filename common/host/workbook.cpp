@@ -312,6 +312,8 @@ void Worksheet::setName(std::string_view name)
     if (other && other != this)
         throw EHostError("Der Tabellenname \"" + std::string(name) + "\" ist bereits vergeben");
     name_.assign(name);
+    // Formulas that name a sheet now find another one (or none): their results are stale.
+    book_->touch();
 }
 
 void Worksheet::select() { book_->activateSheet(*this); }

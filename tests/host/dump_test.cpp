@@ -115,7 +115,9 @@ TEST(Dump, NumbersAreLocaleFreeShortestAndExact)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dumpNumber(c.value), c.text) << c.text;
-        if (std::isfinite(c.value)) EXPECT_EQ(std::strtod(dumpNumber(c.value).c_str(), nullptr), c.value) << c.text;
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(std::strtod(dumpNumber(c.value).c_str(), nullptr), c.value) << c.text;
+        }
     }
 }
 

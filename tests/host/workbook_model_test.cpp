@@ -136,3 +136,17 @@ TEST(WorkbookModel, BorderAroundBoxesTheOutlineAndRowsGroup)
     EXPECT_EQ(sheet.rowOutlineLevel(11), 2);
     EXPECT_THROW(sheet.range("1A"), common::EHostError);
 }
+
+TEST(WorkbookModel, RenamingASheetRecomputesFormulasThatNameIt)
+{
+    Application app;
+    Workbook& book = app.addWorkbook();
+    book.sheet(1).setName("Positionsteil");
+    book.sheet(1).cells(8, 6).setValue(10.0);
+    Worksheet& sums = book.addSheet();
+    sums.setName("Teilsummen");
+    sums.cells(2, 2).setFormula("=SUM(Positionsteil!$F$8:$F$9)");
+    EXPECT_EQ(sums.cells(2, 2).text(), "10");
+    book.sheet("Positionsteil").setName("Anders");
+    EXPECT_EQ(sums.cells(2, 2).text(), "");  // the formula names no sheet any more
+}
