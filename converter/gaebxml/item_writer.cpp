@@ -8,6 +8,7 @@
 #include "converter/gaebxml/text_rows.hpp"
 
 #include <array>
+#include <cstdio>
 
 namespace converter::gaebxml {
 

@@ -4,7 +4,7 @@
 #include "common/errors.hpp"
 
 #include <fstream>
-#include <iterator>
+#include <utility>
 
 namespace converter::gaebxml {
 
