@@ -36,6 +36,33 @@ public:
     virtual void showCheckWindow(bool) {}
 };
 
+/// Passes everything on to another Ui and notes whether a message with only an OK
+/// button was shown. While a bill is read such a message always reports a failure or
+/// faulty data, whatever the reader that showed it; the run's result says so.
+class ReportNotingUi : public Ui {
+public:
+    explicit ReportNotingUi(Ui& inner) : inner_(inner) {}
+    bool reported() const { return reported_; }
+
+    Answer message(const std::string& text, Icon icon, Buttons buttons) override
+    {
+        if (buttons == Buttons::Ok) reported_ = true;
+        return inner_.message(text, icon, buttons);
+    }
+    void pumpMessages() override { inner_.pumpMessages(); }
+    void beep() override { inner_.beep(); }
+    void setBusy(bool busy) override { inner_.setBusy(busy); }
+    void setStatus(const std::string& s) override { inner_.setStatus(s); }
+    void setProgressMaximum(std::int64_t m) override { inner_.setProgressMaximum(m); }
+    void setProgress(std::int64_t p) override { inner_.setProgress(p); }
+    void stepProgress() override { inner_.stepProgress(); }
+    void showCheckWindow(bool shown) override { inner_.showCheckWindow(shown); }
+
+private:
+    Ui& inner_;
+    bool reported_ = false;
+};
+
 /// Batch mode: messages go to standard error with their line breaks; questions take
 /// the answer given on the command line (default Yes).
 class ConsoleUi : public Ui {

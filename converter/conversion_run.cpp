@@ -77,7 +77,10 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     }
     if (!checked.readable()) return outcome;
 
-    ConversionContext ctx(app_, ui_);
+    // Readers and the finishing talk through this, so that any failure they show makes
+    // the run one "with reported errors", even one a reader shows without reportFailure.
+    common::ReportNotingUi runUi(ui_);
+    ConversionContext ctx(app_, runUi);
     ctx.options = options_;
     ctx.locale = locale_;
     ctx.codePages = codePages_;
@@ -148,7 +151,8 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
 
     if (finishing) {
         ui_.message(finishing->closingMessage(outcome.savedPath));
-        outcome.result = ctx.errorsReported ? RunResult::CompletedWithErrors : RunResult::Complete;
+        bool errors = ctx.errorsReported || runUi.reported();
+        outcome.result = errors ? RunResult::CompletedWithErrors : RunResult::Complete;
     }
     return outcome;
 }

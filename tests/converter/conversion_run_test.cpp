@@ -40,6 +40,7 @@ std::string gaeb90Bill(const std::string& phase)
 struct ScriptedReader {
     ReaderEnd end = ReaderEnd::Finish;
     bool reportError = false;
+    bool showMessage = false;
     bool throwError = false;
     std::vector<SourceKind> calls;
     std::vector<std::string> paths;
@@ -58,6 +59,7 @@ struct ScriptedReader {
         layout.positionsSheet->cells(8, 1).setValue("01.01.0010");
         layout.writeTenderPrices(8);
         if (reportError) layout.context().reportFailure("Prozedur sa2\n\n", common::EHostError("kaputt"));
+        if (showMessage) layout.context().ui.message("Prozedur sa21\n\nEConvertError : kaputt");
         if (throwError) throw common::EConvertError("'x' ist kein gültiger Gleitkommawert");
         return end;
     }
@@ -147,6 +149,12 @@ TEST_F(ConversionRunTest, ReportedErrorsMakeItConvertedWithErrors)
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[0].text, "Prozedur sa2\n\nEHostError : kaputt");
     EXPECT_EQ(ui.messages[1].text.rfind("Konvertierung abgeschlossen.\n\n", 0), 0u);
+}
+
+TEST_F(ConversionRunTest, AFailureShownDirectlyByAReaderAlsoCounts)
+{
+    script.showMessage = true;
+    EXPECT_EQ(runOn(write("bill.p83", "#begin[GAEB]\r\n")).result, RunResult::CompletedWithErrors);
 }
 
 TEST_F(ConversionRunTest, StopAfterWhichTheWorkbookIsShownSavesWhatWasRead)
