@@ -77,7 +77,12 @@ SourceKind SourceCheck::kindOfFirstLine(const std::string& firstLine)
 {
     // The markers are plain ASCII, and so is the comparison: both sides in upper case,
     // whatever code page the rest of the line is in.
-    const std::string upperLine = asciiUpperCase(firstLine);
+    // A UTF-16 file (an XML bill may come so) has a zero byte beside every ASCII
+    // character; without them its declaration reads as in any other XML file. No GAEB 90
+    // or GAEB 2000 text holds zero bytes, so nothing else changes.
+    std::string narrowed = firstLine;
+    std::erase(narrowed, '\0');
+    const std::string upperLine = asciiUpperCase(std::move(narrowed));
     SourceKind kind = SourceKind::Unknown;
     for (const FirstLineMarker& marker : kFirstLineMarkers)
         if (upperLine.find(asciiUpperCase(marker.text)) != std::string::npos) kind = marker.kind;

@@ -81,6 +81,9 @@ struct FirstLineCase {
     SourceKind kind;
 };
 
+// The bytes of a literal, zero bytes included.
+template <std::size_t N> std::string bytes(const char (&literal)[N]) { return std::string(literal, N - 1); }
+
 class FirstLineRecognition : public SourceCheckTest, public ::testing::WithParamInterface<FirstLineCase> {};
 
 TEST_P(FirstLineRecognition, DecidesByContentAlone)
@@ -105,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         FirstLineCase{"XmlMixedCase", "<?XmL VeRsIoN='1.0'?>\r\n<GAEB/>", SourceKind::GaebXml},
         FirstLineCase{"XmlAfterByteOrderMark", "\xEF\xBB\xBF<?xml version=\"1.0\"?><GAEB/>", SourceKind::GaebXml},
         FirstLineCase{"XmlWithoutLineEnd", "<?xml version=\"1.0\"?><GAEB><Award/></GAEB>", SourceKind::GaebXml},
+        FirstLineCase{"XmlUtf16LittleEndian", bytes("\xFF\xFE<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0" "1\0\"\0?\0>\0\r\0\n\0"), SourceKind::GaebXml},
+        FirstLineCase{"XmlUtf16BigEndian", bytes("\xFE\xFF\0<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0" "1\0\"\0?\0>\0\r\0\n"), SourceKind::GaebXml},
         // Both markers: the XML test comes second and wins.
         FirstLineCase{"BothMarkersXmlWins", "#begin[GAEB] <?xml version=\"1.0\"?>\n", SourceKind::GaebXml},
         FirstLineCase{"BothMarkersOtherOrder", "<?xml version=\"1.0\"?>#begin[GAEB]\n", SourceKind::GaebXml}),
