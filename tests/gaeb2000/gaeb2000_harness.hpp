@@ -9,6 +9,7 @@
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
 #include "converter/workbook_layout.hpp"
+#include "support/reader_run.hpp"
 #include "support/test_support.hpp"
 
 #include <filesystem>
@@ -17,17 +18,7 @@
 
 namespace gaeb2000test {
 
-inline converter::ConversionOptions allOptions(bool on)
-{
-    converter::ConversionOptions o;
-    o.exportNotes = on;
-    o.logFaultyLines = on;
-    o.onlyShortText = on;
-    o.roundPrices = on;
-    o.useCalcColumns = on;
-    o.createSubtotals = on;
-    return o;
-}
+using testsupport::allOptions;
 
 /// Every option that adds something: notes, subtotals, calculation columns, rounding,
 /// long texts.
@@ -39,28 +30,10 @@ inline converter::ConversionOptions richOptions()
 }
 
 /// A run of the reader on one file, with everything a test looks at.
-struct Run {
-    std::unique_ptr<host::Application> app;
-    common::RecordingUi ui;
-    std::unique_ptr<converter::ConversionContext> ctx;
-    std::unique_ptr<converter::WorkbookLayout> layout;
+struct Run : testsupport::ReaderRun {
     converter::ReaderEnd end = converter::ReaderEnd::Finish;
 
-    host::Workbook& book() { return app->activeWorkbook(); }
-    host::Worksheet& sheet(const char* name) { return book().sheet(name); }
-    host::Worksheet& positions() { return sheet(converter::kPositionsSheet); }
-    /// The cell as stored: text, number ("12.5") or formula; empty for an empty cell.
-    std::string cell(const char* sheetName, int row, int column)
-    {
-        const host::Cell* c = sheet(sheetName).cellAt(row, column);
-        if (!c) return {};
-        switch (c->kind) {
-        case host::CellKind::Empty: return {};
-        case host::CellKind::Number: return common::LocaleSettings::english().floatToStr(c->number);
-        default: return c->text;
-        }
-    }
-    std::string pos(int row, int column) { return cell(converter::kPositionsSheet, row, column); }
+    std::string cell(const char* sheetName, int row, int column) { return storedCell(sheetName, row, column); }
     std::string messages() const
     {
         std::string all;
@@ -74,16 +47,7 @@ inline std::unique_ptr<Run> convertFile(const std::filesystem::path& path, const
                                         const common::LocaleSettings& locale = common::LocaleSettings::german())
 {
     auto run = std::make_unique<Run>();
-    run->app = std::make_unique<host::Application>(locale);
-    run->app->addWorkbook();
-    run->ctx = std::make_unique<converter::ConversionContext>(*run->app, run->ui);
-    run->ctx->options = options;
-    run->ctx->locale = locale;
-    run->ctx->sourcePath = path.string();
-    run->ctx->priceFormat = locale.priceFormat();
-    run->ctx->quantityFormat = locale.quantityFormat();
-    run->layout = std::make_unique<converter::WorkbookLayout>(
-        *run->ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb2000));
+    run->prepare(converter::SourceKind::Gaeb2000, options, locale, path.string());
     run->end = converter::readGaeb2000(*run->layout, path.string());
     return run;
 }

@@ -11,6 +11,7 @@
 #include "converter/readers.hpp"
 #include "converter/source_check.hpp"
 #include "converter/workbook_layout.hpp"
+#include "support/reader_run.hpp"
 #include "support/test_support.hpp"
 
 #include <cstdio>
@@ -23,17 +24,7 @@
 
 namespace gaeb90test {
 
-inline converter::ConversionOptions allOptions(bool on)
-{
-    converter::ConversionOptions o;
-    o.exportNotes = on;
-    o.logFaultyLines = on;
-    o.onlyShortText = on;
-    o.roundPrices = on;
-    o.useCalcColumns = on;
-    o.createSubtotals = on;
-    return o;
-}
+using testsupport::allOptions;
 
 /// One record line from UTF-8 text: converted to CP850, padded with blanks to 74
 /// columns and given its record number in columns 75-80. A text of more than 74
@@ -66,42 +57,12 @@ inline std::string recordFile(std::initializer_list<std::string> records)
 }
 
 /// A run of the reader on one source, with everything a test looks at.
-struct Run {
-    std::unique_ptr<host::Application> app;
-    common::RecordingUi ui;
-    std::unique_ptr<converter::ConversionContext> ctx;
-    std::unique_ptr<converter::WorkbookLayout> layout;
+struct Run : testsupport::ReaderRun {
     std::optional<converter::ReaderEnd> end;
     bool refusedByCheck = false;
 
-    host::Workbook& book() { return app->activeWorkbook(); }
-    host::Worksheet& sheet(const char* name) { return book().sheet(name); }
-    host::Worksheet& positions() { return sheet(converter::kPositionsSheet); }
-    /// The cell as stored: its text, its number written with "." ("12.5"), or its
-    /// formula; empty for an empty cell.
-    std::string at(const char* sheetName, int row, int column)
-    {
-        const host::Cell* c = sheet(sheetName).cellAt(row, column);
-        if (!c) return {};
-        switch (c->kind) {
-        case host::CellKind::Empty: return {};
-        case host::CellKind::Number: return common::LocaleSettings::english().floatToStr(c->number);
-        default: return c->text;
-        }
-    }
-    std::string pos(int row, int column) { return at(converter::kPositionsSheet, row, column); }
-    std::vector<std::string> messages() const
-    {
-        std::vector<std::string> m;
-        for (const auto& s : ui.messages) m.push_back(s.text);
-        return m;
-    }
-    std::vector<std::string> sheetNames()
-    {
-        std::vector<std::string> names;
-        for (int i = 1; i <= book().sheetCount(); ++i) names.push_back(book().sheet(i).name());
-        return names;
-    }
+    std::string at(const char* sheetName, int row, int column) { return storedCell(sheetName, row, column); }
+    std::vector<std::string> messages() const { return messageTexts(); }
     /// The workbook dump followed by the messages the reader showed.
     std::string dump()
     {
@@ -129,16 +90,7 @@ struct Run {
 
 inline void prepare(Run& run, const converter::ConversionOptions& options, const common::LocaleSettings& locale)
 {
-    run.app = std::make_unique<host::Application>(locale);
-    run.ctx = std::make_unique<converter::ConversionContext>(*run.app, run.ui);
-    run.ctx->options = options;
-    run.ctx->locale = locale;
-    run.ctx->priceFormat = locale.priceFormat();
-    run.ctx->quantityFormat = locale.quantityFormat();
-    run.app->sheetsInNewWorkbook = 1;
-    run.app->addWorkbook();
-    run.layout = std::make_unique<converter::WorkbookLayout>(
-        *run.ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb90));
+    run.prepare(converter::SourceKind::Gaeb90, options, locale);
 }
 
 /// Converts a source file's bytes: the source check first (it refuses what the frame

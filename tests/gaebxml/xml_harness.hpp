@@ -8,6 +8,7 @@
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
 #include "converter/workbook_layout.hpp"
+#include "support/reader_run.hpp"
 #include "support/test_support.hpp"
 
 #include <cstdio>
@@ -19,15 +20,11 @@
 
 namespace xmltest {
 
+/// Every option on or off together; long texts are always read.
 inline converter::ConversionOptions allOptions(bool on)
 {
-    converter::ConversionOptions o;
-    o.exportNotes = on;
-    o.logFaultyLines = on;
+    converter::ConversionOptions o = testsupport::allOptions(on);
     o.onlyShortText = false;
-    o.roundPrices = on;
-    o.useCalcColumns = on;
-    o.createSubtotals = on;
     return o;
 }
 
@@ -83,49 +80,12 @@ inline std::string area(const std::string& rno, const std::string& title, const 
 }
 
 /// A run of the reader on one source, with everything a test looks at.
-struct Run {
-    std::unique_ptr<host::Application> app;
-    common::RecordingUi ui;
-    std::unique_ptr<converter::ConversionContext> ctx;
-    std::unique_ptr<converter::WorkbookLayout> layout;
+struct Run : testsupport::ReaderRun {
     converter::ReaderEnd end = converter::ReaderEnd::Finish;
 
-    host::Workbook& book() { return app->activeWorkbook(); }
-    host::Worksheet& sheet(const char* name) { return book().sheet(name); }
-    host::Worksheet& positions() { return sheet(converter::kPositionsSheet); }
-
-    /// The cell as stored: its text, its number written with "." ("12.5"), or its
-    /// formula; empty for an empty cell.
-    std::string cell(const char* sheetName, int row, int column)
-    {
-        const host::Cell* c = sheet(sheetName).cellAt(row, column);
-        if (!c) return {};
-        switch (c->kind) {
-        case host::CellKind::Empty: return {};
-        case host::CellKind::Text:
-        case host::CellKind::Formula: return c->text;
-        case host::CellKind::Number: {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.15g", c->number);
-            return buf;
-        }
-        }
-        return {};
-    }
-    std::string pos(int row, int column) { return cell(converter::kPositionsSheet, row, column); }
-
-    std::vector<std::string> messages() const
-    {
-        std::vector<std::string> out;
-        for (const auto& m : ui.messages) out.push_back(m.text);
-        return out;
-    }
-    std::vector<std::string> tabs()
-    {
-        std::vector<std::string> out;
-        for (int i = 1; i <= book().sheetCount(); ++i) out.push_back(book().sheet(i).name());
-        return out;
-    }
+    std::string cell(const char* sheetName, int row, int column) { return storedCell(sheetName, row, column); }
+    std::vector<std::string> messages() const { return messageTexts(); }
+    std::vector<std::string> tabs() { return sheetNames(); }
     /// Column B of "Positionsteil" from row 8 down to the last row.
     std::vector<std::string> columnB()
     {
@@ -140,16 +100,7 @@ inline std::unique_ptr<Run> runFile(const std::filesystem::path& path, converter
                                     common::LocaleSettings locale = common::LocaleSettings::german())
 {
     auto run = std::make_unique<Run>();
-    run->app = std::make_unique<host::Application>(locale);
-    run->app->addWorkbook();
-    run->ctx = std::make_unique<converter::ConversionContext>(*run->app, run->ui);
-    run->ctx->options = options;
-    run->ctx->locale = locale;
-    run->ctx->sourcePath = path.string();
-    run->ctx->priceFormat = locale.priceFormat();
-    run->ctx->quantityFormat = locale.quantityFormat();
-    run->layout = std::make_unique<converter::WorkbookLayout>(
-        *run->ctx, converter::LayoutVariant::forKind(converter::SourceKind::GaebXml));
+    run->prepare(converter::SourceKind::GaebXml, options, locale, path.string());
     run->end = converter::readGaebXml(*run->layout, path.string());
     return run;
 }
