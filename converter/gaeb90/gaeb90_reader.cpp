@@ -2,7 +2,7 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
-#include "converter/gaeb90/format_after_error.hpp"
+#include "converter/format_after_error.hpp"
 #include "converter/gaeb90/record_source.hpp"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "converter/gaebxml/gaebxml_reader.hpp"
 
 #include "common/errors.hpp"
-#include "converter/gaeb90/format_after_error.hpp"
+#include "converter/format_after_error.hpp"
 #include "converter/gaebxml/text_rows.hpp"
 
 namespace converter::gaebxml {
@@ -92,7 +92,7 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
             report("Kann die Sub" + k + "-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich" + k + " " +
                        st_.areaNumber + "\n\n",
                    e);
-            formatAfterError(layout_);  // the tidying after an error stop, shared by all readers
+            formatAfterError(layout_);
             ctx().stopped = true;
             throw RunStop{ReaderEnd::StopAndKeep};
         }

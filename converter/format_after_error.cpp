@@ -1,4 +1,4 @@
-#include "converter/gaeb90/format_after_error.hpp"
+#include "converter/format_after_error.hpp"
 
 namespace converter {
 
