@@ -3,6 +3,7 @@
 // styles. Every outcome must be a workbook or an EFileError.
 #include "common/errors.hpp"
 #include "common/host/xlsx_reader.hpp"
+#include "fuzz_support.hpp"
 
 #include <zip.h>
 
@@ -15,23 +16,6 @@
 #include <utility>
 
 namespace {
-
-// A private folder for the workbook, removed at exit (kept on the heap so that it outlives
-// the static destructors that run before atexit handlers registered later).
-const std::string& privateFolder()
-{
-    static const std::string* folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "xlsx-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        auto* kept = new std::string(pattern);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(*folder, ec);
-        });
-        return kept;
-    }();
-    return *folder;
-}
 
 const std::pair<const char*, const char*> kFixedParts[] = {
     {"[Content_Types].xml",
@@ -51,13 +35,10 @@ const std::pair<const char*, const char*> kFixedParts[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = privateFolder() + "/book.xlsx";
+    const std::string path = fuzzsupport::privateFolder("xlsx") + "/book.xlsx";
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (bytes.rfind("PK\x03\x04", 0) == 0) {
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return 0;
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        if (!fuzzsupport::writeInput(path, data, size)) return 0;
     } else {
         int error = 0;
         zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -78,12 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxPartSize = 4u << 20;
     limits.maxTotalSize = 64u << 20;
     try {
-        auto book = host::readXlsx(app, path, limits);
-        for (int i = 1; i <= book->sheetCount(); ++i) {
-            host::Worksheet& sheet = book->sheet(i);
-            for (int r = 1; r <= sheet.lastRow(); ++r)
-                for (int c = 1; c <= sheet.lastColumn(); ++c) (void)sheet.displayText(r, c);
-        }
+        fuzzsupport::showEveryCell(*host::readXlsx(app, path, limits));
     } catch (const common::EFileError&) {
     }
     return 0;

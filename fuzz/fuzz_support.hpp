@@ -1,0 +1,85 @@
+// What the fuzz targets share: a private folder for the input file, writing the input
+// there, a reader's context with the host in memory, and reading every cell back.
+#pragma once
+
+#include "common/host/workbook.hpp"
+#include "common/ui.hpp"
+#include "converter/conversion.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace fuzzsupport {
+
+/// A private folder, removed at exit. The name is kept on the heap and never destroyed,
+/// so the exit handler still finds it after the static objects are gone.
+inline const std::string& privateFolder(const char* stem)
+{
+    static const std::string* folder = [stem] {
+        auto* name = new std::string((std::filesystem::temp_directory_path() / (std::string(stem) + "-fuzz-XXXXXX")).string());
+        if (!mkdtemp(name->data())) std::abort();
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(*folder, ec);
+        });
+        return name;
+    }();
+    return *folder;
+}
+
+/// Writes the fuzzer's input to `path`; false when the file cannot be written.
+inline bool writeInput(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    if (size > 0) std::fwrite(data, 1, size, f);
+    return std::fclose(f) == 0;
+}
+
+/// Every option on or off; long texts are read unless `onlyShortText`.
+inline converter::ConversionOptions options(bool on, bool onlyShortText = false)
+{
+    converter::ConversionOptions o;
+    o.exportNotes = on;
+    o.logFaultyLines = on;
+    o.onlyShortText = onlyShortText;
+    o.roundPrices = on;
+    o.useCalcColumns = on;
+    o.createSubtotals = on;
+    return o;
+}
+
+/// The host with one new workbook and a reader's context on it, German conventions.
+struct ReaderSetup {
+    common::LocaleSettings locale = common::LocaleSettings::german();
+    host::Application app{locale};
+    common::RecordingUi ui;
+    converter::ConversionContext ctx{app, ui};
+
+    ReaderSetup(const converter::ConversionOptions& options, const std::string& sourcePath)
+    {
+        app.addWorkbook();
+        ctx.options = options;
+        ctx.locale = locale;
+        ctx.sourcePath = sourcePath;
+        ctx.priceFormat = locale.priceFormat();
+        ctx.quantityFormat = locale.quantityFormat();
+    }
+};
+
+/// Shows every cell, so that every formula written is computed.
+inline void showEveryCell(host::Workbook& book)
+{
+    for (int i = 1; i <= book.sheetCount(); ++i) {
+        host::Worksheet& sheet = book.sheet(i);
+        for (int r = 1; r <= sheet.lastRow(); ++r)
+            for (int c = 1; c <= sheet.lastColumn(); ++c) (void)sheet.displayText(r, c);
+    }
+}
+
+}  // namespace fuzzsupport
