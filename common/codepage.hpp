@@ -27,6 +27,12 @@ std::string fromUtf8(std::string_view text, const std::string& codePage);
 std::string validUtf8(std::string_view text);
 bool isValidUtf8(std::string_view text);
 
+/// Appends one code point as UTF-8. A surrogate, a negative value or one beyond U+10FFFF
+/// becomes U+FFFD, so the text stays valid whatever the source claimed.
+///
+///     std::string s; appendCodePoint(s, 0xE4);  // "ä"
+void appendCodePoint(std::string& out, long codePoint);
+
 /// Number of code points in valid UTF-8 text.
 std::size_t codePointCount(std::string_view text);
 /// The first `count` code points (the whole text when it is shorter); never splits one.

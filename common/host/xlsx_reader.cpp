@@ -119,26 +119,6 @@ std::optional<double> attrDouble(pugi::xml_node node, std::string_view name)
     return toDouble(a.value());
 }
 
-void appendUtf8(std::string& out, std::uint32_t cp)
-{
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Cell texts carry characters XML cannot hold as "_xHHHH_" ("_x000D_" for a carriage
 // return, "_x005F_" for a literal underscore before such a pattern).
 std::string decodeCellText(std::string_view text)
@@ -158,7 +138,7 @@ std::string decodeCellText(std::string_view text)
             if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
                 int a = hex(text[i + 2]), b = hex(text[i + 3]), c = hex(text[i + 4]), d = hex(text[i + 5]);
                 if (a >= 0 && b >= 0 && c >= 0 && d >= 0) {
-                    appendUtf8(out, static_cast<std::uint32_t>(a << 12 | b << 8 | c << 4 | d));
+                    common::appendCodePoint(out, static_cast<long>(a << 12 | b << 8 | c << 4 | d));
                     i += 7;
                     continue;
                 }

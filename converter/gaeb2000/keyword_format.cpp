@@ -29,25 +29,6 @@ std::size_t byteOffset(const std::string& text, std::size_t index)
     return common::utf8Substr(text, 0, index).size();
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
     std::string out;
@@ -62,15 +43,15 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
             char16_t low = unit(i + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00));
+                common::appendCodePoint(out, static_cast<long>(0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00)));
                 i += 2;
                 continue;
             }
         }
-        if (u >= 0xD800 && u <= 0xDFFF) appendUtf8(out, 0xFFFD);
-        else appendUtf8(out, u);
+        if (u >= 0xD800 && u <= 0xDFFF) common::appendCodePoint(out, 0xFFFD);
+        else common::appendCodePoint(out, u);
     }
-    if (i < bytes.size()) appendUtf8(out, 0xFFFD);  // an odd byte at the end
+    if (i < bytes.size()) common::appendCodePoint(out, 0xFFFD);  // an odd byte at the end
     return out;
 }
 

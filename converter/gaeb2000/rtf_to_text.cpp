@@ -37,27 +37,6 @@ constexpr std::array kSymbols = {
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void appendCodePoint(std::string& out, long cp)
-{
-    if (cp < 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    auto c = static_cast<unsigned long>(cp);
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -213,11 +192,11 @@ private:
                 if (cp >= 0xD800 && cp <= 0xDBFF) {
                     highSurrogate_ = cp;
                 } else if (cp >= 0xDC00 && cp <= 0xDFFF && highSurrogate_) {
-                    appendCodePoint(out_, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00));
+                    common::appendCodePoint(out_, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (cp - 0xDC00));
                     highSurrogate_ = 0;
                 } else {
                     highSurrogate_ = 0;
-                    appendCodePoint(out_, cp);
+                    common::appendCodePoint(out_, cp);
                 }
             }
             pendingSkip_ = state_.uc;

@@ -31,3 +31,10 @@ TEST(CodePage, Utf8IsValidatedAndCutByCodePoints)
     EXPECT_EQ(common::utf8Substr("ab", 5, 2), "");
     EXPECT_EQ(common::upperCase("#begin[gaeb] äö"), "#BEGIN[GAEB] ÄÖ");
 }
+
+TEST(CodePage, CodePointsAppendAsUtf8AndInvalidOnesAsReplacement)
+{
+    std::string s;
+    for (long cp : {0x41L, 0xE4L, 0x20ACL, 0x1F600L, 0xD800L, 0x110000L, -1L}) common::appendCodePoint(s, cp);
+    EXPECT_EQ(s, "Aä€\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
