@@ -381,7 +381,9 @@ Cell& Worksheet::cellRef(int row, int column)
     if (row > static_cast<int>(rows_.size())) rows_.resize(row);
     auto& r = rows_[row - 1];
     if (column > static_cast<int>(r.size())) {
-        if (r.capacity() < static_cast<std::size_t>(column)) r.reserve(std::max(column, 8));
+        // Exactly as wide as written: most rows of a bill are text lines that use only
+        // column B, and a reserve of all eight columns would triple their memory.
+        if (r.capacity() < static_cast<std::size_t>(column)) r.reserve(column);
         r.resize(column);
     }
     return r[column - 1];
