@@ -246,12 +246,7 @@ TEST_P(WorkbookGolden, MatchesTheReviewedDump)
     dump += "closing: " + visible(finishing.closingMessage("bill.xlsx")) + "\n";
 
     const auto golden = testsupport::goldenDir() / "converter" / (std::string(c.name) + ".txt");
-    if (const char* update = std::getenv("LUMVARO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        testsupport::writeFile(golden, dump);
-        GTEST_SKIP() << "written " << golden;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
-    EXPECT_EQ(dump, testsupport::readFile(golden)) << golden;
+    EXPECT_TRUE(testsupport::matchesGolden(dump, golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -57,12 +57,7 @@ TEST_P(SampleConversion, MatchesReviewedDump)
 
     const std::string dump = run->dump();
     auto golden = testsupport::goldenDir() / "gaeb2000" / goldenName(c);
-    if (const char* update = std::getenv("LUMVARO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        testsupport::writeFile(golden, dump);
-        GTEST_SKIP() << "golden written: " << golden;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << "no golden file " << golden;
-    EXPECT_EQ(dump, testsupport::readFile(golden)) << "dump differs from " << golden;
+    EXPECT_TRUE(testsupport::matchesGolden(dump, golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -46,12 +46,7 @@ TEST_P(SampleConversion, MatchesReviewedDump)
 
     const std::string dump = run->dump();
     auto golden = testsupport::goldenDir() / "gaeb90" / goldenName(c);
-    if (const char* update = std::getenv("LUMVARO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        testsupport::writeFile(golden, dump);
-        GTEST_SKIP() << "golden written: " << golden;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << "no golden file " << golden;
-    EXPECT_EQ(dump, testsupport::readFile(golden)) << "dump differs from " << golden;
+    EXPECT_TRUE(testsupport::matchesGolden(dump, golden));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -157,9 +152,5 @@ TEST(FixtureConversion, BidOfAnotherProgramKeepsEveryRow)
     ASSERT_EQ(run->end, ReaderEnd::Finish);
     const std::string dump = run->dump();
     auto golden = testsupport::goldenDir() / "gaeb90" / "bid_from_other_program.d84.txt";
-    if (const char* update = std::getenv("LUMVARO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-        testsupport::writeFile(golden, dump);
-        GTEST_SKIP() << "golden written: " << golden;
-    }
-    EXPECT_EQ(dump, testsupport::readFile(golden));
+    EXPECT_TRUE(testsupport::matchesGolden(dump, golden));
 }

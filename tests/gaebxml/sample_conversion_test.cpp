@@ -67,28 +67,7 @@ void compareWithGolden(xmltest::Run& run, const std::filesystem::path& golden)
     std::string messages;
     for (const auto& m : run.ui.messages) messages += "message: " + m.text + "\n";
     dump = messages + dump;
-    const char* update = std::getenv("LUMVARO_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        testsupport::writeFile(golden, dump);
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(golden)) << "no golden file " << golden;
-    std::string expected = testsupport::readFile(golden);
-    if (dump == expected) return;
-    // Name the first line that differs; the dumps are too long to print whole.
-    std::istringstream got(dump), want(expected);
-    std::string a, b;
-    int line = 0;
-    while (true) {
-        bool moreGot = static_cast<bool>(std::getline(got, a));
-        bool moreWant = static_cast<bool>(std::getline(want, b));
-        ++line;
-        if (!moreGot && !moreWant) break;
-        if (a != b || moreGot != moreWant) {
-            ADD_FAILURE() << golden.filename() << " line " << line << "\n  got:      " << a << "\n  expected: " << b;
-            return;
-        }
-    }
+    EXPECT_TRUE(testsupport::matchesGolden(dump, golden));
 }
 
 }  // namespace

@@ -78,9 +78,7 @@ TEST(Dump, MatchesTheReviewedGoldenFile)
     DumpedBill bill;
     std::string dump = dumpWorkbook(bill.book);
     auto golden = testsupport::goldenDir() / "host" / "dumped_bill.txt";
-    if (const char* update = std::getenv("LUMVARO_UPDATE_GOLDEN"); update && std::string(update) == "1")
-        testsupport::writeFile(golden, dump);
-    EXPECT_EQ(dump, testsupport::readFile(golden));
+    EXPECT_TRUE(testsupport::matchesGolden(dump, golden));
 }
 
 TEST(Dump, IsTheSameEveryTime)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 #include <sstream>
 #include <unistd.h>
 
@@ -44,6 +45,28 @@ void writeFile(const std::filesystem::path& path, const std::string& content)
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out << content;
+}
+
+::testing::AssertionResult matchesGolden(const std::string& actual, const std::filesystem::path& golden)
+{
+    if (const char* update = std::getenv("LUMVARO_UPDATE_GOLDEN"); update && std::string_view(update) == "1") {
+        writeFile(golden, actual);
+        return ::testing::AssertionSuccess() << "written " << golden;
+    }
+    if (!std::filesystem::exists(golden)) return ::testing::AssertionFailure() << "no golden file " << golden;
+    const std::string expected = readFile(golden);
+    if (actual == expected) return ::testing::AssertionSuccess();
+    std::istringstream got(actual), want(expected);
+    std::string a, b;
+    for (int line = 1;; ++line) {
+        bool moreGot = static_cast<bool>(std::getline(got, a));
+        bool moreWant = static_cast<bool>(std::getline(want, b));
+        if (!moreGot) a = "(end)";
+        if (!moreWant) b = "(end)";
+        if (a != b || moreGot != moreWant)
+            return ::testing::AssertionFailure() << golden.filename() << " line " << line << "\n  got:      " << a
+                                                 << "\n  expected: " << b;
+    }
 }
 
 namespace {

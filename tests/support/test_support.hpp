@@ -1,6 +1,8 @@
 // Helpers shared by the test suites: where the samples and fixtures are, and reading files.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
@@ -14,6 +16,13 @@ std::filesystem::path fixture(const std::string& relative);
 std::filesystem::path goldenDir();
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& content);
+/// Whether `actual` equals the reviewed golden file; a failure names the first line that
+/// differs, since dumps are too long to print whole. With LUMVARO_UPDATE_GOLDEN=1 the file
+/// is written anew instead (review it before committing).
+///
+///     EXPECT_TRUE(testsupport::matchesGolden(dump, goldenDir() / "gaeb90" / "bid.txt"));
+::testing::AssertionResult matchesGolden(const std::string& actual, const std::filesystem::path& golden);
+
 /// A fresh private folder for one test's files, removed at exit.
 std::filesystem::path scratchDir();
 
