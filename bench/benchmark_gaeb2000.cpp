@@ -9,6 +9,7 @@
 // Each position carries a short text and a three-paragraph rich long text.
 //
 //     benchmark_gaeb2000 [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
+#include "bench_clock.hpp"
 #include "common/host/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
@@ -25,13 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
 
 std::string number(long value, int width)
 {
@@ -114,9 +108,9 @@ double convert(const fs::path& path, long& rows, std::size_t& messages)
     ctx.quantityFormat = ctx.locale.quantityFormat();
     ctx.sourcePath = path.string();
     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb2000));
-    const double start = cpuSeconds();
+    const double start = bench::cpuSeconds();
     converter::readGaeb2000(layout, path.string());
-    const double used = cpuSeconds() - start;
+    const double used = bench::cpuSeconds() - start;
     rows = layout.positionRow;
     messages = ui.messages.size();
     return used;

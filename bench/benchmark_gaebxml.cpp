@@ -12,6 +12,7 @@
 // sizes run in increasing order, so the first peak is that of the largest conversion.
 //
 //     benchmark_gaebxml [MAX_ITEMS] [FOLDER]     # defaults: 100000, a private temp folder
+#include "bench_clock.hpp"
 #include "common/host/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
@@ -34,20 +35,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-long peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 void writeItem(std::string& out, long n, int rno)
 {
@@ -116,7 +103,7 @@ struct CellCopy {
 /// (a) The reader and the host's save. Also hands back the cells of the positions sheet.
 double convertAndSave(const fs::path& source, const fs::path& target, std::vector<CellCopy>& cells, std::size_t& messages)
 {
-    const double start = cpuSeconds();
+    const double start = bench::cpuSeconds();
     host::Application app(common::LocaleSettings::german());
     app.addWorkbook();
     common::RecordingUi ui;
@@ -131,7 +118,7 @@ double convertAndSave(const fs::path& source, const fs::path& target, std::vecto
     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::GaebXml));
     converter::readGaebXml(layout, source.string());
     app.activeWorkbook().saveAs(target.string());
-    const double used = cpuSeconds() - start;
+    const double used = bench::cpuSeconds() - start;
     messages = ui.messages.size();
 
     host::Worksheet& sheet = app.activeWorkbook().sheet(converter::kPositionsSheet);
@@ -146,7 +133,7 @@ double convertAndSave(const fs::path& source, const fs::path& target, std::vecto
 /// (b) pugixml loading the file, libxlsxwriter writing the same cells.
 double baseline(const fs::path& source, const fs::path& target, const std::vector<CellCopy>& cells)
 {
-    const double start = cpuSeconds();
+    const double start = bench::cpuSeconds();
     {
         pugi::xml_document doc;
         if (!doc.load_file(source.c_str())) std::fprintf(stderr, "pugixml could not load %s\n", source.c_str());
@@ -164,7 +151,7 @@ double baseline(const fs::path& source, const fs::path& target, const std::vecto
         }
     }
     workbook_close(book);
-    return cpuSeconds() - start;
+    return bench::cpuSeconds() - start;
 }
 
 }  // namespace
@@ -188,11 +175,11 @@ int main(int argc, char** argv)
         std::vector<CellCopy> cells;
         std::size_t messages = 0;
         const double reader = convertAndSave(source, folder / "reader.xlsx", cells, messages);
-        const long readerPeak = peakRssMb();
+        const long readerPeak = (bench::peakRssKb() / 1024);
         const double base = baseline(source, folder / "baseline.xlsx", cells);
         std::printf("%10ld %10.1f %10.2f %10.2f %8.2f %10.1f %9ld %9ld%s\n", n,
                     static_cast<double>(fs::file_size(source)) / 1e6, reader, base, reader / base,
-                    reader / static_cast<double>(n) * 1e6, readerPeak, peakRssMb(), messages ? "  (messages shown!)" : "");
+                    reader / static_cast<double>(n) * 1e6, readerPeak, (bench::peakRssKb() / 1024), messages ? "  (messages shown!)" : "");
         fs::remove(source);
     }
     std::error_code ec;

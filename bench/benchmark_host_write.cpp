@@ -10,6 +10,7 @@
 // under 120 bytes).
 //
 //     benchmark_host_write [CELLS] [FOLDER]      # defaults: 1000000, a private temp folder
+#include "bench_clock.hpp"
 #include "common/host/workbook.hpp"
 #include "common/host/xlsx_writer.hpp"
 
@@ -42,21 +43,7 @@ double seconds(std::chrono::steady_clock::time_point since)
 }
 
 /// CPU time of the process: steadier than the clock on a machine that runs other work.
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 std::size_t heapInUse() { return mallinfo2().uordblks; }
-
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 /// The values of one position row, generated the same way for both writers.
 struct PositionRow {
@@ -281,23 +268,23 @@ int main(int argc, char** argv)
 
             Timing& m = modes[mode];
             auto t = std::chrono::steady_clock::now();
-            double cpu = cpuSeconds();
+            double cpu = bench::cpuSeconds();
             writeWithLibxlsxwriter(plain, lxwPath, options.constantMemory);
             m.lxw = std::min(m.lxw, seconds(t));
-            m.lxwCpu = std::min(m.lxwCpu, cpuSeconds() - cpu);
+            m.lxwCpu = std::min(m.lxwCpu, bench::cpuSeconds() - cpu);
 
             invalidateFormulaCache(*bill.book);
             t = std::chrono::steady_clock::now();
-            cpu = cpuSeconds();
+            cpu = bench::cpuSeconds();
             host::writeXlsx(*bill.book, hostPath, options);
             m.host = std::min(m.host, seconds(t));
-            m.hostCpu = std::min(m.hostCpu, cpuSeconds() - cpu);
+            m.hostCpu = std::min(m.hostCpu, bench::cpuSeconds() - cpu);
 
             t = std::chrono::steady_clock::now();  // formula results now cached
-            cpu = cpuSeconds();
+            cpu = bench::cpuSeconds();
             host::writeXlsx(*bill.book, hostPath, options);
             m.hostWarm = std::min(m.hostWarm, seconds(t));
-            m.hostWarmCpu = std::min(m.hostWarmCpu, cpuSeconds() - cpu);
+            m.hostWarmCpu = std::min(m.hostWarmCpu, bench::cpuSeconds() - cpu);
         }
 
     std::printf("model built in %.2f s; heap %.1f MB, of which texts %.1f MB\n", buildSeconds, modelBytes / 1e6,
@@ -320,7 +307,7 @@ int main(int argc, char** argv)
                 cpuRatio, cpuRatio <= 1.3 ? "ok" : "MISSED", ratio, load[0]);
     std::printf("RESULT host memory per cell without text: %.1f bytes  (goal < 120) %s\n", bytesPerCell,
                 bytesPerCell < 120 ? "ok" : "MISSED");
-    std::printf("peak resident memory of the whole run: %.1f MB\n", peakRssKb() / 1024.0);
+    std::printf("peak resident memory of the whole run: %.1f MB\n", bench::peakRssKb() / 1024.0);
     if (argc <= 2) fs::remove_all(folder);
     return 0;
 }

@@ -7,6 +7,7 @@
 // times, their ratio (goal: reading at most 1.5 times the saving) and the peak memory.
 //
 //     benchmark_xlsx_read [CELLS] [FOLDER]      # defaults: 1000000, a private temp folder
+#include "bench_clock.hpp"
 #include "common/host/workbook.hpp"
 #include "common/host/xlsx_reader.hpp"
 #include "common/host/xlsx_writer.hpp"
@@ -26,13 +27,6 @@ namespace {
 double seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 void buildBill(host::Workbook& book, int rows)
@@ -92,12 +86,12 @@ int main(int argc, char** argv)
     host::writeXlsx(book, path.string());
     double saving = seconds(start);
     app.closeWorkbook(book);
-    long before = peakRssKb();
+    long before = bench::peakRssKb();
 
     start = std::chrono::steady_clock::now();
     auto read = host::readXlsx(app, path.string());
     double reading = seconds(start);
-    long peak = peakRssKb();
+    long peak = bench::peakRssKb();
 
     std::printf("cells %ld, file %.1f MiB\n", static_cast<long>(rows) * 8,
                 static_cast<double>(fs::file_size(path)) / (1 << 20));
