@@ -104,8 +104,6 @@ double convert(const fs::path& path, long& rows, std::size_t& messages)
     ctx.options.useCalcColumns = true;
     ctx.options.roundPrices = true;
     ctx.options.onlyShortText = false;
-    ctx.priceFormat = ctx.locale.priceFormat();
-    ctx.quantityFormat = ctx.locale.quantityFormat();
     ctx.sourcePath = path.string();
     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb2000));
     const double start = bench::cpuSeconds();

@@ -170,9 +170,7 @@ Measurement measure(const std::string& source, const std::string& folder)
     ctx.options.roundPrices = true;
     ctx.options.useCalcColumns = true;
     ctx.options.createSubtotals = true;
-    ctx.locale = locale;
-    ctx.priceFormat = locale.priceFormat();
-    ctx.quantityFormat = locale.quantityFormat();
+    ctx.setLocale(locale);
     ctx.recordCount = checked.recordCount;
     host::Workbook& book = app.addWorkbook();
     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb90));

@@ -112,8 +112,6 @@ double convertAndSave(const fs::path& source, const fs::path& target, std::vecto
     ctx.options.createSubtotals = true;
     ctx.options.useCalcColumns = true;
     ctx.options.roundPrices = true;
-    ctx.priceFormat = ctx.locale.priceFormat();
-    ctx.quantityFormat = ctx.locale.quantityFormat();
     ctx.sourcePath = source.string();
     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::GaebXml));
     converter::readGaebXml(layout, source.string());

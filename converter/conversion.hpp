@@ -40,8 +40,8 @@ struct ConversionContext {
     common::LocaleSettings locale;
     common::CodePages codePages;
     std::string sourcePath;       ///< the file as the user named it
-    std::string priceFormat;      ///< `PriceFormat`, from the locale
-    std::string quantityFormat;   ///< `QuantityFormat`, from the locale
+    std::string priceFormat;      ///< `PriceFormat`, from the locale (setLocale)
+    std::string quantityFormat;   ///< `QuantityFormat`, from the locale (setLocale)
     std::int64_t recordCount = 0; ///< GAEB 90: records of the normalised copy (progress maximum)
 
     /// Set by a reader or the finishing whenever a message reported an error the user
@@ -54,7 +54,15 @@ struct ConversionContext {
     /// Where the workbook is to be saved; empty for the default beside the source.
     std::string outputPath;
 
-    ConversionContext(host::Application& a, common::Ui& u) : app(a), ui(u) {}
+    ConversionContext(host::Application& a, common::Ui& u) : app(a), ui(u) { setLocale(locale); }
+
+    /// Sets the locale and the number formats built from it, so the three always agree.
+    void setLocale(common::LocaleSettings settings)
+    {
+        locale = std::move(settings);
+        priceFormat = locale.priceFormat();
+        quantityFormat = locale.quantityFormat();
+    }
 
     /// Shows a guarded step's failure ("title" + class + " : " + text) and notes the error.
     void reportFailure(const std::string& title, const std::exception& e);

@@ -82,11 +82,9 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     common::ReportNotingUi runUi(ui_);
     ConversionContext ctx(app_, runUi);
     ctx.options = options_;
-    ctx.locale = locale_;
+    ctx.setLocale(locale_);
     ctx.codePages = codePages_;
     ctx.sourcePath = sourcePath;
-    ctx.priceFormat = locale_.priceFormat();
-    ctx.quantityFormat = locale_.quantityFormat();
     ctx.recordCount = checked.recordCount;
     ctx.outputPath = outputPath_;
 

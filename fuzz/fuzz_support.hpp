@@ -65,10 +65,8 @@ struct ReaderSetup {
     {
         app.addWorkbook();
         ctx.options = options;
-        ctx.locale = locale;
+        ctx.setLocale(locale);
         ctx.sourcePath = sourcePath;
-        ctx.priceFormat = locale.priceFormat();
-        ctx.quantityFormat = locale.quantityFormat();
     }
 };
 

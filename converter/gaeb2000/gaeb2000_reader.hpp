@@ -6,8 +6,6 @@
 //     app.addWorkbook();
 //     common::RecordingUi ui;
 //     converter::ConversionContext ctx(app, ui);
-//     ctx.priceFormat = ctx.locale.priceFormat();
-//     ctx.quantityFormat = ctx.locale.quantityFormat();
 //     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb2000));
 //     converter::gaeb2000::Gaeb2000Reader reader(layout, "bill.p83");
 //     converter::ReaderEnd end = reader.start();

@@ -29,8 +29,6 @@ struct Bench {
           bool rulesWanted = false)
     {
         ctx.options = options;
-        ctx.priceFormat = ctx.locale.priceFormat();
-        ctx.quantityFormat = ctx.locale.quantityFormat();
         app.addWorkbook();
         layout = std::make_unique<WorkbookLayout>(ctx, LayoutVariant::forKind(kind));
         layout->namePositionsSheet();

@@ -28,8 +28,6 @@ struct Workbench {
     Workbench(SourceKind kind, ConversionOptions options, int phase, bool rulesWanted = false)
     {
         ctx.options = options;
-        ctx.priceFormat = ctx.locale.priceFormat();
-        ctx.quantityFormat = ctx.locale.quantityFormat();
         app.addWorkbook();
         layout = std::make_unique<WorkbookLayout>(ctx, LayoutVariant::forKind(kind));
         layout->namePositionsSheet();

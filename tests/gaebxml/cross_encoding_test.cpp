@@ -57,10 +57,8 @@ Conversion convert(const std::filesystem::path& file)
     ctx.options.useCalcColumns = false;
     ctx.options.roundPrices = false;
     ctx.options.logFaultyLines = false;
-    ctx.locale = locale;
+    ctx.setLocale(locale);
     ctx.sourcePath = file.string();
-    ctx.priceFormat = locale.priceFormat();
-    ctx.quantityFormat = locale.quantityFormat();
 
     std::filesystem::path temp = testsupport::scratchDir();
     converter::SourceCheck check(ui);

@@ -42,10 +42,8 @@ struct ReaderRun {
         app->addWorkbook();
         ctx = std::make_unique<converter::ConversionContext>(*app, ui);
         ctx->options = options;
-        ctx->locale = locale;
+        ctx->setLocale(locale);
         ctx->sourcePath = sourcePath;
-        ctx->priceFormat = locale.priceFormat();
-        ctx->quantityFormat = locale.quantityFormat();
         layout = std::make_unique<converter::WorkbookLayout>(*ctx, converter::LayoutVariant::forKind(kind));
     }
 
