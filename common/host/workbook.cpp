@@ -2,6 +2,7 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
+#include "common/host/ods_reader.hpp"
 #include "common/host/xlsx_reader.hpp"
 #include "common/host/xlsx_writer.hpp"
 
@@ -554,7 +555,8 @@ Workbook& Application::addWorkbook()
 
 Workbook& Application::openWorkbook(const std::string& path)
 {
-    auto book = readXlsx(*this, path);
+    // The content decides, not the name: a workbook renamed to .xlsx still opens.
+    auto book = isOdsPackage(path) ? readOds(*this, path) : readXlsx(*this, path);
     book->setPath(path);
     books_.push_back(std::move(book));
     active_ = static_cast<int>(books_.size()) - 1;
