@@ -2,7 +2,7 @@
 // the main window; with --batch (or --dump) it converts without windows.
 #include "converter/conversion_run.hpp"
 
-#include "common/codepage.hpp"
+#include "common/command_line.hpp"
 #include "common/host/dump.hpp"
 
 #include <CLI/CLI.hpp>
@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <regex>
+#include <optional>
 #include <string_view>
 #include <unistd.h>
 
@@ -40,16 +40,6 @@ bool wantsBatchMode(int argc, char** argv)
             return true;
     }
     return false;
-}
-
-bool knownCodePage(const std::string& codePage)
-{
-    try {
-        common::toUtf8("\xE4", codePage);  // a byte above 127, so the code page is really looked up
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 std::string elapsedText(std::chrono::steady_clock::time_point start)
@@ -131,21 +121,18 @@ int runBatch(int argc, char** argv)
         return converter::ExitUsageError;
     }
     for (const std::string* cp : {&codePages.oem, &codePages.ansi}) {
-        if (!knownCodePage(*cp)) {
+        if (!common::knownCodePage(*cp)) {
             std::cerr << "Unbekannte Codepage: " << *cp << "\n";
             return converter::ExitUsageError;
         }
     }
 
-    // A locale name as the system writes them: language, optional territory, code set and
-    // modifier ("de_DE", "en_US.UTF-8", "de_AT@euro"), or C / POSIX.
-    static const std::regex kLocaleNamePattern(R"(^([a-z]{2,3}(_[A-Z]{2})?|C|POSIX)(\.[A-Za-z0-9_-]+)?(@[A-Za-z0-9_-]+)?$)");
-    if (!localeName.empty() && !std::regex_match(localeName, kLocaleNamePattern)) {
+    const std::optional<common::LocaleSettings> chosenLocale = common::localeFromOption(localeName);
+    if (!chosenLocale) {
         std::cerr << "Unbekanntes Gebietsschema: " << localeName << " (z.B. de_DE oder en_US)\n";
         return converter::ExitUsageError;
     }
-    const common::LocaleSettings locale =
-        localeName.empty() ? common::LocaleSettings::fromEnvironment() : common::LocaleSettings::fromName(localeName);
+    const common::LocaleSettings locale = *chosenLocale;
     const bool onTerminal = ::isatty(STDERR_FILENO) == 1;
     const common::Answer rules =
         (rulesAnswer == "yes" || rulesAnswer == "ja") ? common::Answer::Yes : common::Answer::No;

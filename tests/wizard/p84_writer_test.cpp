@@ -1,0 +1,149 @@
+#include "bid_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace wizardtest;
+
+namespace {
+
+std::vector<std::string> between(const std::vector<std::string>& lines, const std::string& from, const std::string& to)
+{
+    auto first = std::find(lines.begin(), lines.end(), from);
+    auto last = std::find(first, lines.end(), to);
+    if (first == lines.end() || last == lines.end()) return {};
+    return {first, last + 1};
+}
+
+long countOf(const std::vector<std::string>& lines, const std::string& line)
+{
+    return std::count(lines.begin(), lines.end(), line);
+}
+
+}  // namespace
+
+TEST(P84Writer, HeaderAndMaskOfTheFirstNumber)
+{
+    BidFixture f;
+    f.data.VatPercent = 7;
+    f.data.TenderName = "Neubau einer Kindertagesstätte [Bauabschnitt 2]";
+    f.positions({{"01.02.03.0010", "Mauerwerk", "12,500", "m2", "1.234,50", "15.431,25"}});
+    auto lines = crlfLines(f.p84("01.02.03.0010"));
+    const std::vector<std::string> head = {
+        "#begin[GAEB]", "#begin[GAEBInfo]", "[Version]1.2[end]", "[VersMon]3[end]", "[VersJahr]2002[end]",
+        "[Datum]05.12.2026[end]", "[Uhrzeit]09:07[end]", "[ProgSystem]Bietvaro[end]", "[ProgName]Version 2.10.12[end]",
+        "[Zeichensatz]ANSI[end]", "#end[GAEBInfo]", "#begin[PrjInfo]", "[Name]Neubau e[end]",
+        "[Bez]Neubau einer Kindertagesst\xE4tte &#91;Bauabschnitt 2&#93;[end]"};
+    ASSERT_GE(lines.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
+    EXPECT_EQ(countOf(lines, "[Wae]Euro[end]"), 1);
+    EXPECT_EQ(countOf(lines, "[WaeBez]EuroEURO[end]"), 1);
+    EXPECT_EQ(countOf(lines, "[Name1]Stadt Musterhausen[end]"), 1);
+    EXPECT_EQ(countOf(lines, "[Name1]Bau GmbH[end]"), 1);
+    EXPECT_EQ(countOf(lines, "[USt]7[end]"), 1);
+
+    const std::vector<std::string> mask = {
+        "#begin[LVGlied]", "[Typ]LVStufe[end]", "[Bez]Ebene1[end]", "[Laenge]2[end]", "#end[LVGlied]",
+        "#begin[LVGlied]", "[Typ]LVStufe[end]", "[Bez]Ebene2[end]", "[Laenge]2[end]", "#end[LVGlied]",
+        "#begin[LVGlied]", "[Typ]LVStufe[end]", "[Bez]Ebene3[end]", "[Laenge]2[end]", "#end[LVGlied]",
+        "#begin[LVGlied]", "[Typ]Position[end]", "[Bez][end]", "[Laenge]4[end]", "#end[LVGlied]",
+        "#begin[LVGlied]", "[Typ]Index[end]", "[Bez][end]", "[Laenge]1[end]", "#end[LVGlied]",
+        "[USt]7[end]", "[SummeBrutto][end]", "#end[LVInfo]", "#begin[LVBereich]", "[OZ]01[end]", "[Bez]*[end]",
+        "#begin[Position]", "[OZ]0102030010[end]", "[EP]00001234,500[end]", "[GB]0000015431,25[end]",
+        "#begin[Beschreibung]", "[Kurztext]Mauerwerk[end]", "#end[Beschreibung]", "#end[Position]",
+        "#end[LVBereich]", "#end[LV]", "#end[Vergabe]", "#end[GAEB]"};
+    auto from = std::find(lines.begin(), lines.end(), "[KurzLang]1[end]");
+    ASSERT_NE(from, lines.end());
+    EXPECT_EQ(std::vector<std::string>(from + 1, lines.end()), mask);
+}
+
+TEST(P84Writer, NumberWithoutDotsHasNoLevelsAndAnEmptyArea)
+{
+    BidFixture f;
+    f.data.TransferAllTexts = false;
+    f.positions({{"0000000010", "x", "1,000", "St", "1,00", "1,00"}});
+    auto lines = crlfLines(f.p84("0000000010"));
+    EXPECT_EQ(countOf(lines, "[Typ]LVStufe[end]"), 0);
+    EXPECT_EQ(countOf(lines, "[Laenge]10[end]"), 1);
+    EXPECT_EQ(countOf(lines, "[OZ][end]"), 1);
+    EXPECT_EQ(countOf(lines, "#begin[Beschreibung]"), 0);
+}
+
+TEST(P84Writer, Prices)
+{
+    struct Case {
+        const char* unitPrice;
+        const char* total;
+        const char* ep;
+        const char* gb;
+        common::LocaleSettings locale;
+    };
+    const Case cases[] = {
+        {"1.234,50", "12.345,00", "[EP]00001234,500[end]", "[GB]0000012345,00[end]", common::LocaleSettings::german()},
+        {"-12,5", "-125,00", "[EP]-00000012,500[end]", "[GB]-0000000125,00[end]", common::LocaleSettings::german()},
+        {"10,00", "", "[EP]00000010,000[end]", "[GB]0,00[end]", common::LocaleSettings::german()},
+        {"1,234.50", "1,234.50", "[EP]00001234.500[end]", "[GB]0000001234.50[end]", common::LocaleSettings::english()},
+    };
+    for (const Case& c : cases) {
+        BidFixture f;
+        f.settings.locale = c.locale;
+        f.data.TransferAllTexts = false;
+        f.positions({{"01.02.03.0010", "", "1,000", "St", c.unitPrice, c.total}});
+        auto lines = crlfLines(f.p84("01.02.03.0010"));
+        EXPECT_EQ(countOf(lines, c.ep), 1) << c.unitPrice;
+        EXPECT_EQ(countOf(lines, c.gb), 1) << c.total;
+    }
+}
+
+TEST(P84Writer, TextsOfAPositionAndWhatIsLeftOut)
+{
+    BidFixture f;
+    f.positions({
+        {"01.01", "LV-Bereich 01 Rohbau", "", "", "", ""},
+        {"01.01.01.0010", "*** Normalposition, Typ NNN", "2,000", "m3", "100,00", "200,00"},
+        {"", "  Beton [C20/25] ", "", "", "", ""},
+        {"", "Unterbereich 2", "", "", "", ""},
+        {"", "bis [end] eingebaut", "", "", "", ""},
+        {"01.01.01.0020", "", "", "", "", ""},  // a number without quantity is passed over
+        {"01.01.01.0030", std::string(60, 'k'), "1,000", "St", "5,00", "5,00"},
+    });
+    auto lines = crlfLines(f.p84("01.01.01.0010"));
+    EXPECT_EQ(countOf(lines, "#begin[LVBereich]"), 1);
+    EXPECT_EQ(countOf(lines, "#begin[Position]"), 2);
+    EXPECT_EQ(countOf(lines, "[OZ]010101000020[end]"), 0);
+    auto first = between(lines, "#begin[Beschreibung]", "#end[Beschreibung]");
+    const std::vector<std::string> expected = {"#begin[Beschreibung]", "[Langtext]", "Beton &#91;C20/25&#93;",
+                                               "bis &#91;end&#93; eingebaut[end]", "#end[Beschreibung]"};
+    EXPECT_EQ(first, expected);
+    // A short text over 55 characters is cut in [Kurztext] and kept whole in [Langtext].
+    EXPECT_EQ(countOf(lines, "[Kurztext]" + std::string(55, 'k') + "[end]"), 1);
+    EXPECT_EQ(countOf(lines, std::string(60, 'k') + "[end]"), 1);
+}
+
+TEST(P84Writer, StopsNameTheSheetRow)
+{
+    struct Case {
+        std::vector<Row> rows;
+        const char* firstOz;
+        std::string message;
+    };
+    const std::string tail = "\n\nProgrammabbruch!";
+    const Case cases[] = {
+        {{{"01.01.01.0010", "", "1,000", "St", "", "1,00"}}, "01.01.01.0010",
+         "Fehlende Mengeneinheit oder E-Preis in der Zeile 8" + tail},
+        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "1,00"}, {"", "", "1,000", "St", "1,00", "1,00"}}, "01.01.01.0010",
+         "Fehlende Positionsnummer in der Zeile 9" + tail},
+        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "1,00"}}, "9", "Erste Positionsnummer wurde im csvreader nicht gefunden." + tail},
+    };
+    for (const Case& c : cases) {
+        BidFixture f;
+        f.positions(c.rows);
+        try {
+            f.p84(c.firstOz);
+            ADD_FAILURE() << c.message;
+        } catch (const wizard::BidStop& stop) {
+            EXPECT_EQ(stop.what(), c.message);
+        }
+    }
+}

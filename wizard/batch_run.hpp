@@ -1,0 +1,34 @@
+// bietvaro without windows: the same path as the wizard's four steps, with the step-2
+// entries from options, the same checks and messages on standard error.
+//
+//     bietvaro --batch angebot.xlsx -o angebot.d84 --tender "Kita" --client "Stadt" --bidder "Bau GmbH"
+#pragma once
+
+#include "wizard/bid_data.hpp"
+#include "wizard/bid_run.hpp"
+
+#include "common/ui.hpp"
+
+#include <string>
+
+namespace wizard {
+
+/// The exit statuses of batch mode, one meaning each.
+enum ExitStatus : int {
+    ExitComplete = 0,       ///< the bid file was written whole
+    ExitStopped = 2,        ///< the workbook could not be opened or the writing stopped; no bid file
+    ExitUsageError = 3,     ///< wrong options, missing entries, or an output name with the other ending
+    ExitNoFirstPosition = 4,///< the first position row holds no ordinal number
+};
+
+/// What batch mode was asked to do.
+struct BatchRequest {
+    std::string workbookPath;
+    std::string outputPath;
+    BidData data;
+};
+
+/// Runs the checks of steps 2 and 3 and writes the bid file. Messages go to `ui`.
+ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settings, common::Ui& ui);
+
+}  // namespace wizard

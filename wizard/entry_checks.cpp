@@ -1,0 +1,69 @@
+#include "wizard/entry_checks.hpp"
+
+#include "common/codepage.hpp"
+
+#include <algorithm>
+
+namespace wizard {
+
+const char* const kP84Notice =
+    "Da die Länge der Positionnummer 9 Stellen überschreitet,\n\nwird eine P84-Datei im GAEB2000-Format erstellt.";
+
+int pos_toolong(std::string_view oz)
+{
+    std::string valid = common::validUtf8(oz);
+    return static_cast<int>(common::codePointCount(valid)) - static_cast<int>(std::count(valid.begin(), valid.end(), '.'));
+}
+
+FirstRowCheck pos_check(std::string_view text, int row)
+{
+    FirstRowCheck check;
+    if (text.empty()) return check;
+    auto allowed = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == ' ' || c == '_'; };
+    if (!std::all_of(text.begin(), text.end(), allowed)) return check;
+    int count = pos_toolong(text);
+    if (row < 2 || row > 65000 || count < 1) return check;
+    check.passed = true;
+    check.LongOz = count >= 10;
+    return check;
+}
+
+std::string entry_check(const BidData& data)
+{
+    // The order of the list is the order of the fields in the window.
+    const std::pair<const std::string*, const char*> entries[] = {
+        {&data.TenderName, "          - Bezeichnung der Ausschreibung\n"},
+        {&data.ClientName, "          - Name des Auftraggebers\n"},
+        {&data.BidderName, "          - Name des Auftragnehmers\n"},
+        {&data.CurrencyCode, "          - Kurzbezeichnung der Währung\n"},
+    };
+    std::string missing;
+    for (const auto& [value, line] : entries)
+        if (value->empty()) missing += line;
+    if (missing.empty()) return {};
+    return "          Es fehlen folgende Angaben:          \n\n" + missing;
+}
+
+char Number2ABC(int column, common::Ui& ui)
+{
+    if (column >= 1 && column <= 26) return static_cast<char>('A' + column - 1);
+    if (column != 0) {
+        ui.beep();
+        ui.message("Spalte nicht im gültigen Bereich", common::Icon::Error);
+    }
+    return '\0';
+}
+
+std::vector<std::pair<std::string, std::string>> columnOverview(int FirstColumn, common::Ui& ui)
+{
+    auto letter = [&](int offset) { return std::string(1, Number2ABC(FirstColumn + offset, ui)); };
+    return {
+        {"Positionsnummern", letter(0)},
+        {"Positionstexte", letter(1)},
+        {"Mengen", letter(2)},
+        {"Mengeneinheiten", letter(3)},
+        {"Preise", letter(4) + " und " + letter(5)},
+    };
+}
+
+}  // namespace wizard

@@ -1,0 +1,123 @@
+// bietvaro: turns a priced workbook into a GAEB bid file. Without options it opens the
+// wizard; with --batch it writes the bid file without windows.
+#include "wizard/batch_run.hpp"
+
+#include "common/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <unistd.h>
+
+#ifdef BIETVARO_WITH_WINDOWS
+#include "wizard/windows/wizard_app.hpp"
+#endif
+
+namespace {
+
+constexpr const char* kTitle = "Bietvaro 2.20.05";
+
+constexpr const char* kExitStatuses =
+    "Exit-Status:\n"
+    "  0  vollständig: die Angebotsdatei wurde vollständig geschrieben\n"
+    "  2  abgebrochen: Arbeitsmappe nicht lesbar oder Fehler beim Schreiben;\n"
+    "     es wurde keine Angebotsdatei unter dem Namen geschrieben\n"
+    "  3  Aufruf fehlerhaft: unbekannte oder falsche Optionen, fehlende Angaben\n"
+    "     oder eine Ausgabedatei mit der falschen Endung (.d84 / .p84)\n"
+    "  4  in der Zeile der ersten Angebotsposition steht keine Ordnungszahl\n";
+
+bool wantsBatchMode(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--batch" || arg.starts_with("--batch=") || arg == "-h" || arg == "--help" || arg == "--version")
+            return true;
+    }
+    return false;
+}
+
+int runBatch(int argc, char** argv)
+{
+    CLI::App cli(std::string(kTitle) +
+                     " - schreibt aus einer bepreisten Arbeitsmappe die Angebotsdatei\n"
+                     "(GAEB 90 .d84, bei Ordnungszahlen über 9 Stellen GAEB 2000 .p84).",
+                 "bietvaro");
+    cli.footer(kExitStatuses);
+    cli.set_version_flag("--version", kTitle);
+
+    wizard::BatchRequest request;
+    wizard::WriterSettings settings;
+    std::string localeName;
+    bool noTexts = false;
+    wizard::BidData& data = request.data;
+
+    cli.add_option("--batch", request.workbookPath, "bepreiste Arbeitsmappe (.xlsx, .xlsm, .ods)")
+        ->type_name("ARBEITSMAPPE")
+        ->required();
+    cli.add_option("-o,--output", request.outputPath, "Angebotsdatei (.d84, bei langen Ordnungszahlen .p84)")
+        ->type_name("DATEI")
+        ->required();
+    cli.add_option("--tender", data.TenderName, "Bezeichnung der Ausschreibung (höchstens 60 Zeichen)")
+        ->type_name("TEXT");
+    cli.add_option("--client", data.ClientName, "Name des Auftraggebers (höchstens 60 Zeichen)")->type_name("TEXT");
+    cli.add_option("--bidder", data.BidderName, "Name des Auftragnehmers (Bieter) (höchstens 60 Zeichen)")
+        ->type_name("TEXT");
+    cli.add_option("--currency", data.CurrencyCode, "Kurzbezeichnung der Währung, höchstens 4 Buchstaben (Vorgabe: Euro)")
+        ->type_name("TEXT");
+    cli.add_option("--vat", data.VatPercent, "Mehrwertsteuer in Prozent, 0 bis 30 (Vorgabe: 19)")->type_name("ZAHL");
+    cli.add_option("--first-row", data.FirstPositionRow, "Excel-Zeile der ersten Angebotsposition (Vorgabe: 8)")
+        ->type_name("ZEILE")
+        ->check(CLI::Range(2, 65000));
+    cli.add_flag("--no-texts", noTexts, "die Positionstexte nicht übergeben");
+    cli.add_option("--oem-codepage", settings.oemCodePage, "OEM-Codepage der D84-Texte (Vorgabe: CP850)")
+        ->type_name("CODEPAGE");
+    cli.add_option("--ansi-codepage", settings.ansiCodePage, "ANSI-Codepage der P84-Datei (Vorgabe: CP1252)")
+        ->type_name("CODEPAGE");
+    cli.add_option("--locale", localeName,
+                   "Zahlen- und Datumsformat, z.B. de_DE oder en_US (Vorgabe: aus der Umgebung, sonst deutsch)")
+        ->type_name("NAME");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return cli.exit(e);  // --help, --version
+    } catch (const CLI::ParseError& e) {
+        cli.exit(e);
+        return wizard::ExitUsageError;
+    }
+    data.TransferAllTexts = !noTexts;
+    for (const std::string* cp : {&settings.oemCodePage, &settings.ansiCodePage}) {
+        if (!common::knownCodePage(*cp)) {
+            std::cerr << "Unbekannte Codepage: " << *cp << "\n";
+            return wizard::ExitUsageError;
+        }
+    }
+    std::optional<common::LocaleSettings> locale = common::localeFromOption(localeName);
+    if (!locale) {
+        std::cerr << "Unbekanntes Gebietsschema: " << localeName << " (z.B. de_DE oder en_US)\n";
+        return wizard::ExitUsageError;
+    }
+    settings.locale = *locale;
+    settings.now = wizard::WriterSettings::currentTime();
+
+    common::ConsoleUi ui(common::Answer::Yes, ::isatty(STDERR_FILENO) == 1);
+    wizard::ExitStatus status = wizard::runBatchBid(request, settings, ui);
+    ui.finishProgress();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (wantsBatchMode(argc, argv)) return runBatch(argc, argv);
+#ifdef BIETVARO_WITH_WINDOWS
+    return runWizardWindows(argc, argv);
+#else
+    std::cerr << kTitle << ": diese Ausgabe hat keine Fenster.\n"
+              << "Aufruf: bietvaro --batch ARBEITSMAPPE -o DATEI --tender ... --client ... --bidder ...\n";
+    return wizard::ExitUsageError;
+#endif
+}

@@ -1,0 +1,52 @@
+// The priced workbook that step 1 opens: the host holding it and its sheet "Positionsteil".
+// The wizard reads it with the project's own host, so it takes what Excel, LibreOffice or
+// the converter saved (.xlsx, .xlsm, .ods) with the values those programs stored.
+//
+//     wizard::PricedWorkbook book("angebot.xlsx", locale);  // throws when it cannot
+//     book.cellText(8, 1);                                  // "01.02.0010"
+//     book.SheetRowCount();                                 // rows of the used range
+#pragma once
+
+#include "wizard/entry_checks.hpp"
+
+#include "common/host/workbook.hpp"
+#include "common/locale_settings.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wizard {
+
+class PricedWorkbook {
+public:
+    /// Opens the workbook and takes its sheet "Positionsteil", which becomes the active
+    /// sheet. Throws common::EFileError for a file that is no workbook and
+    /// common::EHostError for a workbook without that sheet.
+    PricedWorkbook(const std::string& path, const common::LocaleSettings& locale);
+
+    const std::string& WorkbookPath() const { return path_; }
+    host::Worksheet& PositionsSheet() { return *sheet_; }
+    const host::Worksheet& PositionsSheet() const { return *sheet_; }
+    /// Rows of the used range of "Positionsteil" when it was opened.
+    int SheetRowCount() const { return sheetRowCount_; }
+    /// A cell's value as the cell shows it; empty outside the sheet's cells.
+    std::string cellText(int row, int column) const;
+    /// `spin_check` on this workbook: pos_check of column A at `row`. LongOz is also set
+    /// when a position from that row on (a number in A and a quantity in C) has 10 or more
+    /// characters besides its dots, since a D84 could carry that number only cut.
+    FirstRowCheck checkFirstRow(int row) const;
+
+    /// Marks a row in the workbook, as the error routine does with an offending row.
+    void selectRow(int row);
+
+private:
+    std::string path_;
+    std::unique_ptr<host::Application> ExcelApp;
+    host::Worksheet* sheet_ = nullptr;
+    int sheetRowCount_ = 0;
+    mutable std::vector<int> longNumberRows_;  // rows of positions with numbers too long for a D84
+    mutable bool longNumbersFound_ = false;
+};
+
+}  // namespace wizard
