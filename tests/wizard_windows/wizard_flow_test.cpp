@@ -1,0 +1,388 @@
+// The wizard driven through its steps on workbooks made in the test: opening, the first
+// row's check, the entries, the bid file's name, the moves between the steps, and whole
+// runs that complete or stop.
+#include "wizard_test_support.hpp"
+
+#include "support/test_support.hpp"
+
+#include "common/host/workbook.hpp"
+
+#include "wizard/windows/create_step.hpp"
+#include "wizard/windows/open_step.hpp"
+#include "wizard/windows/positions_preview.hpp"
+#include "wizard/windows/project_step.hpp"
+#include "wizard/windows/save_step.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace wizardwindows_test;
+using wizard::BidFormat;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<PositionRow> kBid = {
+    {"01.02.0010", "Mauerwerk", 12.5, "m2", 10.0},
+    {"", "aus Kalksandstein", 0, "", 0},
+    {"01.02.0020", "Putz", 3.0, "m2", 20.0},
+};
+
+class WizardFlow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        folder = testsupport::scratchDir();
+    }
+
+    /// Step 1 with `rows` saved and opened.
+    void open(const std::vector<PositionRow>& rows)
+    {
+        wizard.workbookToOpen = QString::fromStdString(savePricedWorkbook(folder / "angebot.xlsx", rows));
+        wizard.start();
+        wizard.openStep().openButton->click();
+    }
+    /// The row field set, and the quiet time over.
+    void checkRow(int row)
+    {
+        wizard.projectStep().firstRowSpin->setValue(row);
+        wizard.projectStep().rowCheckTimer->stop();
+        wizard.spin_check();
+    }
+    void enterNames()
+    {
+        wizard.projectStep().tenderNameEdit->setText(QStringLiteral("Kita Neubau"));
+        wizard.projectStep().clientNameEdit->setText(QStringLiteral("Stadt Musterhausen"));
+        wizard.projectStep().bidderNameEdit->setText(QStringLiteral("Bau GmbH"));
+    }
+    /// From step 1 with `rows` to step 3 with the first row at 8 and the names entered.
+    void toStepThree(const std::vector<PositionRow>& rows)
+    {
+        open(rows);
+        wizard.openStep().nextButton->click();
+        checkRow(8);
+        enterNames();
+        wizard.projectStep().nextButton->click();
+    }
+    QString bidPath(const char* name) { return QString::fromStdString((folder / name).string()); }
+    std::vector<std::string> messageTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : wizard.shown) texts.push_back(m.text);
+        return texts;
+    }
+
+    fs::path folder;
+    RecordingWizard wizard;
+};
+
+TEST_F(WizardFlow, OpeningAWorkbookEnablesWeiterAndShowsThePreview)
+{
+    open(kBid);
+    EXPECT_TRUE(wizard.shown.empty());
+    EXPECT_EQ(wizard.openStep().workbookPathEdit->text(), wizard.workbookToOpen);
+    EXPECT_TRUE(wizard.openStep().nextButton->isEnabled());
+    ASSERT_NE(wizard.preview(), nullptr);
+    EXPECT_TRUE(wizard.preview()->isVisible());
+
+    // Sheet rows with their own numbers, columns A to F with the texts as displayed.
+    const QAbstractItemModel& model = *wizard.preview()->view()->model();
+    EXPECT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "A");
+    EXPECT_EQ(model.headerData(5, Qt::Horizontal).toString(), "F");
+    EXPECT_EQ(model.headerData(7, Qt::Vertical).toInt(), 8);
+    EXPECT_EQ(model.index(6, 0).data().toString(), "Ordnungszahl");
+    EXPECT_EQ(model.index(7, 0).data().toString(), "01.02.0010");
+    EXPECT_EQ(model.index(7, 4).data().toString(), "10,00");
+    EXPECT_EQ(model.index(7, 5).data().toString(), "125,00");
+    EXPECT_EQ(model.index(7, 5).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    EXPECT_EQ(wizard.preview()->markedRow(), 8);
+}
+
+TEST_F(WizardFlow, AFileThatCannotBeOpenedIsReportedAndStepOneStays)
+{
+    struct Case {
+        const char* name;
+        std::string content;  // empty: a workbook without the sheet "Positionsteil"
+    };
+    const Case cases[] = {{"kein.xlsx", "keine Arbeitsmappe"}, {"ohne.xlsx", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWizard fresh;
+        const fs::path path = folder / c.name;
+        if (c.content.empty()) {
+            host::Application app(common::LocaleSettings::german());
+            app.addWorkbook().saveAs(path.string());
+        } else {
+            testsupport::writeFile(path, c.content);
+        }
+        fresh.workbookToOpen = QString::fromStdString(path.string());
+        fresh.start();
+        fresh.openStep().openButton->click();
+        ASSERT_EQ(fresh.shown.size(), 1u);
+        EXPECT_TRUE(fresh.shown[0].text.starts_with("Starten von Excel\n\nE")) << fresh.shown[0].text;
+        EXPECT_NE(fresh.shown[0].text.find(" : "), std::string::npos);
+        EXPECT_FALSE(fresh.openStep().nextButton->isEnabled());
+        EXPECT_EQ(fresh.preview(), nullptr);
+        EXPECT_EQ(fresh.currentStep(), &fresh.openStep());
+        fresh.openStep().hide();
+    }
+}
+
+TEST_F(WizardFlow, QuitInStepOneEndsWithoutAQuestion)
+{
+    wizard.start();
+    wizard.openStep().quitButton->click();
+    EXPECT_TRUE(wizard.shown.empty());
+    EXPECT_EQ(wizard.endRequests, 1);
+    EXPECT_TRUE(wizard.programEnded());
+}
+
+TEST_F(WizardFlow, FirstRowCheckDecidesWeiterAndTheFormat)
+{
+    open({{"01.02.0010", "kurz", 1, "St", 1}, {"01.02.03.0010", "lang", 1, "St", 1}, {"A", "Buchstabe", 0, "", 0}, {"", "leer", 0, "", 0}});
+    wizard.openStep().nextButton->click();
+    EXPECT_FALSE(wizard.projectStep().nextButton->isEnabled()) << "disabled until a row is checked";
+
+    struct Case {
+        int row;
+        bool passes;
+        bool longOz;
+    };
+    // In this order: from a long number back to a short one selects D84 again.
+    const Case cases[] = {{9, true, true}, {8, true, false}, {10, false, false}, {11, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        checkRow(c.row);
+        EXPECT_EQ(wizard.projectStep().nextButton->isEnabled(), c.passes);
+        if (c.passes) {
+            EXPECT_EQ(wizard.LongOz(), c.longOz);
+        }
+        EXPECT_EQ(wizard.preview()->markedRow(), c.row);
+    }
+    EXPECT_TRUE(wizard.shown.empty());
+}
+
+TEST_F(WizardFlow, MissingEntriesAreListedAndStepTwoStays)
+{
+    open(kBid);
+    wizard.openStep().nextButton->click();
+    checkRow(8);
+    wizard.projectStep().tenderNameEdit->setText(QStringLiteral("Kita"));
+    wizard.projectStep().bidderNameEdit->setText(QStringLiteral("Bau GmbH"));
+    wizard.projectStep().currencyEdit->clear();
+    wizard.projectStep().nextButton->click();
+    ASSERT_EQ(wizard.shown.size(), 1u);
+    EXPECT_EQ(wizard.shown[0].text,
+              "          Es fehlen folgende Angaben:          \n\n"
+              "          - Name des Auftraggebers\n"
+              "          - Kurzbezeichnung der Währung\n");
+    EXPECT_EQ(wizard.currentStep(), &wizard.projectStep());
+}
+
+TEST_F(WizardFlow, WeiterFillsStepThreeAndNamesTheFormatInTheSaveDialog)
+{
+    struct Case {
+        const char* oz;
+        bool notice;
+        const char* filter;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"01.02.0010", false, "Angebotsabgabedatei (*.d84)", "d84"},
+        {"01.02.03.0010", true, "Angebotsabgabedatei (*.p84)", "p84"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oz);
+        RecordingWizard fresh;
+        fresh.workbookToOpen =
+            QString::fromStdString(savePricedWorkbook(folder / "format.xlsx", {{c.oz, "Position", 1, "St", 2}}));
+        fresh.start();
+        fresh.openStep().openButton->click();
+        fresh.openStep().nextButton->click();
+        fresh.projectStep().firstRowSpin->setValue(8);
+        fresh.spin_check();
+        fresh.projectStep().tenderNameEdit->setText(QStringLiteral("Kita Neubau"));
+        fresh.projectStep().clientNameEdit->setText(QStringLiteral("Stadt"));
+        fresh.projectStep().bidderNameEdit->setText(QStringLiteral("Bau GmbH"));
+        fresh.projectStep().nextButton->click();
+
+        ASSERT_EQ(fresh.shown.size(), c.notice ? 1u : 0u);
+        if (c.notice) {
+            EXPECT_EQ(fresh.shown[0].text, "Da die Länge der Positionnummer 9 Stellen überschreitet,\n\n"
+                                           "wird eine P84-Datei im GAEB2000-Format erstellt.");
+        }
+        auto& step3 = fresh.saveStep();
+        EXPECT_EQ(fresh.currentStep(), &step3);
+        EXPECT_EQ(step3.tenderNameField->text(), "Kita Neubau");
+        EXPECT_EQ(step3.clientNameField->text(), "Stadt");
+        EXPECT_EQ(step3.bidderNameField->text(), "Bau GmbH");
+        const char* list[][2] = {{"Positionsnummern", "A"}, {"Positionstexte", "B"}, {"Mengen", "C"},
+                                 {"Mengeneinheiten", "D"}, {"Preise", "E und F"}};
+        ASSERT_EQ(step3.columnList->rowCount(), 5);
+        for (int row = 0; row < 5; ++row) {
+            EXPECT_EQ(step3.columnList->item(row, 0)->text(), QString::fromUtf8(list[row][0]));
+            EXPECT_EQ(step3.columnList->item(row, 1)->text(), QString::fromUtf8(list[row][1]));
+        }
+
+        step3.saveAsButton->click();  // cancelled: nothing changes
+        ASSERT_EQ(fresh.saveDialogs.size(), 1u);
+        EXPECT_EQ(fresh.saveDialogs[0].title, "Datei speichern");
+        EXPECT_EQ(fresh.saveDialogs[0].filter, QString::fromUtf8(c.filter));
+        EXPECT_EQ(fresh.saveDialogs[0].defaultSuffix, QString::fromUtf8(c.suffix));
+        EXPECT_TRUE(step3.saveAsButton->isEnabled());
+        EXPECT_FALSE(step3.nextButton->isEnabled());
+        step3.hide();
+        fresh.preview()->hide();
+    }
+}
+
+TEST_F(WizardFlow, MovesKeepTheWindowsInOnePlace)
+{
+    open(kBid);
+    wizard.openStep().move(120, 90);
+    wizard.openStep().nextButton->click();
+    EXPECT_EQ(wizard.projectStep().pos(), QPoint(120, 90));
+    EXPECT_TRUE(wizard.projectStep().isVisible());
+    EXPECT_FALSE(wizard.openStep().isVisible());
+
+    wizard.projectStep().move(60, 40);
+    wizard.projectStep().backButton->click();
+    EXPECT_EQ(wizard.openStep().pos(), QPoint(60, 40));
+    EXPECT_TRUE(wizard.openStep().isVisible());
+    EXPECT_FALSE(wizard.projectStep().isVisible());
+
+    wizard.openStep().nextButton->click();
+    checkRow(8);
+    enterNames();
+    wizard.projectStep().nextButton->click();
+    EXPECT_EQ(wizard.saveStep().pos(), QPoint(60, 40));
+    wizard.saveStep().backButton->click();
+    EXPECT_EQ(wizard.currentStep(), &wizard.projectStep());
+    EXPECT_EQ(wizard.projectStep().pos(), QPoint(60, 40));
+    EXPECT_TRUE(wizard.projectStep().nextButton->isEnabled()) << "the checked row still holds";
+}
+
+TEST_F(WizardFlow, TheBidFileIsCreatedEmptyAndStaysWhenGoingBack)
+{
+    toStepThree(kBid);
+    auto& step3 = wizard.saveStep();
+    wizard.bidFileToChoose = bidPath("angebot.d84");
+    step3.saveAsButton->click();
+    EXPECT_TRUE(wizard.shown.empty());
+    EXPECT_EQ(step3.bidFileEdit->text(), wizard.bidFileToChoose);
+    EXPECT_FALSE(step3.saveAsButton->isEnabled());
+    EXPECT_TRUE(step3.nextButton->isEnabled());
+    ASSERT_TRUE(fs::exists(folder / "angebot.d84"));
+
+    step3.backButton->click();
+    EXPECT_EQ(wizard.currentStep(), &wizard.projectStep());
+    EXPECT_TRUE(fs::exists(folder / "angebot.d84"));
+    EXPECT_EQ(fs::file_size(folder / "angebot.d84"), 0u);
+    EXPECT_TRUE(step3.bidFileEdit->text().isEmpty());
+    EXPECT_TRUE(step3.saveAsButton->isEnabled());
+    EXPECT_FALSE(step3.nextButton->isEnabled());
+    EXPECT_TRUE(wizard.OutputPath().empty());
+}
+
+TEST_F(WizardFlow, ABidFileThatCannotBeCreatedIsReported)
+{
+    toStepThree(kBid);
+    wizard.bidFileToChoose = bidPath("fehlt/angebot.d84");
+    wizard.saveStep().saveAsButton->click();
+    ASSERT_EQ(wizard.shown.size(), 1u);
+    EXPECT_EQ(wizard.shown[0].text, wizard.bidFileToChoose.toStdString() + " kann nicht erstellt werden!\rFehler: 2");
+    EXPECT_TRUE(wizard.saveStep().saveAsButton->isEnabled());
+    EXPECT_FALSE(wizard.saveStep().nextButton->isEnabled());
+    EXPECT_EQ(wizard.currentStep(), &wizard.saveStep());
+}
+
+TEST_F(WizardFlow, AWholeRunWritesTheBidFileOfTheFormat)
+{
+    struct Case {
+        const char* firstOz;
+        const char* secondOz;
+        BidFormat format;
+        const char* fileName;
+        const char* fileStart;
+    };
+    const Case cases[] = {
+        {"01.02.0010", "01.02.0020", BidFormat::D84, "angebot.d84", "00        84L"},
+        {"01.02.03.0010", "01.02.03.0020", BidFormat::P84, "angebot.p84", "#begin[GAEB]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        RecordingWizard fresh;
+        fresh.workbookToOpen = QString::fromStdString(savePricedWorkbook(
+            folder / "lauf.xlsx", {{c.firstOz, "Mauerwerk", 12.5, "m2", 10.0}, {c.secondOz, "Putz", 3.0, "m2", 20.0}}));
+        fresh.start();
+        fresh.openStep().openButton->click();
+        fresh.openStep().nextButton->click();
+        fresh.projectStep().firstRowSpin->setValue(8);
+        fresh.spin_check();
+        fresh.projectStep().tenderNameEdit->setText(QStringLiteral("Kita Neubau"));
+        fresh.projectStep().clientNameEdit->setText(QStringLiteral("Stadt"));
+        fresh.projectStep().bidderNameEdit->setText(QStringLiteral("Bau GmbH"));
+        fresh.projectStep().nextButton->click();
+        fresh.bidFileToChoose = bidPath(c.fileName);
+        fresh.saveStep().saveAsButton->click();
+        fresh.saveStep().nextButton->click();
+
+        auto& step4 = fresh.createStep(c.format);
+        ASSERT_EQ(fresh.currentStep(), &step4);
+        step4.createButton->click();
+
+        const std::string bid = testsupport::readFile(folder / c.fileName);
+        EXPECT_TRUE(bid.starts_with(c.fileStart)) << bid.substr(0, 40);
+        EXPECT_EQ(fresh.shown.size(), c.format == BidFormat::P84 ? 1u : 0u) << "only the P84 notice";
+        EXPECT_EQ(step4.rowCaption->text(), "fertig");
+        EXPECT_TRUE(step4.rowText->text().isEmpty());
+        EXPECT_EQ(step4.doneGauge->value(), 100);
+        EXPECT_EQ(step4.leftGauge->value(), 0);
+        EXPECT_FALSE(step4.createButton->isEnabled());
+        EXPECT_TRUE(step4.closeButton->isEnabled());
+        EXPECT_EQ(step4.windowTitle(), step4.caption());
+        EXPECT_EQ(fresh.endRequests, 0);
+
+        step4.closeButton->click();
+        EXPECT_EQ(fresh.endRequests, 1);
+        step4.hide();
+    }
+}
+
+TEST_F(WizardFlow, AStoppedRunEndsTheProgramFromStepOne)
+{
+    // Row 9 has a quantity and prices but no ordinal number.
+    toStepThree({{"01.02.0010", "Mauerwerk", 12.5, "m2", 10.0}, {"", "ohne Nummer", 2.0, "m", 5.0}});
+    wizard.bidFileToChoose = bidPath("angebot.d84");
+    wizard.saveStep().saveAsButton->click();
+    wizard.saveStep().nextButton->click();
+    wizard.createStep(BidFormat::D84).createButton->click();
+
+    ASSERT_EQ(wizard.shown.size(), 1u);
+    EXPECT_EQ(wizard.shown[0].icon, common::Icon::Error);
+    EXPECT_TRUE(wizard.shown[0].text.starts_with("Fehlende Positionsnummer in der Zeile 9")) << wizard.shown[0].text;
+    EXPECT_EQ(fs::file_size(folder / "angebot.d84"), 0u) << "no truncated bid under the name";
+    EXPECT_EQ(wizard.preview()->markedRow(), 9);
+    EXPECT_EQ(wizard.currentStep(), &wizard.openStep());
+    EXPECT_TRUE(wizard.openStep().isVisible());
+    for (QWidget* step : {static_cast<QWidget*>(&wizard.projectStep()), static_cast<QWidget*>(&wizard.saveStep()),
+                          static_cast<QWidget*>(&wizard.createStep(BidFormat::D84))})
+        EXPECT_FALSE(step->isVisible());
+    EXPECT_FALSE(wizard.createStep(BidFormat::D84).createButton->isEnabled());
+    EXPECT_EQ(wizard.endRequests, 1);
+}
+
+}  // namespace

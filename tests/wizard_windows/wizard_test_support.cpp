@@ -1,0 +1,81 @@
+#include "wizard_test_support.hpp"
+
+#include "common/host/workbook.hpp"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace wizardwindows_test {
+
+void ensureApplication()
+{
+    if (QApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_wizard_windows";
+    static char* argv[] = {name, nullptr};
+    static QApplication* application = new QApplication(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Bietvaro 2.20.05"));
+    (void)application;
+}
+
+RecordingWizard::RecordingWizard()
+{
+    connect(this, &WizardController::endRequested, this, [this] { ++endRequests; });
+}
+
+QString RecordingWizard::chooseWorkbookPath(QWidget*, const QString&)
+{
+    return workbookToOpen;
+}
+
+QString RecordingWizard::chooseBidPath(QWidget*, const wizard::windows::BidFileDialogSetup& setup)
+{
+    saveDialogs.push_back(setup);
+    return bidFileToChoose;
+}
+
+common::Answer RecordingWizard::showMessage(QWidget* parent, const std::string& text, common::Icon icon,
+                                            common::Buttons buttons)
+{
+    shown.push_back({text, icon, buttons, parent ? parent->windowTitle() : QString()});
+    if (buttons == common::Buttons::Ok) return common::Answer::Ok;
+    if (answers.empty()) return common::Answer::Yes;
+    common::Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+std::string savePricedWorkbook(const std::filesystem::path& path, const std::vector<PositionRow>& rows)
+{
+    host::Application app(common::LocaleSettings::german());
+    host::Workbook& book = app.addWorkbook();
+    host::Worksheet& sheet = book.sheet(1);
+    sheet.setName("Positionsteil");
+    // Ordinal numbers stay text: "01.02.0010" must not become a number.
+    sheet.range("A:B").setNumberFormat("@");
+    sheet.range("C:C").setNumberFormat("#.##0,000");
+    sheet.range("E:F").setNumberFormat("#.##0,00");
+    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis"};
+    for (int column = 1; column <= 6; ++column) sheet.cells(7, column).setValue(headings[column - 1]);
+    int row = 8;
+    for (const PositionRow& position : rows) {
+        if (!position.oz.empty()) sheet.cells(row, 1).setValue(position.oz);
+        sheet.cells(row, 2).setValue(position.text);
+        if (position.quantity != 0) {
+            sheet.cells(row, 3).setValue(position.quantity);
+            sheet.cells(row, 4).setValue(position.unit);
+            sheet.cells(row, 5).setValue(position.price);
+            const std::string r = std::to_string(row);
+            sheet.cells(row, 6).setFormula("=ROUND(C" + r + "*E" + r + ",2)");
+        }
+        ++row;
+    }
+    book.saveAs(path.string());
+    return path.string();
+}
+
+}  // namespace wizardwindows_test

@@ -1,0 +1,101 @@
+// Step 4 of the wizard: writing the bid file, with the row under work, two gauges and
+// the elapsed time. The GAEB 90 and GAEB 2000 windows differ only in a row of
+// `CreateStepVariant`; the window is the Ui through which the writer reports.
+//
+//     CreateStep step(CreateStepVariant::forFormat(BidFormat::P84), messages);
+//     step.startRun();
+//     BidOutcome outcome = writeBidFile(book, data, BidFormat::P84, path, settings, step);
+//     step.finishRun(outcome.end);
+#pragma once
+
+#include "wizard/bid_data.hpp"
+#include "wizard/bid_file.hpp"
+#include "wizard/windows/wizard_window.hpp"
+
+#include "common/ui.hpp"
+
+#include <QElapsedTimer>
+
+#include <cstdint>
+#include <string>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace wizard::windows {
+
+/// What makes the two step-4 windows different.
+struct CreateStepVariant {
+    BidFormat format;
+    const char* caption;
+    const char* fileKind;     ///< as the instructions name the file: "D84-Datei"
+    const char* titlePrefix;  ///< the caption while the file is written, before the percentage
+
+    static const CreateStepVariant& forFormat(BidFormat format);
+};
+
+class CreateStep : public WizardWindow, public common::Ui {
+    Q_OBJECT
+
+public:
+    static constexpr int clientHeight = 203;
+    /// At most this often the writer's loop lets the windows repaint, so that a sheet of
+    /// half a million rows is not slowed down by its own display.
+    static constexpr int pumpIntervalMs = 50;
+
+    /// `messages` shows the boxes that the run asks for.
+    CreateStep(const CreateStepVariant& variant, common::Ui& messages);
+    ~CreateStep() override;
+
+    const CreateStepVariant& variant() const { return variant_; }
+
+    /// The run begins: both buttons disabled, the clock from zero.
+    void startRun();
+    /// The run has ended. Complete: "fertig", the gauges full, only "Programm &beenden"
+    /// left. Stopped: the message was shown; only "Programm &beenden" is left too.
+    void finishRun(BidEnd end);
+
+    /// `Dauer`: the elapsed time since the run began, "M Min : S Sek" without leading zeros.
+    ///
+    ///     showElapsed(70'000);  // "1 Min : 10 Sek"
+    void showElapsed(std::int64_t elapsedMs);
+
+    // What the writer asks of the window while it runs.
+    common::Answer message(const std::string& text, common::Icon icon = common::Icon::None,
+                           common::Buttons buttons = common::Buttons::Ok) override;
+    void beep() override;
+    void pumpMessages() override;
+    void setBusy(bool busy) override;
+    /// The table row under work, shown beside "Bearbeite Zeile".
+    void setStatus(const std::string& row) override;
+    void setProgressMaximum(std::int64_t tableRows) override;
+    /// `writeprogress`: the share of the table done, in the gauges and the caption.
+    void setProgress(std::int64_t tableRow) override;
+
+    QLabel* const elapsedText;          // StaticText1
+    QLabel* const rowCaption;           // Label1 "Bearbeite Zeile"
+    QLabel* const rowText;              // Label2
+    QProgressBar* const doneGauge;      // Gauge1
+    QProgressBar* const leftGauge;      // Gauge2
+    QPushButton* const createButton;    // Button1 "&Datei erstellen" (CreateLauf)
+    QPushButton* const closeButton;     // Button2 "Programm &beenden" (AppClose)
+    QTimer* const elapsedTimer;         // Timer1 (Dauer)
+
+private:
+    void showPercent(int percent);
+    void showPendingRow();
+
+    const CreateStepVariant& variant_;
+    common::Ui& messages_;
+    QElapsedTimer runClock_;
+    QElapsedTimer pumpClock_;
+    std::int64_t tableRows_ = 0;
+    int percent_ = -1;
+    std::string pendingRow_;
+    bool rowChanged_ = false;
+    bool busy_ = false;
+};
+
+}  // namespace wizard::windows

@@ -1,0 +1,25 @@
+// Step 1 of the wizard: choosing and opening the priced workbook.
+#pragma once
+
+#include "wizard/windows/wizard_window.hpp"
+
+class QLineEdit;
+class QPushButton;
+
+namespace wizard::windows {
+
+class OpenStep : public WizardWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int clientHeight = 213;
+
+    OpenStep();
+
+    QLineEdit* const workbookPathEdit;  // Edit1
+    QPushButton* const openButton;      // Button3 "&Datei öffnen" (choose_xls)
+    QPushButton* const quitButton;      // Button1 "B&eenden" (Beenden)
+    QPushButton* const nextButton;      // Button2 "&Weiter" (Weiter2)
+};
+
+}  // namespace wizard::windows

@@ -1,0 +1,147 @@
+#include "wizard/windows/project_step.hpp"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace wizard::windows {
+
+namespace {
+
+QFrame* addPanel(QWidget* parent, const QRect& place)
+{
+    auto* panel = new QFrame(parent);
+    panel->setGeometry(place);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    return panel;
+}
+
+void setBold(QWidget* widget)
+{
+    QFont font = widget->font();
+    font.setBold(true);
+    widget->setFont(font);
+}
+
+}  // namespace
+
+ProjectStep::ProjectStep()
+    : WizardWindow(QStringLiteral("Bietvaro - Schritt 2 von 4"), clientHeight),
+      tenderNameEdit(new QLineEdit(client())),
+      clientNameEdit(new QLineEdit(client())),
+      bidderNameEdit(new QLineEdit(client())),
+      firstRowSpin(new QSpinBox),
+      firstColumnEdit(new QLineEdit),
+      currencyEdit(new QLineEdit),
+      vatSpin(new QSpinBox),
+      transferTextsBox(new QCheckBox(QStringLiteral("alle Positionstexte übergeben"))),
+      backButton(new QPushButton(QStringLiteral("&Zurück"), client())),
+      nextButton(new QPushButton(QStringLiteral("&Weiter"), client())),
+      rowCheckTimer(new QTimer(this))
+{
+    addMemo({8, 8, 376, 88}, {"Zu diesem Zeitpunkt muss Ihre Excel-Datei im Hintergrund sichtbar sein.",
+                              "Füllen Sie bitte alle Eingabelder aus und stellen Sie die Zeilennummer",
+                              "der ersten Ordnungszahl ein.", "", "Danach klicken Sie auf \"Weiter\" um fortzufahren."});
+
+    struct NameField {
+        QLineEdit* edit;
+        const char* objectName;
+        const char* label;
+        int top;
+    };
+    const NameField names[] = {
+        {tenderNameEdit, "tenderNameEdit", "Bezeichnung der Ausschreibung", 104},
+        {clientNameEdit, "clientNameEdit", "Name des Auftraggebers", 150},
+        {bidderNameEdit, "bidderNameEdit", "Name des Auftragnehmers (Bieter)", 196},
+    };
+    for (const NameField& field : names) {
+        addLabel(client(), field.label, 8, field.top);
+        field.edit->setObjectName(QString::fromLatin1(field.objectName));
+        field.edit->setGeometry(8, field.top + 16, 376, 22);
+        field.edit->setMaxLength(nameLength);
+    }
+
+    QFrame* position = addPanel(client(), {8, 246, 376, 62});
+    setBold(addLabel(position, "Koordinaten der ersten Angebotsposition in der Tabelle:", 8, 6));
+    addLabel(position, "Excel-Zeile:", 8, 34);
+    firstRowSpin->setParent(position);
+    firstRowSpin->setObjectName(QStringLiteral("firstRowSpin"));
+    firstRowSpin->setGeometry(88, 30, 64, 22);
+    firstRowSpin->setRange(firstRowMinimum, firstRowMaximum);
+    firstRowSpin->setValue(8);
+    addLabel(position, "Excel-Spalte:", 200, 34);
+    firstColumnEdit->setParent(position);
+    firstColumnEdit->setObjectName(QStringLiteral("firstColumnEdit"));
+    firstColumnEdit->setGeometry(284, 30, 28, 22);
+    firstColumnEdit->setReadOnly(true);
+    firstColumnEdit->setMaxLength(1);
+    firstColumnEdit->setText(QStringLiteral("A"));
+    firstColumnEdit->setAlignment(Qt::AlignCenter);
+    setBold(firstColumnEdit);
+
+    QFrame* bid = addPanel(client(), {8, 316, 376, 92});
+    addLabel(bid, "Kurzbezeichnung der Währung:", 8, 12);
+    currencyEdit->setParent(bid);
+    currencyEdit->setObjectName(QStringLiteral("currencyEdit"));
+    currencyEdit->setGeometry(190, 8, 56, 22);
+    currencyEdit->setMaxLength(currencyLength);
+    currencyEdit->setText(QStringLiteral("Euro"));
+    addLabel(bid, "maximal 4 Buchstaben", 254, 12);
+    addLabel(bid, "Mehrwertsteuer in Prozent:", 8, 40);
+    vatSpin->setParent(bid);
+    vatSpin->setObjectName(QStringLiteral("vatSpin"));
+    vatSpin->setGeometry(190, 36, 56, 22);
+    vatSpin->setRange(0, 30);
+    vatSpin->setValue(19);
+    transferTextsBox->setParent(bid);
+    transferTextsBox->setObjectName(QStringLiteral("transferTextsBox"));
+    transferTextsBox->setGeometry(8, 64, 300, 20);
+    transferTextsBox->setChecked(true);
+
+    backButton->setObjectName(QStringLiteral("backButton"));
+    backButton->setGeometry(8, 418, 116, 27);
+    nextButton->setObjectName(QStringLiteral("nextButton"));
+    nextButton->setGeometry(268, 418, 116, 27);
+    nextButton->setEnabled(false);
+
+    rowCheckTimer->setObjectName(QStringLiteral("rowCheckTimer"));
+    rowCheckTimer->setInterval(rowCheckDelayMs);
+    rowCheckTimer->setSingleShot(true);
+    // Every change of the row starts the quiet time anew.
+    connect(firstRowSpin, &QSpinBox::valueChanged, rowCheckTimer, qOverload<>(&QTimer::start));
+
+    setHint(tenderNameEdit, "Bitte geben Sie die Projektbezeichnung ein");
+    setHint(clientNameEdit, "Bitte geben Sie den Namen des Auftraggebers ein");
+    setHint(bidderNameEdit, "Bitte geben Sie den Namen des Bieters ein");
+    setHint(firstRowSpin, "Bitte die Zeilennummer der ersten Angebotsposition einstellen.");
+    setHint(transferTextsBox, "Wenn aktiv, dann werden alle erfassten Positionstexte\rin der GAEB-Datei abgespeichert.");
+
+    setTabOrder(tenderNameEdit, clientNameEdit);
+    setTabOrder(clientNameEdit, bidderNameEdit);
+    setTabOrder(bidderNameEdit, firstRowSpin);
+    setTabOrder(firstRowSpin, currencyEdit);
+    setTabOrder(currencyEdit, vatSpin);
+    setTabOrder(vatSpin, transferTextsBox);
+    setTabOrder(transferTextsBox, backButton);
+    setTabOrder(backButton, nextButton);
+    setFirstFocus(tenderNameEdit);
+}
+
+BidData ProjectStep::data() const
+{
+    BidData data;
+    data.TenderName = tenderNameEdit->text().toStdString();
+    data.ClientName = clientNameEdit->text().toStdString();
+    data.BidderName = bidderNameEdit->text().toStdString();
+    data.CurrencyCode = currencyEdit->text().toStdString();
+    data.VatPercent = vatSpin->value();
+    data.FirstPositionRow = firstRowSpin->value();
+    data.TransferAllTexts = transferTextsBox->isChecked();
+    return data;
+}
+
+}  // namespace wizard::windows

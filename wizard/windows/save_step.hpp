@@ -1,0 +1,44 @@
+// Step 3 of the wizard: the entries shown once more, the columns the bid is read from,
+// and the name of the bid file.
+#pragma once
+
+#include "wizard/bid_data.hpp"
+#include "wizard/windows/wizard_window.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace wizard::windows {
+
+class SaveStep : public WizardWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int clientHeight = 473;
+
+    SaveStep();
+
+    /// Shows the names of step 2 and the list of fields and their columns.
+    void showEntries(const BidData& data, const std::vector<std::pair<std::string, std::string>>& columns);
+    /// The bid file exists under `path`: it is shown, and the wizard may go on.
+    void showBidFile(const QString& path);
+    /// No bid file chosen: as the step first looks.
+    void clearBidFile();
+
+    QLabel* const tenderNameField;      // StaticText "Projekt:"
+    QLabel* const clientNameField;      // StaticText "Auftraggeber: "
+    QLabel* const bidderNameField;      // StaticText "Bieter: "
+    QTableWidget* const columnList;     // ListView1
+    QLineEdit* const bidFileEdit;       // Edit1
+    QPushButton* const saveAsButton;    // Button1 "&Speichern unter" (DateiSpeichern)
+    QPushButton* const backButton;      // Button2 "&Zurück" (Zurueck2)
+    QPushButton* const nextButton;      // Button3 "&Weiter" (Weiter4)
+};
+
+}  // namespace wizard::windows

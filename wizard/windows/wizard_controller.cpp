@@ -1,0 +1,350 @@
+#include "wizard/windows/wizard_controller.hpp"
+
+#include "wizard/bid_file.hpp"
+#include "wizard/entry_checks.hpp"
+#include "wizard/windows/create_step.hpp"
+#include "wizard/windows/message_box.hpp"
+#include "wizard/windows/open_step.hpp"
+#include "wizard/windows/positions_preview.hpp"
+#include "wizard/windows/project_step.hpp"
+#include "wizard/windows/save_step.hpp"
+#include "wizard/windows/wizard_window.hpp"
+
+#include "common/errors.hpp"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWindow>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace wizard::windows {
+
+const char* const kWorkbookFilter = "Arbeitsmappen (*.xlsx *.xlsm *.ods);;Excel-Dateien (*.xl*)";
+
+namespace {
+
+// The hourglass while a workbook is read, whichever way the reading ends.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace
+
+BidFileDialogSetup BidFileDialogSetup::forFormat(BidFormat format, const QString& fileName)
+{
+    const QString ending = QString::fromLatin1(fileEnding(format));
+    return {QStringLiteral("Datei speichern"), QStringLiteral("Angebotsabgabedatei (*.%1)").arg(ending), ending,
+            fileName};
+}
+
+WizardController::WizardController()
+    : locale_(common::LocaleSettings::fromEnvironment()),
+      step1_(std::make_unique<OpenStep>()),
+      step2_(std::make_unique<ProjectStep>()),
+      step3_(std::make_unique<SaveStep>()),
+      step4Gaeb90_(std::make_unique<CreateStep>(CreateStepVariant::forFormat(BidFormat::D84), *this)),
+      step4Gaeb2000_(std::make_unique<CreateStep>(CreateStepVariant::forFormat(BidFormat::P84), *this))
+{
+    settings_.locale = locale_;
+
+    connect(step1_->openButton, &QPushButton::clicked, this, [this] { choose_xls(); });
+    connect(step1_->quitButton, &QPushButton::clicked, this, [this] { Beenden(); });
+    connect(step1_->nextButton, &QPushButton::clicked, this, [this] { Weiter2(); });
+
+    connect(step2_->rowCheckTimer, &QTimer::timeout, this, [this] { spin_check(); });
+    connect(step2_->firstRowSpin, &QSpinBox::valueChanged, this, [this](int row) {
+        if (preview_) preview_->markRow(row);
+    });
+    connect(step2_->backButton, &QPushButton::clicked, this, [this] { Zurueck1(); });
+    connect(step2_->nextButton, &QPushButton::clicked, this, [this] { Weiter3(); });
+
+    connect(step3_->saveAsButton, &QPushButton::clicked, this, [this] { DateiSpeichern(); });
+    connect(step3_->backButton, &QPushButton::clicked, this, [this] { Zurueck2(); });
+    connect(step3_->nextButton, &QPushButton::clicked, this, [this] { Weiter4(); });
+
+    for (BidFormat format : {BidFormat::D84, BidFormat::P84}) {
+        CreateStep& step = createStep(format);
+        connect(step.createButton, &QPushButton::clicked, this, [this, format] { CreateLauf(format); });
+        connect(step.closeButton, &QPushButton::clicked, this, [this] { AppClose(); });
+    }
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) { applicationStateChanged(state); });
+}
+
+WizardController::~WizardController() = default;
+
+CreateStep& WizardController::createStep(BidFormat format) const
+{
+    return format == BidFormat::P84 ? *step4Gaeb2000_ : *step4Gaeb90_;
+}
+
+void WizardController::start()
+{
+    moveTo(*step1_);
+}
+
+void WizardController::moveTo(WizardWindow& next)
+{
+    WizardWindow* from = current_;
+    if (from && from != &next) next.move(from->pos());
+    next.show();
+    raiseWithoutActivating(next);
+    if (from && from != &next) from->hide();
+    current_ = &next;
+}
+
+void WizardController::choose_xls()
+{
+    QString chosen;
+    try {
+        QString startFolder;
+        if (book_) startFolder = QFileInfo(QString::fromStdString(book_->WorkbookPath())).absolutePath();
+        chosen = chooseWorkbookPath(step1_.get(), startFolder);
+    } catch (const std::exception& e) {
+        message(common::guardedMessage("Problem beim OpenFile-Dialog.\n\n", e));
+        return;
+    }
+    // A cancelled dialog leaves the workbook opened before, if any, as it was.
+    if (chosen.isEmpty()) return;
+    step1_->workbookPathEdit->setText(QDir::toNativeSeparators(chosen));
+    if (!QFileInfo(chosen).isFile()) return;
+
+    try {
+        std::unique_ptr<PricedWorkbook> opened;
+        {
+            BusyCursor busy;
+            QCoreApplication::processEvents();
+            opened = std::make_unique<PricedWorkbook>(chosen.toStdString(), locale_);
+        }
+        preview_.reset();
+        book_ = std::move(opened);
+    } catch (const std::exception& e) {
+        message(common::guardedMessage("Starten von Excel\n\n", e));
+        return;
+    }
+    step1_->nextButton->setEnabled(true);
+    // Step 2's verdict was about the workbook before; this one has not been checked yet.
+    step2_->nextButton->setEnabled(false);
+    LongOz_ = false;
+    openPreview();
+}
+
+void WizardController::openPreview()
+{
+    preview_ = std::make_unique<PositionsPreview>(*book_, ProjectStep::firstRowMaximum);
+    connect(preview_.get(), &PositionsPreview::activated, this, [this] { keepAbovePreview(); });
+    if (current_) preview_->placeBeside(*current_);
+    preview_->markRow(step2_->firstRowSpin->value());
+    preview_->show();
+    keepAbovePreview();
+}
+
+void WizardController::keepAbovePreview()
+{
+    if (current_) raiseWithoutActivating(*current_);
+}
+
+void WizardController::Beenden()
+{
+    // The host lives in this process, so no spreadsheet program of the user's is running
+    // that could be asked whether to close.
+    endProgram();
+}
+
+void WizardController::Weiter2()
+{
+    moveTo(*step2_);
+    if (preview_) preview_->markRow(step2_->firstRowSpin->value());
+}
+
+void WizardController::spin_check()
+{
+    const int row = step2_->firstRowSpin->value();
+    std::string text;
+    try {
+        if (!book_) throw common::EHostError("Keine Arbeitsmappe geöffnet");
+        text = book_->cellText(row, 1);
+    } catch (const std::exception& e) {
+        message(common::guardedMessage("Assist2, GetCell\n\n", e));
+        text.clear();
+    }
+    bool passed = false;
+    try {
+        const FirstRowCheck check = pos_check(text, row);
+        passed = check.passed;
+        if (passed) {
+            FirstColumn_ = 1;
+            LongOz_ = check.LongOz;
+        }
+    } catch (const std::exception& e) {
+        message(common::guardedMessage("Problem bei Position-Check.\n\n", e));
+        passed = false;
+    }
+    step2_->nextButton->setEnabled(passed);
+}
+
+void WizardController::Weiter3()
+{
+    const BidData data = step2_->data();
+    const std::string missing = entry_check(data);
+    if (!missing.empty()) {
+        message(missing);
+        return;
+    }
+    if (LongOz_) message(kP84Notice);
+    step3_->showEntries(data, columnOverview(FirstColumn_, *this));
+    moveTo(*step3_);
+}
+
+void WizardController::Zurueck1()
+{
+    moveTo(*step1_);
+}
+
+void WizardController::DateiSpeichern()
+{
+    const BidFileDialogSetup setup =
+        BidFileDialogSetup::forFormat(LongOz_ ? BidFormat::P84 : BidFormat::D84, lastBidFileName_);
+    const QString chosen = chooseBidPath(step3_.get(), setup);
+    if (chosen.isEmpty()) return;
+    lastBidFileName_ = chosen;
+    const std::string path = QDir::toNativeSeparators(chosen).toStdString();
+    // The name is taken now, empty; the bid is written beside it and moved onto it only
+    // when complete, so nothing needs to stay open until then.
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0) {
+        const int error = errno;
+        message(path + " kann nicht erstellt werden!" + "\r" + "Fehler: " + std::to_string(error));
+        return;
+    }
+    ::close(file);
+    OutputPath_ = path;
+    step3_->showBidFile(QString::fromStdString(path));
+}
+
+void WizardController::Zurueck2()
+{
+    OutputPath_.clear();
+    lastBidFileName_.clear();
+    step3_->clearBidFile();
+    moveTo(*step2_);
+}
+
+void WizardController::Weiter4()
+{
+    moveTo(createStep(LongOz_ ? BidFormat::P84 : BidFormat::D84));
+}
+
+void WizardController::CreateLauf(BidFormat format)
+{
+    CreateStep& step = createStep(format);
+    if (!book_ || OutputPath_.empty()) return;
+    settings_.now = WriterSettings::currentTime();
+    const int selectedBefore = book_->PositionsSheet().selectedRow();
+    step.startRun();
+    BidOutcome outcome;
+    try {
+        outcome = writeBidFile(*book_, step2_->data(), format, OutputPath_, settings_, step);
+    } catch (const std::exception& e) {
+        // writeBidFile reports its own failures; anything else still ends the run as a stop.
+        step.message(common::describeError(e) + "\n\nProgrammabbruch!", common::Icon::Error);
+        outcome = {};
+    }
+    step.finishRun(outcome.end);
+    if (outcome.end == BidEnd::Complete) return;
+    // A stop selected the row it is about in the workbook; the preview shows it, too.
+    const int offending = book_->PositionsSheet().selectedRow();
+    if (preview_ && offending != selectedBefore) preview_->markRow(offending);
+    stopAfterError();
+}
+
+void WizardController::stopAfterError()
+{
+    moveTo(*step1_);
+    for (WizardWindow* step : {static_cast<WizardWindow*>(step4Gaeb90_.get()),
+                               static_cast<WizardWindow*>(step4Gaeb2000_.get()),
+                               static_cast<WizardWindow*>(step3_.get()), static_cast<WizardWindow*>(step2_.get())})
+        step->hide();
+    endProgram();
+}
+
+void WizardController::AppClose()
+{
+    endProgram();
+}
+
+void WizardController::endProgram()
+{
+    programEnded_ = true;
+    if (preview_) preview_->hide();
+    emit endRequested();
+}
+
+void WizardController::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (!current_ || !current_->isVisible()) return;
+    const bool inactive = state != Qt::ApplicationActive;
+    // Set on the window itself, not the widget: a widget's new flags would recreate and
+    // re-show the window, moving and activating it.
+    if (QWindow* window = current_->windowHandle()) window->setFlag(Qt::WindowStaysOnTopHint, inactive);
+    if (inactive) raiseWithoutActivating(*current_);
+}
+
+common::Answer WizardController::message(const std::string& text, common::Icon icon, common::Buttons buttons)
+{
+    return showMessage(current_, text, icon, buttons);
+}
+
+void WizardController::beep()
+{
+    QApplication::beep();
+}
+
+QString WizardController::chooseWorkbookPath(QWidget* parent, const QString& startFolder)
+{
+    QFileDialog dialog(parent, QStringLiteral("Öffnen"), startFolder, QString::fromUtf8(kWorkbookFilter));
+    // Qt's own dialog: it speaks German with the translations loaded at start, whatever
+    // the desktop's dialog would.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+QString WizardController::chooseBidPath(QWidget* parent, const BidFileDialogSetup& setup)
+{
+    QString folder;
+    if (book_) folder = QFileInfo(QString::fromStdString(book_->WorkbookPath())).absolutePath();
+    QFileDialog dialog(parent, setup.title, folder, setup.filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(setup.defaultSuffix);
+    if (!setup.fileName.isEmpty()) dialog.selectFile(setup.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+common::Answer WizardController::showMessage(QWidget* parent, const std::string& text, common::Icon icon,
+                                             common::Buttons buttons)
+{
+    return showMessageBox(parent, text, icon, buttons);
+}
+
+}  // namespace wizard::windows

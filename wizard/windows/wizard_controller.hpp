@@ -1,0 +1,155 @@
+// The wizard as a whole: the state of one run from the opened workbook to the bid file,
+// the five windows, and the moves between them. The windows only hold controls; what a
+// button does is here, and what it decides is the core's (pos_check, entry_check,
+// columnOverview, writeBidFile).
+//
+//     WizardController wizard;
+//     QObject::connect(&wizard, &WizardController::endRequested, &app, ...);
+//     wizard.start();   // step 1, centred
+//
+// Tests derive from it to answer the message boxes and the file dialogs themselves.
+#pragma once
+
+#include "wizard/bid_data.hpp"
+#include "wizard/bid_run.hpp"
+#include "wizard/priced_workbook.hpp"
+
+#include "common/locale_settings.hpp"
+#include "common/ui.hpp"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QWidget;
+
+namespace wizard::windows {
+
+class CreateStep;
+class OpenStep;
+class PositionsPreview;
+class ProjectStep;
+class SaveStep;
+class WizardWindow;
+
+/// How step 3's save dialog is set up for a format.
+struct BidFileDialogSetup {
+    QString title;          ///< "Datei speichern"
+    QString filter;         ///< "Angebotsabgabedatei (*.d84)"
+    QString defaultSuffix;  ///< "d84"
+    QString fileName;       ///< the name proposed, empty after going back
+
+    static BidFileDialogSetup forFormat(BidFormat format, const QString& fileName = {});
+};
+
+/// The open dialog's filters: the workbooks the wizard reads, and Excel's own pattern.
+extern const char* const kWorkbookFilter;
+
+class WizardController : public QObject, public common::Ui {
+    Q_OBJECT
+
+public:
+    WizardController();
+    ~WizardController() override;
+
+    /// Shows step 1.
+    void start();
+
+    OpenStep& openStep() const { return *step1_; }
+    ProjectStep& projectStep() const { return *step2_; }
+    SaveStep& saveStep() const { return *step3_; }
+    CreateStep& createStep(BidFormat format) const;
+    /// The window on screen now.
+    WizardWindow* currentStep() const { return current_; }
+    /// The preview of the opened workbook; null before one is open and after the end.
+    PositionsPreview* preview() const { return preview_.get(); }
+
+    PricedWorkbook* book() const { return book_.get(); }
+    bool LongOz() const { return LongOz_; }
+    int FirstColumn() const { return FirstColumn_; }
+    /// The bid file created in step 3; empty before.
+    const std::string& OutputPath() const { return OutputPath_; }
+    bool programEnded() const { return programEnded_; }
+    /// The settings the writers take: locale, code pages, and the time, taken when a run starts.
+    WriterSettings& writerSettings() { return settings_; }
+
+    // Step 1.
+    /// `choose_xls`: the open dialog, then the workbook opened as one guarded step.
+    void choose_xls();
+    /// `Beenden`: the program ends.
+    void Beenden();
+    /// `Weiter2`: to step 2.
+    void Weiter2();
+    // Step 2.
+    /// `spin_check`: whether the first row holds an ordinal number, and how long it is.
+    void spin_check();
+    /// `Weiter3`: the entries checked, step 3 filled, to step 3.
+    void Weiter3();
+    /// `Zurueck1`: back to step 1.
+    void Zurueck1();
+    // Step 3.
+    /// `DateiSpeichern`: the save dialog; the bid file is created empty under the name.
+    void DateiSpeichern();
+    /// `Zurueck2`: back to step 2; the empty file stays.
+    void Zurueck2();
+    /// `Weiter4`: to the step-4 window of the format.
+    void Weiter4();
+    // Step 4.
+    /// `CreateLauf`: writes the bid file; a stopped run ends the program.
+    void CreateLauf(BidFormat format);
+    /// `AppClose`: the program ends.
+    void AppClose();
+
+    /// `Wenn_inaktiv`: while the program is not the active one, its window stays above
+    /// the others (above the preview above all) without moving or taking the focus.
+    void applicationStateChanged(Qt::ApplicationState state);
+
+    // Ui: the boxes of steps 1 to 3, over the window on screen.
+    common::Answer message(const std::string& text, common::Icon icon = common::Icon::None,
+                           common::Buttons buttons = common::Buttons::Ok) override;
+    void beep() override;
+
+signals:
+    /// The program is to end.
+    void endRequested();
+
+protected:
+    /// The open dialog; the chosen file, empty when cancelled.
+    virtual QString chooseWorkbookPath(QWidget* parent, const QString& startFolder);
+    /// The save dialog; the chosen file, empty when cancelled.
+    virtual QString chooseBidPath(QWidget* parent, const BidFileDialogSetup& setup);
+    /// The message box itself, modal over `parent`.
+    virtual common::Answer showMessage(QWidget* parent, const std::string& text, common::Icon icon,
+                                       common::Buttons buttons);
+
+private:
+    /// The next window takes the place of the current one.
+    void moveTo(WizardWindow& next);
+    /// `RausNachFehler`: the message is shown; the steps close, step 1 shows, the program ends.
+    void stopAfterError();
+    void endProgram();
+    /// The wizard over the preview whenever the preview comes to the front.
+    void keepAbovePreview();
+    void openPreview();
+
+    common::LocaleSettings locale_;
+    WriterSettings settings_;
+    std::unique_ptr<PricedWorkbook> book_;
+    bool LongOz_ = false;
+    int FirstColumn_ = 1;
+    std::string OutputPath_;
+    QString lastBidFileName_;
+    bool programEnded_ = false;
+
+    std::unique_ptr<OpenStep> step1_;
+    std::unique_ptr<ProjectStep> step2_;
+    std::unique_ptr<SaveStep> step3_;
+    std::unique_ptr<CreateStep> step4Gaeb90_;
+    std::unique_ptr<CreateStep> step4Gaeb2000_;
+    std::unique_ptr<PositionsPreview> preview_;
+    WizardWindow* current_ = nullptr;
+};
+
+}  // namespace wizard::windows

@@ -1,0 +1,99 @@
+#include "wizard/windows/wizard_window.hpp"
+
+#include "wizard/windows/message_box.hpp"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStringList>
+
+namespace wizard::windows {
+
+WizardWindow::WizardWindow(const QString& caption, int clientHeight)
+    : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                               Qt::WindowTitleHint),
+      caption_(caption)
+{
+    setWindowTitle(caption);
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    statusBar()->setSizeGripEnabled(false);
+    setFixedSize(clientWidth, clientHeight);
+}
+
+QPlainTextEdit* WizardWindow::addMemo(const QRect& place, std::initializer_list<const char*> lines)
+{
+    QStringList text;
+    for (const char* line : lines) text << QString::fromUtf8(line);
+    auto* memo = new QPlainTextEdit(text.join(QLatin1Char('\n')), client_);
+    memo->setObjectName(QStringLiteral("instructionsMemo"));
+    memo->setGeometry(place);
+    memo->setReadOnly(true);
+    memo->setFocusPolicy(Qt::NoFocus);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return memo;
+}
+
+QLabel* WizardWindow::addLabel(QWidget* parent, const char* text, int left, int top)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->adjustSize();
+    label->move(left, top);
+    return label;
+}
+
+void WizardWindow::setHint(QWidget* control, const std::string& hint)
+{
+    control->setToolTip(onScreen(hint));
+    control->setToolTipDuration(hintDurationMs);
+    control->setStatusTip(onScreen(hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
+
+void WizardWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        // A window the wizard moved to its predecessor's place keeps that place.
+        if (!testAttribute(Qt::WA_Moved)) centreOnScreen(*this);
+    }
+    if (firstFocus_) firstFocus_->setFocus();
+}
+
+void WizardWindow::closeEvent(QCloseEvent* event)
+{
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void centreOnScreen(QWidget& window)
+{
+    QScreen* screen = window.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+void raiseWithoutActivating(QWidget& window)
+{
+    if (!window.isVisible()) return;
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    window.raise();
+}
+
+}  // namespace wizard::windows

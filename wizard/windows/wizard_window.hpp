@@ -1,0 +1,65 @@
+// What the five windows of the wizard share: a fixed client area 392 wide with a status
+// bar at its foot, a caption without close box, read-only memos with the step's
+// instructions, and hints that stay on screen long enough to be read.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <initializer_list>
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QRect;
+
+namespace wizard::windows {
+
+class WizardWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int clientWidth = 392;
+    /// How long a hint stays on screen.
+    static constexpr int hintDurationMs = 100000;
+
+    /// A window of `clientHeight` (status bar included) with `caption`, centred on the
+    /// screen the first time it is shown.
+    WizardWindow(const QString& caption, int clientHeight);
+
+    /// The area the controls stand on, above the status bar.
+    QWidget* client() const { return client_; }
+    /// The caption the window was made with; step 4 shows its progress there for a while.
+    const QString& caption() const { return caption_; }
+
+protected:
+    /// A read-only memo at `place` holding `lines`, one paragraph each.
+    QPlainTextEdit* addMemo(const QRect& place, std::initializer_list<const char*> lines);
+    /// A label at (`left`, `top`) in its natural size.
+    QLabel* addLabel(QWidget* parent, const char* text, int left, int top);
+    /// The control's hint: a tooltip for `hintDurationMs` and the same words in the
+    /// status bar while the pointer rests on it. "\r" breaks the tooltip's line.
+    void setHint(QWidget* control, const std::string& hint);
+    /// The control that has the focus whenever the window is shown.
+    void setFirstFocus(QWidget* control) { firstFocus_ = control; }
+
+    void showEvent(QShowEvent* event) override;
+    /// The windows have no close box; a close request from the window system (a window
+    /// manager's menu, Alt+F4) must not end the wizard past its own buttons.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString caption_;
+    QWidget* client_ = nullptr;
+    QWidget* firstFocus_ = nullptr;
+    bool placed_ = false;
+};
+
+/// Moves a window that is not shown yet, or is being shown, to the middle of its screen.
+void centreOnScreen(QWidget& window);
+
+/// Puts a shown window above the program's other windows without activating it, where
+/// the platform stacks windows at all (the offscreen platform of the tests does not).
+void raiseWithoutActivating(QWidget& window);
+
+}  // namespace wizard::windows
