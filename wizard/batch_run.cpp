@@ -40,7 +40,7 @@ std::string lowerEnding(const std::string& path)
 
 ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settings, common::Ui& ui)
 {
-    const BidData& data = request.data;
+    BidData data = request.data;
     if (std::string missing = entry_check(data); !missing.empty()) {
         ui.message(missing, common::Icon::Error);
         return ExitUsageError;
@@ -65,12 +65,17 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
         return ExitStopped;
     }
 
+    if (!request.firstRowGiven) {
+        if (int row = book->firstPositionRow()) data.FirstPositionRow = row;
+    }
     std::string FirstOz = book->cellText(data.FirstPositionRow, 1);
     FirstRowCheck check = book->checkFirstRow(data.FirstPositionRow);
     if (!check.passed) {
         ui.message("In der Excel-Zeile " + std::to_string(data.FirstPositionRow) +
                        " steht in Spalte A keine Ordnungszahl" + (FirstOz.empty() ? "" : " (\"" + FirstOz + "\")") +
-                       ".\nBitte die Zeile der ersten Angebotsposition angeben (--first-row).",
+                       ".\nBitte die Zeile der ersten Angebotsposition angeben (--first-row)" +
+                       (book->firstPositionRow() ? ", z.B. " + std::to_string(book->firstPositionRow()) : std::string()) +
+                       ".",
                    common::Icon::Error);
         return ExitNoFirstPosition;
     }

@@ -26,6 +26,8 @@ struct BatchRequest {
     std::string workbookPath;
     std::string outputPath;
     BidData data;
+    /// --first-row was given; without it the first position of the sheet is taken.
+    bool firstRowGiven = true;
 };
 
 /// Runs the checks of steps 2 and 3 and writes the bid file. Messages go to `ui`.

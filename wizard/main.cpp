@@ -67,9 +67,11 @@ int runBatch(int argc, char** argv)
     cli.add_option("--currency", data.CurrencyCode, "Kurzbezeichnung der Währung, höchstens 4 Buchstaben (Vorgabe: Euro)")
         ->type_name("TEXT");
     cli.add_option("--vat", data.VatPercent, "Mehrwertsteuer in Prozent, 0 bis 30 (Vorgabe: 19)")->type_name("ZAHL");
-    cli.add_option("--first-row", data.FirstPositionRow, "Excel-Zeile der ersten Angebotsposition (Vorgabe: 8)")
-        ->type_name("ZEILE")
-        ->check(CLI::Range(2, 65000));
+    CLI::Option* firstRow =
+        cli.add_option("--first-row", data.FirstPositionRow,
+                       "Excel-Zeile der ersten Angebotsposition (Vorgabe: die erste Zeile mit Ordnungszahl und Menge)")
+            ->type_name("ZEILE")
+            ->check(CLI::Range(2, 65000));
     cli.add_flag("--no-texts", noTexts, "die Positionstexte nicht übergeben");
     cli.add_option("--oem-codepage", settings.oemCodePage, "OEM-Codepage der D84-Texte (Vorgabe: CP850)")
         ->type_name("CODEPAGE");
@@ -88,6 +90,7 @@ int runBatch(int argc, char** argv)
         return wizard::ExitUsageError;
     }
     data.TransferAllTexts = !noTexts;
+    request.firstRowGiven = firstRow->count() > 0;
     for (const std::string* cp : {&settings.oemCodePage, &settings.ansiCodePage}) {
         if (!common::knownCodePage(*cp)) {
             std::cerr << "Unbekannte Codepage: " << *cp << "\n";

@@ -39,6 +39,15 @@ FirstRowCheck PricedWorkbook::checkFirstRow(int row) const
     return check;
 }
 
+int PricedWorkbook::firstPositionRow() const
+{
+    for (int r = 2; r <= sheet_->lastRow(); ++r) {
+        const host::Cell* quantity = sheet_->cellAt(r, 3);
+        if (quantity && quantity->kind != host::CellKind::Empty && pos_check(cellText(r, 1), r).passed) return r;
+    }
+    return 0;
+}
+
 void PricedWorkbook::selectRow(int row)
 {
     if (row >= 1) sheet_->setSelection(row, 1);

@@ -37,6 +37,10 @@ public:
     /// characters besides its dots, since a D84 could carry that number only cut.
     FirstRowCheck checkFirstRow(int row) const;
 
+    /// The first row whose column A passes the row check and whose column C holds a
+    /// quantity: the first position of a converted bill. 0 when there is none.
+    int firstPositionRow() const;
+
     /// Marks a row in the workbook, as the error routine does with an offending row.
     void selectRow(int row);
 
