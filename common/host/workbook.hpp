@@ -321,7 +321,8 @@ public:
 
     /// Workbooks.Add: a new workbook with `sheetsInNewWorkbook` sheets, made active.
     Workbook& addWorkbook();
-    /// Workbooks.Open: reads an .xlsx or .xlsm file, made active. Throws EFileError.
+    /// Workbooks.Open: reads an .xlsx, .xlsm or .ods file (told apart by content), made
+    /// active. Throws EFileError.
     Workbook& openWorkbook(const std::string& path);
     int workbookCount() const { return static_cast<int>(books_.size()); }
     Workbook& workbook(int index);  ///< from 1
