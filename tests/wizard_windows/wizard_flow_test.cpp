@@ -152,7 +152,8 @@ TEST_F(WizardFlow, QuitInStepOneEndsWithoutAQuestion)
 
 TEST_F(WizardFlow, FirstRowCheckDecidesWeiterAndTheFormat)
 {
-    open({{"01.02.0010", "kurz", 1, "St", 1}, {"01.02.03.0010", "lang", 1, "St", 1}, {"A", "Buchstabe", 0, "", 0}, {"", "leer", 0, "", 0}});
+    open({{"01.02.03.0010", "lang", 1, "St", 1}, {"01.02.0010", "kurz", 1, "St", 1}, {"A", "Buchstabe", 0, "", 0},
+          {"", "leer", 0, "", 0}});
     wizard.openStep().nextButton->click();
     EXPECT_FALSE(wizard.projectStep().nextButton->isEnabled()) << "disabled until a row is checked";
 
@@ -161,8 +162,8 @@ TEST_F(WizardFlow, FirstRowCheckDecidesWeiterAndTheFormat)
         bool passes;
         bool longOz;
     };
-    // In this order: from a long number back to a short one selects D84 again.
-    const Case cases[] = {{9, true, true}, {8, true, false}, {10, false, false}, {11, false, false}};
+    // In this order: from a long number to a short one selects D84 again.
+    const Case cases[] = {{8, true, true}, {9, true, false}, {10, false, false}, {11, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         checkRow(c.row);

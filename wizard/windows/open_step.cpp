@@ -13,19 +13,19 @@ OpenStep::OpenStep()
       quitButton(new QPushButton(QStringLiteral("B&eenden"), client())),
       nextButton(new QPushButton(QStringLiteral("&Weiter"), client()))
 {
-    addMemo({8, 8, 376, 88}, {"Bitte klicken Sie auf die Schaltfläche \"Datei öffnen\", wählen Sie",
+    addMemo({8, 6, 376, 104}, {"Bitte klicken Sie auf die Schaltfläche \"Datei öffnen\", wählen Sie",
                               "die gewünschte Excel-Datei aus und warten Sie bis die Mappe vollständig ",
                               "geladen ist.", "", "Anschließend klicken Sie auf \"Weiter\" um fortzufahren."});
     workbookPathEdit->setObjectName(QStringLiteral("workbookPathEdit"));
-    workbookPathEdit->setGeometry(8, 104, 376, 22);
+    workbookPathEdit->setGeometry(8, 116, 376, 22);
     // It shows what the open dialog chose; the workbook is only ever opened from there.
     workbookPathEdit->setReadOnly(true);
     openButton->setObjectName(QStringLiteral("openButton"));
-    openButton->setGeometry(8, 138, 116, 27);
+    openButton->setGeometry(8, 150, 116, 27);
     quitButton->setObjectName(QStringLiteral("quitButton"));
-    quitButton->setGeometry(138, 138, 116, 27);
+    quitButton->setGeometry(138, 150, 116, 27);
     nextButton->setObjectName(QStringLiteral("nextButton"));
-    nextButton->setGeometry(268, 138, 116, 27);
+    nextButton->setGeometry(268, 150, 116, 27);
     nextButton->setEnabled(!workbookPathEdit->text().isEmpty());
     setTabOrder(openButton, quitButton);
     setTabOrder(quitButton, nextButton);

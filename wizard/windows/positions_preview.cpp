@@ -16,7 +16,7 @@ namespace wizard::windows {
 namespace {
 
 // Widths fitting what the columns hold: ordinal number, text, quantity, unit, two prices.
-constexpr int kColumnWidths[PositionsModel::columnsShown] = {96, 300, 80, 48, 90, 100};
+constexpr int kColumnWidths[PositionsModel::columnsShown] = {96, 260, 80, 48, 90, 100};
 
 constexpr struct {
     int host;

@@ -43,7 +43,7 @@ ProjectStep::ProjectStep()
       nextButton(new QPushButton(QStringLiteral("&Weiter"), client())),
       rowCheckTimer(new QTimer(this))
 {
-    addMemo({8, 8, 376, 88}, {"Zu diesem Zeitpunkt muss Ihre Excel-Datei im Hintergrund sichtbar sein.",
+    addMemo({8, 6, 376, 100}, {"Zu diesem Zeitpunkt muss Ihre Excel-Datei im Hintergrund sichtbar sein.",
                               "Füllen Sie bitte alle Eingabelder aus und stellen Sie die Zeilennummer",
                               "der ersten Ordnungszahl ein.", "", "Danach klicken Sie auf \"Weiter\" um fortzufahren."});
 
@@ -54,9 +54,9 @@ ProjectStep::ProjectStep()
         int top;
     };
     const NameField names[] = {
-        {tenderNameEdit, "tenderNameEdit", "Bezeichnung der Ausschreibung", 104},
-        {clientNameEdit, "clientNameEdit", "Name des Auftraggebers", 150},
-        {bidderNameEdit, "bidderNameEdit", "Name des Auftragnehmers (Bieter)", 196},
+        {tenderNameEdit, "tenderNameEdit", "Bezeichnung der Ausschreibung", 112},
+        {clientNameEdit, "clientNameEdit", "Name des Auftraggebers", 156},
+        {bidderNameEdit, "bidderNameEdit", "Name des Auftragnehmers (Bieter)", 200},
     };
     for (const NameField& field : names) {
         addLabel(client(), field.label, 8, field.top);
@@ -65,8 +65,10 @@ ProjectStep::ProjectStep()
         field.edit->setMaxLength(nameLength);
     }
 
-    QFrame* position = addPanel(client(), {8, 246, 376, 62});
-    setBold(addLabel(position, "Koordinaten der ersten Angebotsposition in der Tabelle:", 8, 6));
+    QFrame* position = addPanel(client(), {8, 248, 376, 62});
+    QLabel* positionTitle = addLabel(position, "Koordinaten der ersten Angebotsposition in der Tabelle:", 8, 6);
+    setBold(positionTitle);
+    positionTitle->adjustSize();
     addLabel(position, "Excel-Zeile:", 8, 34);
     firstRowSpin->setParent(position);
     firstRowSpin->setObjectName(QStringLiteral("firstRowSpin"));

@@ -49,6 +49,7 @@ SaveStep::SaveStep()
     columnList->horizontalHeader()->resizeSection(1, 96);
     columnList->horizontalHeaderItem(1)->setTextAlignment(Qt::AlignCenter);
     columnList->verticalHeader()->hide();
+    columnList->verticalHeader()->setDefaultSectionSize(columnList->fontMetrics().height() + 6);
     columnList->setShowGrid(true);
     columnList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     columnList->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -175,17 +175,21 @@ void WizardController::Weiter2()
 void WizardController::spin_check()
 {
     const int row = step2_->firstRowSpin->value();
-    std::string text;
+    // The cell is read on its own first, so that one that cannot be read is reported as
+    // such; it then counts as empty and the row does not pass.
     try {
         if (!book_) throw common::EHostError("Keine Arbeitsmappe geöffnet");
-        text = book_->cellText(row, 1);
+        book_->cellText(row, 1);
     } catch (const std::exception& e) {
         message(common::guardedMessage("Assist2, GetCell\n\n", e));
-        text.clear();
+        step2_->nextButton->setEnabled(false);
+        return;
     }
     bool passed = false;
     try {
-        const FirstRowCheck check = pos_check(text, row);
+        // The workbook's own check, the same as batch mode's: it also takes a longer
+        // number further down as reason for a P84.
+        const FirstRowCheck check = book_->checkFirstRow(row);
         passed = check.passed;
         if (passed) {
             FirstColumn_ = 1;

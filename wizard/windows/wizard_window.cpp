@@ -18,7 +18,12 @@ WizardWindow::WizardWindow(const QString& caption, int clientHeight)
       caption_(caption)
 {
     setWindowTitle(caption);
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    // The windows are laid out for a narrow 8-point face; where MS Sans Serif and its
+    // look-alikes are missing, a condensed face keeps the texts inside their controls.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans Condensed")});
+    font.setPointSize(8);
     font.setStyleHint(QFont::SansSerif);
     setFont(font);
 
@@ -37,8 +42,8 @@ QPlainTextEdit* WizardWindow::addMemo(const QRect& place, std::initializer_list<
     memo->setGeometry(place);
     memo->setReadOnly(true);
     memo->setFocusPolicy(Qt::NoFocus);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A line longer than the memo is wide wraps, as the memo's words must all be read.
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return memo;
 }
