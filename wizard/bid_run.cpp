@@ -50,6 +50,12 @@ void BidRun::stopOnFailure(int TableRow, const std::string& message, const std::
     }
 }
 
+void BidRun::checkNoErrorValue(int TableRow, std::string_view text, const std::string& label) const
+{
+    if (text.starts_with('#'))
+        stopAt(TableRow, "Der " + label + " zeigt den Fehlerwert " + std::string(text) + ",\nin der Zeile ");
+}
+
 bool BidRun::reportOnFailure(const std::string& title, const std::function<void()>& step) const
 {
     try {
@@ -91,6 +97,12 @@ bool holdsMarker(std::string_view text, std::span<const std::string_view> marker
 {
     return std::any_of(markers.begin(), markers.end(),
                        [&](std::string_view marker) { return text.find(marker) != std::string_view::npos; });
+}
+
+bool negativeAmount(std::string_view text)
+{
+    text = trimBlanks(text);
+    return text.starts_with('-') || (text.starts_with('(') && text.ends_with(')'));
 }
 
 std::string cleanAmount(std::string_view text, char decimalSeparator)

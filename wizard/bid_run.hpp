@@ -78,6 +78,10 @@ public:
     /// Stops when the number of the position at `TableRow` has another shape than `FirstOz`.
     void checkOzShape(int TableRow, std::string_view FirstOz) const;
 
+    /// Stops when a price cell shows an error value ("#DIV/0!", "#VALUE!"): reduced to its
+    /// digits it would read as a price of 0, and a wrong price in a bid costs the contract.
+    void checkNoErrorValue(int TableRow, std::string_view text, const std::string& label) const;
+
     /// Runs `step`; any failure but a stop becomes a stop with `message` at `TableRow`
     /// (or without a row when `TableRow` is negative).
     void stopOnFailure(int TableRow, const std::string& message, const std::function<void()>& step) const;
@@ -101,6 +105,10 @@ bool sameOzShape(std::string_view oz, std::string_view FirstOz);
 /// Whether a text cell holds one of `markers` anywhere: such a cell is a kind label or
 /// an area title that the converter wrote, not text of the bill.
 bool holdsMarker(std::string_view text, std::span<const std::string_view> markers);
+
+/// Whether a price cell shows a negative amount: a leading "-", or the amount in
+/// parentheses as accounting formats show it.
+bool negativeAmount(std::string_view text);
 
 /// A price cell's text reduced to its digits and the locale's decimal separator, so
 /// thousands separators, currency signs and the sign go.

@@ -89,6 +89,7 @@ TEST(D84Writer, PricesAndSigns)
     const Case cases[] = {
         {"1.234,50", "12.345,00", record23("010010   ", ' ', "00001234500", "000001234500"), 1234500},
         {"-10,00", "-25,00", record23("010010   ", '-', "00000010000", "000000002500"), -2500},
+        {"(10,00)", "(25,00)", record23("010010   ", '-', "00000010000", "000000002500"), -2500},
         {"12,5 €", "", record23("010010   ", ' ', "00000012500", "000000000000"), 0},
         {"auf Anfrage", "0,00", record23("010010   ", ' ', "00000000000", "000000000000"), 0},
         {"99.999.999,999", "1,00", record23("010010   ", ' ', "99999999999", "000000000100"), 100},
@@ -184,6 +185,8 @@ TEST(D84Writer, StopsNameTheSheetRowAndSayWhy)
         {{{"01.02.0010", "", "1,000", "St", "1,00", "1,00"}, {"03.0020", "", "1,000", "St", "1,00", "1,00"}}, "01.02.0010",
          "Die Positionsnummer 03.0020 ist anders gegliedert als die erste (01.02.0010)\n"
          "und käme in der Angebotsdatei als andere Nummer an.\nZeile 9" + tail, 9},
+        {{{"01.0010", "", "1,000", "St", "#DIV/0!", "1,00"}}, "01.0010",
+         "Der E-Preis zeigt den Fehlerwert #DIV/0!,\nin der Zeile 8" + tail, 8},
         {{{"01.0010", "", "-1,000", "St", "5,00", "-5,00"}}, "01.0010",
          "E-Preis und G-Preis mit verschiedenen Vorzeichen in der Zeile 8" + tail, 8},
     };

@@ -134,6 +134,8 @@ TEST(P84Writer, StopsNameTheSheetRow)
          "Fehlende Mengeneinheit oder E-Preis in der Zeile 8" + tail},
         {{{"01.01.01.0010", "", "1,000", "St", "1,00", "1,00"}, {"", "", "1,000", "St", "1,00", "1,00"}}, "01.01.01.0010",
          "Fehlende Positionsnummer in der Zeile 9" + tail},
+        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "#VALUE!"}}, "01.01.01.0010",
+         "Der G-Preis zeigt den Fehlerwert #VALUE!,\nin der Zeile 8" + tail},
         {{{"01.01.01.0010", "", "1,000", "St", "1,00", "1,00"}}, "9", "Erste Positionsnummer wurde im csvreader nicht gefunden." + tail},
     };
     for (const Case& c : cases) {

@@ -207,9 +207,12 @@ void P84Writer::createPosition(int row)
         run_.stopAt(row, "Positionsnummer mit mehr als 100 Stellen in der Zeile ");
     std::string_view unitPriceText = run_.cell(4, row);
     std::string_view totalText = run_.cell(5, row);
-    bool negative = unitPriceText.starts_with('-');
-    if (totalText.starts_with('-') && !negative)
+    bool negative = negativeAmount(unitPriceText);
+    if (negativeAmount(totalText) && !negative)
         run_.stopAt(row, "E-Preis und G-Preis mit verschiedenen Vorzeichen in der Zeile ");
+
+    run_.checkNoErrorValue(row, unitPriceText, "E-Preis");
+    run_.checkNoErrorValue(row, totalText, "G-Preis");
 
     char decimal = settings_.locale.decimalSeparator;
     auto amount = [&](std::string_view text, int decimals, int integerDigits, const char* what) {

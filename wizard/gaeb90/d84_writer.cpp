@@ -177,12 +177,14 @@ void D84Writer::create23csv(int row)
     if (pos_toolong(oz) > 9) run_.stopAt(row, "Positionsnummer mit mehr als 9 Stellen in der Zeile ");
     std::string_view unitPriceText = run_.cell(4, row);
     std::string_view totalText = run_.cell(5, row);
-    bool negative = unitPriceText.starts_with('-');
+    bool negative = negativeAmount(unitPriceText);
     // One sign column serves both amounts, so a total whose sign differs from its unit
     // price's cannot be written without changing one of them.
-    if (totalText.starts_with('-') && !negative)
+    if (negativeAmount(totalText) && !negative)
         run_.stopAt(row, "E-Preis und G-Preis mit verschiedenen Vorzeichen in der Zeile ");
     std::string sign = negative ? "-" : " ";
+    run_.checkNoErrorValue(row, unitPriceText, "E-Preis");
+    run_.checkNoErrorValue(row, totalText, "G-Preis");
 
     char decimal = settings_.locale.decimalSeparator;
     auto amount = [&](std::string_view text, int decimals, int width, const char* what, const char* name) {
