@@ -376,7 +376,7 @@ TEST_F(WizardFlow, AStoppedRunEndsTheProgramFromStepOne)
     EXPECT_EQ(wizard.shown[0].icon, common::Icon::Error);
     EXPECT_TRUE(wizard.shown[0].text.starts_with("Fehlende Positionsnummer in der Zeile 9")) << wizard.shown[0].text;
     EXPECT_EQ(fs::file_size(folder / "angebot.d84"), 0u) << "no truncated bid under the name";
-    EXPECT_EQ(wizard.preview()->markedRow(), 9);
+    EXPECT_EQ(wizard.shown[0].markedRow, 9) << "the preview shows the row while the message is up";
     EXPECT_EQ(wizard.currentStep(), &wizard.openStep());
     EXPECT_TRUE(wizard.openStep().isVisible());
     for (QWidget* step : {static_cast<QWidget*>(&wizard.projectStep()), static_cast<QWidget*>(&wizard.saveStep()),

@@ -2,6 +2,8 @@
 
 #include "common/host/workbook.hpp"
 
+#include "wizard/windows/positions_preview.hpp"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -41,7 +43,8 @@ QString RecordingWizard::chooseBidPath(QWidget*, const wizard::windows::BidFileD
 common::Answer RecordingWizard::showMessage(QWidget* parent, const std::string& text, common::Icon icon,
                                             common::Buttons buttons)
 {
-    shown.push_back({text, icon, buttons, parent ? parent->windowTitle() : QString()});
+    shown.push_back({text, icon, buttons, parent ? parent->windowTitle() : QString(),
+                     preview() ? preview()->markedRow() : 0});
     if (buttons == common::Buttons::Ok) return common::Answer::Ok;
     if (answers.empty()) return common::Answer::Yes;
     common::Answer answer = answers.front();

@@ -33,6 +33,7 @@ public:
         common::Icon icon;
         common::Buttons buttons;
         QString window;  ///< caption of the window the box stood over
+        int markedRow;   ///< the row the preview marked meanwhile, 0 for none
     };
     std::vector<Shown> shown;
     std::deque<common::Answer> answers;

@@ -259,7 +259,9 @@ void WizardController::CreateLauf(BidFormat format)
     CreateStep& step = createStep(format);
     if (!book_ || OutputPath_.empty()) return;
     settings_.now = WriterSettings::currentTime();
-    const int selectedBefore = book_->PositionsSheet().selectedRow();
+    // A stop selects the row it is about; from the first row on, any other selection is one.
+    book_->selectRow(step2_->firstRowSpin->value());
+    running_ = true;
     step.startRun();
     BidOutcome outcome;
     try {
@@ -269,12 +271,9 @@ void WizardController::CreateLauf(BidFormat format)
         step.message(common::describeError(e) + "\n\nProgrammabbruch!", common::Icon::Error);
         outcome = {};
     }
+    running_ = false;
     step.finishRun(outcome.end);
-    if (outcome.end == BidEnd::Complete) return;
-    // A stop selected the row it is about in the workbook; the preview shows it, too.
-    const int offending = book_->PositionsSheet().selectedRow();
-    if (preview_ && offending != selectedBefore) preview_->markRow(offending);
-    stopAfterError();
+    if (outcome.end == BidEnd::Stopped) stopAfterError();
 }
 
 void WizardController::stopAfterError()
@@ -311,6 +310,9 @@ void WizardController::applicationStateChanged(Qt::ApplicationState state)
 
 common::Answer WizardController::message(const std::string& text, common::Icon icon, common::Buttons buttons)
 {
+    // While a bid is written the workbook's selection is the row a message is about; the
+    // preview shows it before the box asks for attention.
+    if (running_ && book_ && preview_) preview_->markRow(book_->PositionsSheet().selectedRow());
     return showMessage(current_, text, icon, buttons);
 }
 

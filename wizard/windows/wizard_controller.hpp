@@ -142,6 +142,7 @@ private:
     std::string OutputPath_;
     QString lastBidFileName_;
     bool programEnded_ = false;
+    bool running_ = false;  ///< a bid is being written
 
     std::unique_ptr<OpenStep> step1_;
     std::unique_ptr<ProjectStep> step2_;
