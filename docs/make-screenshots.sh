@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Renews docs/main-window.png and docs/about-window.png: builds the screenshot tool and
-# runs the real windows on a virtual display.
+# Renews the pictures of the windows in docs/: main-window.png and about-window.png of
+# the converter, wizard-step1.png ... wizard-step4.png and wizard-preview.png of the bid
+# wizard. Builds the screenshot tools and runs the real windows on a virtual display.
 #   bash docs/make-screenshots.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-cmake --build "$build" --target window_screenshots
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
-  "$build/docs/window_screenshots" docs
+cmake --build "$build" --target window_screenshots wizard_screenshots
+for tool in window_screenshots wizard_screenshots; do
+  xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
+    "$build/docs/$tool" docs
+done

@@ -1,0 +1,160 @@
+// Takes the pictures of the bid wizard for the user guide: the four steps and the
+// preview, on a sample priced workbook made here. Run it on a display (xvfb-run in
+// docs/make-screenshots.sh); it writes wizard-step1.png ... wizard-step4.png and
+// wizard-preview.png into the folder given as its first argument.
+#include "wizard/windows/create_step.hpp"
+#include "wizard/windows/open_step.hpp"
+#include "wizard/windows/positions_preview.hpp"
+#include "wizard/windows/project_step.hpp"
+#include "wizard/windows/save_step.hpp"
+#include "wizard/windows/wizard_app.hpp"
+#include "wizard/windows/wizard_controller.hpp"
+
+#include "common/host/workbook.hpp"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using wizard::windows::WizardController;
+
+// The dialogs and boxes answer themselves: the pictures show the windows, not them.
+class PictureWizard : public WizardController {
+public:
+    QString workbook;
+    QString bidFile;
+
+protected:
+    QString chooseWorkbookPath(QWidget*, const QString&) override { return workbook; }
+    QString chooseBidPath(QWidget*, const wizard::windows::BidFileDialogSetup&) override { return bidFile; }
+    common::Answer showMessage(QWidget*, const std::string& text, common::Icon, common::Buttons) override
+    {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return common::Answer::Yes;
+    }
+};
+
+struct SampleRow {
+    const char* oz;
+    const char* text;
+    double quantity;
+    const char* unit;
+    double price;
+};
+
+// A small bill as the converter lays it out: heading in row 7, positions from row 8.
+void saveSampleWorkbook(const std::string& path)
+{
+    const SampleRow rows[] = {
+        {"01", "Rohbauarbeiten", 0, "", 0},
+        {"01.01", "Mauerarbeiten", 0, "", 0},
+        {"01.01.0010", "Mauerwerk der Innenwand", 86.5, "m2", 54.2},
+        {"", "aus Kalksandstein, 17,5 cm", 0, "", 0},
+        {"01.01.0020", "Öffnung überdecken", 12, "St", 38.9},
+        {"01.01.0030", "Ringbalken", 42.75, "m", 61.15},
+        {"01.02", "Putzarbeiten", 0, "", 0},
+        {"01.02.0010", "Innenputz, Kalkzement", 240, "m2", 18.4},
+        {"01.02.0020", "Kantenschutz", 96, "m", 4.35},
+    };
+    host::Application app(common::LocaleSettings::german());
+    host::Workbook& book = app.addWorkbook();
+    host::Worksheet& sheet = book.sheet(1);
+    sheet.setName("Positionsteil");
+    sheet.range("A:B").setNumberFormat("@");
+    sheet.range("C:C").setNumberFormat("#.##0,000");
+    sheet.range("E:F").setNumberFormat("#.##0,00");
+    sheet.cells(1, 1).setValue("Neubau Kindertagesstätte");
+    sheet.cells(2, 1).setValue("Stadt Musterhausen");
+    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis"};
+    for (int column = 1; column <= 6; ++column) sheet.cells(7, column).setValue(headings[column - 1]);
+    sheet.range("7:7").setBold(true);
+    int row = 8;
+    for (const SampleRow& r : rows) {
+        if (*r.oz) sheet.cells(row, 1).setValue(r.oz);
+        sheet.cells(row, 2).setValue(r.text);
+        if (r.quantity != 0) {
+            sheet.cells(row, 3).setValue(r.quantity);
+            sheet.cells(row, 4).setValue(r.unit);
+            sheet.cells(row, 5).setValue(r.price);
+            const std::string n = std::to_string(row);
+            sheet.cells(row, 6).setFormula("=ROUND(C" + n + "*E" + n + ",2)");
+        }
+        ++row;
+    }
+    book.saveAs(path);
+}
+
+// Lets the window system map and paint the windows before they are grabbed.
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget& window, const QDir& folder, const char* name)
+{
+    settle(600);
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    if (!window.grab().save(path, "PNG")) {
+        std::fprintf(stderr, "%s kann nicht geschrieben werden.\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Bietvaro 2.20.05"));
+    wizard::windows::installGermanTranslations(application);
+    const QStringList arguments = QCoreApplication::arguments();
+    const QDir folder(arguments.size() > 1 ? arguments[1] : QStringLiteral("."));
+    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/Angebote-XXXXXX"));
+    if (!scratch.isValid()) return 1;
+
+    PictureWizard wizard;
+    wizard.workbook = scratch.filePath(QStringLiteral("Kita-Angebot.xlsx"));
+    wizard.bidFile = scratch.filePath(QStringLiteral("Kita-Angebot.d84"));
+    saveSampleWorkbook(wizard.workbook.toStdString());
+
+    wizard.start();
+    wizard.openStep().openButton->click();
+    if (!wizard.preview()) return 1;
+    bool ok = save(wizard.openStep(), folder, "wizard-step1.png");
+
+    wizard.openStep().nextButton->click();
+    auto& step2 = wizard.projectStep();
+    step2.tenderNameEdit->setText(QStringLiteral("Neubau Kindertagesstätte"));
+    step2.clientNameEdit->setText(QStringLiteral("Stadt Musterhausen"));
+    step2.bidderNameEdit->setText(QStringLiteral("Muster Bau GmbH"));
+    step2.firstRowSpin->setValue(10);
+    wizard.spin_check();
+    ok = save(step2, folder, "wizard-step2.png") && ok;
+
+    wizard.preview()->resize(820, 380);
+    ok = save(*wizard.preview(), folder, "wizard-preview.png") && ok;
+
+    step2.nextButton->click();
+    wizard.saveStep().saveAsButton->click();
+    ok = save(wizard.saveStep(), folder, "wizard-step3.png") && ok;
+
+    wizard.saveStep().nextButton->click();
+    auto& step4 = wizard.createStep(wizard::BidFormat::D84);
+    step4.createButton->click();
+    ok = save(step4, folder, "wizard-step4.png") && ok;
+    return ok ? 0 : 1;
+}
