@@ -72,8 +72,6 @@ public:
     /// The bid file created in step 3; empty before.
     const std::string& OutputPath() const { return OutputPath_; }
     bool programEnded() const { return programEnded_; }
-    /// The settings the writers take: locale, code pages, and the time, taken when a run starts.
-    WriterSettings& writerSettings() { return settings_; }
 
     // Step 1.
     /// `choose_xls`: the open dialog, then the workbook opened as one guarded step.
@@ -135,6 +133,7 @@ private:
     void openPreview();
 
     common::LocaleSettings locale_;
+    /// The writers' locale and code pages; the time is taken when a run starts.
     WriterSettings settings_;
     std::unique_ptr<PricedWorkbook> book_;
     bool LongOz_ = false;
