@@ -1,5 +1,7 @@
 #include "round_trip.hpp"
 
+#include "wizard/priced_workbook.hpp"
+
 #include "common/ui.hpp"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,49 @@ PricedPositions pricedPositions(const fs::path& workbook, const common::LocaleSe
         out[oz] = {sheet.displayText(row, 5), sheet.displayText(row, 6)};
     }
     return out;
+}
+
+BidBack writeBidAndConvertBack(const fs::path& priced, int firstRow, const fs::path& folder,
+                               const common::LocaleSettings& locale)
+{
+    BidBack result;
+    wizard::PricedWorkbook book(priced.string(), locale);
+    result.format = book.checkFirstRow(firstRow).LongOz ? wizard::BidFormat::P84 : wizard::BidFormat::D84;
+    fs::path bid = folder / (priced.stem().string() + "." + wizard::fileEnding(result.format));
+    wizard::BidData data;
+    data.TenderName = "Angebot";
+    data.ClientName = "Auftraggeber";
+    data.BidderName = "Bieter";
+    data.FirstPositionRow = firstRow;
+    wizard::WriterSettings settings;
+    settings.locale = locale;
+    settings.now = wizard::WriterSettings::currentTime();
+    common::RecordingUi ui;
+    wizard::BidOutcome outcome = wizard::writeBidFile(book, data, result.format, bid.string(), settings, ui);
+    EXPECT_EQ(outcome.end, wizard::BidEnd::Complete) << priced << ": " << (ui.messages.empty() ? "" : ui.messages[0].text);
+    if (outcome.end != wizard::BidEnd::Complete) return result;
+    int status = -1;
+    fs::path back = convert(bid, folder, locale, &status);
+    EXPECT_EQ(status, 0) << bid;
+    if (!back.empty()) result.positions = pricedPositions(back, locale);
+    return result;
+}
+
+void expectSamePositionPrices(const PricedPositions& priced, const PricedPositions& back, const std::string& what,
+                              const common::LocaleSettings& locale)
+{
+    const std::string zero = std::string("0") + locale.decimalSeparator + "00";
+    for (const auto& [oz, prices] : back)
+        if (!priced.count(oz)) ADD_FAILURE() << what << ": " << oz << " steht im Angebot, aber nicht in der Mappe";
+    for (const auto& [oz, prices] : priced) {
+        auto it = back.find(oz);
+        if (it == back.end()) {
+            ADD_FAILURE() << what << ": " << oz << " fehlt im Angebot";
+            continue;
+        }
+        EXPECT_EQ(it->second.unitPrice, prices.unitPrice) << what << " " << oz;
+        EXPECT_EQ(it->second.total, prices.total.empty() ? zero : prices.total) << what << " " << oz;
+    }
 }
 
 }  // namespace wizardtest

@@ -34,4 +34,22 @@ int priceEveryPosition(const std::filesystem::path& workbook, const std::filesys
 /// The positions of a workbook's "Positionsteil" that carry a quantity: OZ → prices as shown.
 PricedPositions pricedPositions(const std::filesystem::path& workbook, const common::LocaleSettings& locale);
 
+/// A bid written from a priced workbook and converted back.
+struct BidBack {
+    wizard::BidFormat format = wizard::BidFormat::D84;
+    PricedPositions positions;  ///< empty when the bid was not written or not read back
+};
+
+/// Writes the bid of `priced` into `folder` in the format step 2 chooses for the number at
+/// `firstRow`, converts it back and returns its positions. A failure on the way is a test
+/// failure that names `priced`.
+BidBack writeBidAndConvertBack(const std::filesystem::path& priced, int firstRow, const std::filesystem::path& folder,
+                               const common::LocaleSettings& locale);
+
+/// Expects every position of `priced` in `back` with the same unit price and total as
+/// shown, and no other position in `back`. A total left empty (a kind without one) reads
+/// back as zero. `what` names the comparison in a failure.
+void expectSamePositionPrices(const PricedPositions& priced, const PricedPositions& back, const std::string& what,
+                              const common::LocaleSettings& locale);
+
 }  // namespace wizardtest
