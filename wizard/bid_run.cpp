@@ -71,6 +71,8 @@ bool BidRun::reportOnFailure(const std::string& title, const std::function<void(
 
 bool sameOzShape(std::string_view oz, std::string_view FirstOz)
 {
+    // A line break or another control character would break the bid file's lines.
+    if (std::any_of(oz.begin(), oz.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; })) return false;
     auto partLengths = [](std::string_view text) {
         std::vector<std::size_t> lengths;
         for (;;) {

@@ -99,7 +99,8 @@ private:
 /// Whether an ordinal number has the levels of the first one: as many parts between its
 /// dots, each as long, or one part more of one character (the index). A bid file keeps its
 /// numbers without dots and the reader cuts them by the first number's lengths, so any
-/// other shape would come back as another number.
+/// other shape would come back as another number. A number holding a control character
+/// (a line break in the cell) never has the shape.
 bool sameOzShape(std::string_view oz, std::string_view FirstOz);
 
 /// Whether a text cell holds one of `markers` anywhere: such a cell is a kind label or

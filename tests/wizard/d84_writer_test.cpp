@@ -185,6 +185,9 @@ TEST(D84Writer, StopsNameTheSheetRowAndSayWhy)
         {{{"01.02.0010", "", "1,000", "St", "1,00", "1,00"}, {"03.0020", "", "1,000", "St", "1,00", "1,00"}}, "01.02.0010",
          "Die Positionsnummer 03.0020 ist anders gegliedert als die erste (01.02.0010)\n"
          "und käme in der Angebotsdatei als andere Nummer an.\nZeile 9" + tail, 9},
+        {{{"01.0010", "", "1,000", "St", "1,00", "1,00"}, {"0\n.0020", "", "1,000", "St", "1,00", "1,00"}}, "01.0010",
+         "Die Positionsnummer 0\n.0020 ist anders gegliedert als die erste (01.0010)\n"
+         "und käme in der Angebotsdatei als andere Nummer an.\nZeile 9" + tail, 9},
         {{{"01.0010", "", "1,000", "St", "#DIV/0!", "1,00"}}, "01.0010",
          "Der E-Preis zeigt den Fehlerwert #DIV/0!,\nin der Zeile 8" + tail, 8},
         {{{"01.0010", "", "-1,000", "St", "5,00", "-5,00"}}, "01.0010",
