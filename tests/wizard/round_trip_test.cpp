@@ -25,45 +25,6 @@ wizard::BidData bidData(int firstRow)
     return data;
 }
 
-// Writes the bid for a priced workbook and converts it back; the bid's positions.
-PricedPositions bidAndBack(const fs::path& priced, int firstRow, const fs::path& folder, const common::LocaleSettings& locale,
-                           wizard::BidFormat* format = nullptr)
-{
-    wizard::PricedWorkbook book(priced.string(), locale);
-    std::string firstOz = book.cellText(firstRow, 1);
-    wizard::BidFormat chosen = book.checkFirstRow(firstRow).LongOz ? wizard::BidFormat::P84 : wizard::BidFormat::D84;
-    if (format) *format = chosen;
-    fs::path bid = folder / (priced.stem().string() + "." + wizard::fileEnding(chosen));
-    wizard::WriterSettings settings;
-    settings.locale = locale;
-    settings.now = wizard::WriterSettings::currentTime();
-    common::RecordingUi ui;
-    wizard::BidOutcome outcome = wizard::writeBidFile(book, bidData(firstRow), chosen, bid.string(), settings, ui);
-    EXPECT_EQ(outcome.end, wizard::BidEnd::Complete) << priced << (ui.messages.empty() ? "" : ui.messages[0].text);
-    if (outcome.end != wizard::BidEnd::Complete) return {};
-    int status = -1;
-    fs::path back = convert(bid, folder, locale, &status);
-    EXPECT_EQ(status, 0) << bid;
-    if (back.empty()) return {};
-    return pricedPositions(back, locale);
-}
-
-void expectSamePrices(const PricedPositions& priced, const PricedPositions& back, const std::string& what)
-{
-    for (const auto& [oz, prices] : back)
-        if (!priced.count(oz)) ADD_FAILURE() << what << ": " << oz << " steht im Angebot, aber nicht in der Mappe";
-    for (const auto& [oz, prices] : priced) {
-        auto it = back.find(oz);
-        if (it == back.end()) {
-            ADD_FAILURE() << what << ": " << oz << " fehlt im Angebot";
-            continue;
-        }
-        EXPECT_EQ(it->second.unitPrice, prices.unitPrice) << what << " " << oz;
-        // A position without a total (a kind without one) reads back with 0.
-        EXPECT_EQ(it->second.total, prices.total.empty() ? "0,00" : prices.total) << what << " " << oz;
-    }
-}
-
 }  // namespace
 
 TEST(RoundTrip, EveryTenderSampleComesBackAsABidWithItsPrices)
@@ -85,10 +46,9 @@ TEST(RoundTrip, EveryTenderSampleComesBackAsABidWithItsPrices)
         fs::path priced = folder / "priced.xlsx";
         int firstRow = priceEveryPosition(converted, priced, locale);
         ASSERT_GT(firstRow, 0) << tender;
-        wizard::BidFormat format;
-        PricedPositions back = bidAndBack(priced, firstRow, folder, locale, &format);
-        (format == wizard::BidFormat::P84 ? sawP84 : sawD84) = true;
-        expectSamePrices(pricedPositions(priced, locale), back, tender);
+        BidBack back = writeBidAndConvertBack(priced, firstRow, folder, locale);
+        (back.format == wizard::BidFormat::P84 ? sawP84 : sawD84) = true;
+        expectSamePositionPrices(pricedPositions(priced, locale), back.positions, tender, locale);
     }
     EXPECT_TRUE(sawD84);
     EXPECT_TRUE(sawP84);
