@@ -309,7 +309,9 @@ void Gaeb2000Reader::readPosition()
         sheet.cells(r, 1).setValue(ordinal);
         auto price = [](const std::string& text) { return trimBlanks(text).empty() ? 0.0 : readFileNumber(text); };
         if (!layout_.isBid()) {
-            sheet.cells(r, 3).setValue(readFileNumber(quantity));
+            // A quantity still to be determined comes blank or not at all: its cell stays
+            // empty, and the unit, prices and label go in as for any position.
+            if (!trimBlanks(quantity).empty()) sheet.cells(r, 3).setValue(readFileNumber(quantity));
             sheet.cells(r, 4).setValue(unit);
             ctx_.ui.pumpMessages();
             layout_.writeTenderPrices(r, price(unitPrice), withTotal);

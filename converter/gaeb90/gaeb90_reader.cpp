@@ -456,7 +456,10 @@ void Gaeb90Reader::sa21()
         ctx_.ui.pumpMessages();
         priceRow_ = row;
         if (tenderPhase()) {
-            positions().cells(row, 3).setValue(readQuantity(quantity, ctx_.locale));
+            // A quantity still to be determined stands blank in the file: its cell stays
+            // empty, and the unit, prices and label go in as for any position.
+            if (!trimBlanks(quantity).empty())
+                positions().cells(row, 3).setValue(readQuantity(quantity, ctx_.locale));
             positions().cells(row, 4).setValue(text(unit));
             ctx_.ui.pumpMessages();
             const bool withTotal = !kindText_.empty() && kindText_ != "NEN";

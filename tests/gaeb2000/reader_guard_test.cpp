@@ -112,6 +112,34 @@ TEST(Positions, AQuantityThatIsNoNumberReportsAndTheTextsStartOnThePositionRow)
     EXPECT_EQ(run->pos(10, 2), "Text B");
 }
 
+TEST(Positions, ABlankOrMissingQuantityLeavesOnlyTheQuantityCellEmpty)
+{
+    // Other programs leave the quantity of a position still to be measured blank, or omit it.
+    const char* quantityLines[] = {"[Menge][end]\r\n", "[Menge]   [end]\r\n", ""};
+    for (const char* quantityLine : quantityLines) {
+        const std::string open = "#begin[Position]\r\n[OZ]01010010[end]\r\n" + std::string(quantityLine) +
+                                 "[ME]psch[end]\r\n[EP]12.5[end]\r\n[Kurztext]Text A[end]\r\n#end[Position]\r\n";
+        const std::string bill =
+            billHead() + open + position("01010020", "2", "[Kurztext]Text B[end]\r\n") + billTail();
+        auto run = convertText(bill, richOptions());
+        EXPECT_TRUE(run->ui.messages.empty()) << quantityLine << run->messages();
+        EXPECT_FALSE(run->ctx->errorsReported) << quantityLine;
+        EXPECT_EQ(run->pos(8, 1), "01.01.0010") << quantityLine;
+        EXPECT_EQ(run->pos(8, 2), "*** Normalposition, Typ NNN") << quantityLine;
+        EXPECT_EQ(run->pos(8, 3), "") << quantityLine;
+        EXPECT_EQ(run->pos(8, 4), "psch") << quantityLine;
+        EXPECT_EQ(run->pos(8, 5), "=ROUND($G$8*$H$8,2)") << quantityLine;
+        EXPECT_EQ(run->pos(8, 6), "=ROUND($C$8*$E$8,2)") << quantityLine;
+        EXPECT_EQ(run->pos(8, 7), "12.5") << quantityLine;
+        EXPECT_EQ(run->pos(8, 8), "1") << quantityLine;
+        EXPECT_EQ(run->pos(9, 2), "Text A") << quantityLine;
+        EXPECT_EQ(run->pos(10, 1), "01.01.0020") << quantityLine;
+        EXPECT_EQ(run->pos(10, 3), "2") << quantityLine;
+        EXPECT_EQ(run->pos(10, 4), "m2") << quantityLine;
+        EXPECT_EQ(run->pos(11, 2), "Text B") << quantityLine;
+    }
+}
+
 TEST(Positions, AMaskLetterReportsThePositionAndEndsTheArea)
 {
     std::string head = billHead();

@@ -139,13 +139,39 @@ TEST(Positions, BlankOrUnconvertibleUnitPrices)
 
 TEST(Positions, QuantityThatIsNoNumberLeavesTheRowWithItsOzOnly)
 {
-    auto run = convertSource(header("83") + recordFile({rec21("01020010", "NNN", "", "m2"), rec25("Short")}),
-                             calcAndRound());
+    auto run = convertSource(
+        header("83") + recordFile({rec21("01020010", "NNN", "0000ABC0000", "m2"), rec25("Short")}), calcAndRound());
     ASSERT_EQ(run->messages().size(), 1u);
-    EXPECT_EQ(run->messages()[0], "Prozedur sa21\n\nEConvertError : '        ,   ' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(run->messages()[0], "Prozedur sa21\n\nEConvertError : '0000ABC0,000' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(8, 2), pad("Short", 70));  // the next row-writing record takes the same row
     EXPECT_EQ(run->pos(8, 3), "");
+}
+
+TEST(Positions, BlankQuantityLeavesOnlyTheQuantityCellEmpty)
+{
+    // Other programs leave the quantity of a position still to be measured blank.
+    auto run = convertSource(header("83") + recordFile({rec21("01020010", "NNN", "", "psch"), rec25("Short A"),
+                                                        rec23("", "00001234500"),
+                                                        rec21("01020020", "NNN", "00000012500", "m2"),
+                                                        rec25("Short B")}),
+                             calcAndRound());
+    EXPECT_TRUE(run->messages().empty());
+    EXPECT_FALSE(run->ctx->errorsReported);
+    EXPECT_EQ(run->pos(8, 1), "01.02.0010");
+    EXPECT_EQ(run->pos(8, 2), "*** Normalposition, Typ NNN");
+    EXPECT_EQ(run->pos(8, 3), "");
+    EXPECT_EQ(run->pos(8, 4), "psch");
+    EXPECT_EQ(run->pos(8, 5), "=ROUND($G$8*$H$8,2)");
+    EXPECT_EQ(run->pos(8, 6), "=ROUND($C$8*$E$8,2)");
+    EXPECT_EQ(run->pos(8, 7), "1234.5");
+    EXPECT_EQ(run->pos(8, 8), "1");
+    EXPECT_EQ(run->pos(9, 2), pad("Short A", 70));
+    EXPECT_EQ(run->pos(10, 1), "01.02.0020");
+    EXPECT_EQ(run->pos(10, 3), "12.5");
+    EXPECT_EQ(run->pos(10, 4), "m2  ");
+    EXPECT_EQ(run->pos(11, 2), pad("Short B", 70));
+    EXPECT_EQ(run->layout->positionRow, 12);
 }
 
 TEST(Positions, BidRecord23IsAPositionWithItsPrices)
