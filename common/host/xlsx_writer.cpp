@@ -432,22 +432,59 @@ private:
         return repaired.c_str();
     }
 
-    /// A cell text as the file keeps it: valid UTF-8, and a literal "_xHHHH_" protected.
-    /// Readers decode "_xHHHH_" to a character (libxlsxwriter writes control characters
-    /// so), so a text that holds such a sequence itself gets its "_" written as "_x005F_".
+    /// A cell text as the file keeps it: valid UTF-8 in which every character survives.
+    /// XML 1.0 cannot carry NUL, the other C0 controls but tab and line feed, U+FFFE and
+    /// U+FFFF, and a reader turns a raw carriage return into a line feed; these are
+    /// written as "_xHHHH_", which readers decode back to the character. A text that holds
+    /// such a sequence itself gets its "_" written as "_x005F_" so it stays literal.
+    /// Works on the whole string: a NUL must not end the text early.
     static const char* cellText(const std::string& text, std::string& repaired)
     {
-        const char* valid = utf8(text, repaired);
-        std::string_view v(valid);
-        if (v.find("_x") == std::string_view::npos || !holdsEscapeLike(v)) return valid;
-        std::string protectedText;
-        protectedText.reserve(v.size() + 16);
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (escapeLikeAt(v, i)) protectedText += "_x005F";
-            protectedText += v[i];
+        std::string_view v = text;
+        if (!common::isValidUtf8(text)) {
+            repaired = common::validUtf8(text);
+            v = repaired;
         }
-        repaired = std::move(protectedText);
+        if (!needsEscaping(v)) return v.data();
+        std::string out;
+        out.reserve(v.size() + 16);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            auto byte = static_cast<unsigned char>(v[i]);
+            if (byte < 0x20 && byte != '\t' && byte != '\n') {
+                appendEscape(out, byte);
+            } else if (nonCharacterAt(v, i)) {
+                appendEscape(out, byte == 0xEF && v[i + 2] == '\xBE' ? 0xFFFE : 0xFFFF);
+                i += 2;
+            } else {
+                if (escapeLikeAt(v, i)) out += "_x005F";
+                out += v[i];
+            }
+        }
+        repaired = std::move(out);
         return repaired.c_str();
+    }
+
+    static bool needsEscaping(std::string_view s)
+    {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            auto byte = static_cast<unsigned char>(s[i]);
+            if ((byte < 0x20 && byte != '\t' && byte != '\n') || nonCharacterAt(s, i) || escapeLikeAt(s, i))
+                return true;
+        }
+        return false;
+    }
+
+    /// U+FFFE or U+FFFF (UTF-8 EF BF BE / EF BF BF) starts at i.
+    static bool nonCharacterAt(std::string_view s, std::size_t i)
+    {
+        return i + 2 < s.size() && s[i] == '\xEF' && s[i + 1] == '\xBF' && (s[i + 2] == '\xBE' || s[i + 2] == '\xBF');
+    }
+
+    static void appendEscape(std::string& out, unsigned codePoint)
+    {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "_x%04X_", codePoint);
+        out += buffer;
     }
 
     static bool escapeLikeAt(std::string_view s, std::size_t i)
@@ -456,13 +493,6 @@ private:
         for (std::size_t k = i + 2; k < i + 6; ++k)
             if (!std::isxdigit(static_cast<unsigned char>(s[k]))) return false;
         return true;
-    }
-
-    static bool holdsEscapeLike(std::string_view s)
-    {
-        for (std::size_t i = s.find("_x"); i != std::string_view::npos; i = s.find("_x", i + 1))
-            if (escapeLikeAt(s, i)) return true;
-        return false;
     }
 
     void writeView()

@@ -270,3 +270,26 @@ TEST(LibreOffice, ComputesTheSameValuesAndShowsTheSameSheets)
     EXPECT_EQ(csvCell(sums, 5, 2), "2228.08");
     EXPECT_EQ(csvCell(sums, 5, 1), "Gesamt");
 }
+
+TEST(LibreOffice, OpensAWorkbookWithTextsXmlCannotHold)
+{
+    fs::path soffice = findSoffice();
+    if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    Application app{common::LocaleSettings::german()};
+    Workbook& book = app.addWorkbook();
+    Worksheet& sheet = book.sheet(1);
+    sheet.setName("Texte");
+    sheet.cells(1, 1).setValue(std::string("a\0b", 3));
+    sheet.cells(2, 1).setValue("x\x01y");
+    sheet.cells(3, 1).setValue("\xEF\xBF\xBF");
+    sheet.cells(4, 1).setValue("_x0041_");
+    sheet.cells(5, 1).setValue("Ende");
+    fs::path xlsx = testsupport::scratchDir() / "texts.xlsx";
+    book.saveAs(xlsx.string());
+
+    Converted lo = convertWithLibreOffice(soffice, xlsx);
+    ASSERT_TRUE(lo.sheets.count("Texte")) << "LibreOffice refused the file";
+    const CsvTable& table = lo.sheets["Texte"];
+    EXPECT_EQ(csvCell(table, 4, 1), "_x0041_");
+    EXPECT_EQ(csvCell(table, 5, 1), "Ende");
+}

@@ -3,6 +3,7 @@
 #include "common/errors.hpp"
 #include "common/host/dump.hpp"
 #include "common/host/xlsx_reader.hpp"
+#include "common/host/xlsx_writer.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -736,3 +737,34 @@ TEST(XlsxReader, ABillTheHostSavedAndLibreOfficeSavedAgainReadsAsItWas)
     };
     EXPECT_EQ(comparable(dumpWorkbook(opened)), comparable(dumpWorkbook(book)));
 }
+
+// Every character of a text comes back from a saved workbook, whether the writer kept
+// the strings shared or inline.
+class XlsxRoundTrip : public ::testing::TestWithParam<bool> {};
+
+TEST_P(XlsxRoundTrip, TextsXmlCannotHoldComeBackWhole)
+{
+    const std::string texts[] = {
+        std::string("a\0b", 3), "x\x01y", "\xEF\xBF\xBF", "\xEF\xBF\xBE", "_x0041_", "_x005F_", "cr\r\nlf", "\x1F_x00",
+    };
+    Application app;
+    Workbook& book = app.addWorkbook();
+    int row = 1;
+    for (const std::string& t : texts) book.sheet(1).cells(row++, 1).setValue(t);
+    fs::path file = testsupport::scratchDir() / "texts.xlsx";
+    XlsxWriteOptions options;
+    options.constantMemory = GetParam();
+    writeXlsx(book, file.string(), options);
+
+    Application readerApp;
+    auto read = readXlsx(readerApp, file.string());
+    row = 1;
+    for (const std::string& t : texts) {
+        const Cell* cell = read->sheet(1).cellAt(row++, 1);
+        ASSERT_NE(cell, nullptr) << t;
+        EXPECT_EQ(cell->text, t);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, XlsxRoundTrip, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "ConstantMemory" : "InMemory"; });

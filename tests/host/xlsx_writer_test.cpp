@@ -196,14 +196,28 @@ TEST_P(XlsxWriterModes, TextIsWrittenAsValidUtf8)
     EXPECT_NE(strings.find("Stra\xEF\xBF\xBD" "e \xC3\xA4"), std::string::npos);
 }
 
-TEST_P(XlsxWriterModes, ControlCharactersAndLiteralEscapesSurviveInText)
+TEST_P(XlsxWriterModes, CharactersXmlCannotHoldAreWrittenAsEscapes)
 {
+    // Readers decode _xHHHH_: what XML forbids is encoded, a literal sequence protected.
+    struct Case {
+        std::string text, written;
+    };
+    const Case cases[] = {
+        {std::string("a\0b", 3), "a_x0000_b"},
+        {"a\x01" "b _x0041_ c", "a_x0001_b _x005F_x0041_ c"},
+        {"x\x1Fy\rz", "x_x001F_y_x000D_z"},
+        {"p\xEF\xBF\xBFq", "p_xFFFF_q"},
+        {"p\xEF\xBF\xBEq", "p_xFFFE_q"},
+        {"tab\tand\nline", "tab\tand\nline"},
+    };
     SmallBill bill;
-    bill.positions.cells(12, 2).setValue(std::string("a\x01" "b _x0041_ c"));
+    int row = 12;
+    for (const Case& c : cases) bill.positions.cells(row++, 2).setValue(c.text);
     SavedPackage p = save(bill.book, GetParam());
     std::string strings = p.positions + p.sharedStrings;
-    // Readers decode _xHHHH_: the control character is encoded, the literal text protected.
-    EXPECT_NE(strings.find("a_x0001_b _x005F_x0041_ c"), std::string::npos) << strings;
+    for (const Case& c : cases) EXPECT_NE(strings.find(c.written), std::string::npos) << c.written << "\n" << strings;
+    EXPECT_EQ(strings.find('\x01'), std::string::npos);
+    EXPECT_EQ(strings.find("\xEF\xBF\xBF"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, XlsxWriterModes, ::testing::Bool(),
