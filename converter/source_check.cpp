@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -71,7 +73,99 @@ bool isAcceptedPhase(const std::string& phase)
     return false;
 }
 
+
+// How much of an XML file is read to find its root element: the prolog before it holds
+// at most a declaration, comments, processing instructions and a document type.
+constexpr std::size_t kXmlHeadBytes = 1 << 20;
+
+// The head of an XML file as single bytes: UTF-16 (with or without byte order mark) is
+// narrowed to one byte a unit, any character beyond ASCII standing as 0x80; a UTF-8 byte
+// order mark is dropped. Markup is ASCII, so that is all the root search needs.
+std::string narrowedXmlHead(const std::string& head)
+{
+    auto at = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
+    const bool twoBytes = head.size() >= 2;
+    const bool markLittle = twoBytes && at(0) == 0xFF && at(1) == 0xFE;
+    const bool markBig = twoBytes && at(0) == 0xFE && at(1) == 0xFF;
+    // Without a mark the zero byte beside the first "<" tells the order.
+    const bool bareLittle = !markLittle && !markBig && twoBytes && at(0) != 0 && at(1) == 0;
+    const bool bareBig = !markLittle && !markBig && twoBytes && at(0) == 0 && at(1) != 0;
+    if (!markLittle && !markBig && !bareLittle && !bareBig) {
+        if (head.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) return head.substr(3);
+        return head;
+    }
+    const bool littleEndian = markLittle || bareLittle;
+    const std::size_t start = markLittle || markBig ? 2 : 0;
+    std::string narrowed;
+    narrowed.reserve(head.size() / 2);
+    for (std::size_t i = start; i + 1 < head.size(); i += 2) {
+        unsigned unit = littleEndian ? (at(i) | at(i + 1) << 8) : (at(i) << 8 | at(i + 1));
+        narrowed += unit < 0x80 ? static_cast<char>(unit) : '\x80';
+    }
+    return narrowed;
+}
+
+// The name of the root element, prefix included, when the text before it is a plain
+// prolog; nullopt when no root element can be told from the head (a malformed or cut
+// prolog is left to the XML reader, which reports it).
+std::optional<std::string> rootElementName(std::string_view xml)
+{
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t i = 0;
+    while (true) {
+        while (i < xml.size() && isSpace(xml[i])) ++i;
+        if (i >= xml.size() || xml[i] != '<') return std::nullopt;
+        std::string_view rest = xml.substr(i);
+        std::size_t end;
+        if (rest.starts_with("<?")) {
+            end = rest.find("?>");
+            if (end == std::string_view::npos) return std::nullopt;
+            i += end + 2;
+        } else if (rest.starts_with("<!--")) {
+            end = rest.find("-->", 4);
+            if (end == std::string_view::npos) return std::nullopt;
+            i += end + 3;
+        } else if (rest.starts_with("<!")) {
+            // A document type, perhaps with an internal subset in brackets and quoted
+            // texts that may hold ">".
+            int depth = 0;
+            char quote = 0;
+            std::size_t k = 2;
+            for (; k < rest.size(); ++k) {
+                char c = rest[k];
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '[') {
+                    ++depth;
+                } else if (c == ']') {
+                    --depth;
+                } else if (c == '>' && depth <= 0) {
+                    break;
+                }
+            }
+            if (k >= rest.size()) return std::nullopt;
+            i += k + 1;
+        } else {
+            std::size_t k = 1;
+            while (k < rest.size() && !isSpace(rest[k]) && rest[k] != '/' && rest[k] != '>') ++k;
+            if (k == 1 || k >= rest.size()) return std::nullopt;
+            return std::string(rest.substr(1, k - 1));
+        }
+    }
+}
+
 }  // namespace
+
+bool SourceCheck::xmlRootIsGaeb(const std::string& head)
+{
+    std::optional<std::string> root = rootElementName(narrowedXmlHead(head));
+    if (!root) return true;
+    std::string_view name = *root;
+    if (auto colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+    return asciiUpperCase(std::string(name)) == "GAEB";
+}
 
 SourceKind SourceCheck::kindOfFirstLine(const std::string& firstLine)
 {
@@ -103,6 +197,21 @@ SourceCheckResult SourceCheck::run(const std::string& sourcePath, const std::str
             return result;
         }
         result.kind = kindOfFirstLine(firstLine);
+        if (result.kind == SourceKind::GaebXml) {
+            // An XML file is a bill only when its root element is GAEB; any other XML
+            // document is no file this program knows, and no GAEB 90 either.
+            std::string head(kXmlHeadBytes, '\0');
+            std::rewind(in.get());
+            head.resize(std::fread(head.data(), 1, head.size(), in.get()));
+            if (std::ferror(in.get())) {
+                ui_.message(unreadableMessage, common::Icon::Error);
+                result.kind = SourceKind::Unknown;
+                result.unreadable = true;
+                return result;
+            }
+            if (!xmlRootIsGaeb(head)) result.kind = SourceKind::Unknown;
+            return result;
+        }
     }
     if (result.kind != SourceKind::Unknown) return result;
 

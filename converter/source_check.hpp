@@ -54,7 +54,8 @@ public:
     ///   unreadable source:   path + " kann nicht geöffnet werden!"
     ///   copy not creatable:  "d83.tmp kann nicht erstellt werden!"
     ///   refused phase:       "Die Austauschphase " + phase + "\r" + "wird nicht unterstützt!"
-    /// A file of no known kind gets no message.
+    /// A file of no known kind gets no message; an XML file whose root element is not
+    /// GAEB is of no known kind.
     SourceCheckResult run(const std::string& sourcePath, const std::string& tempFolder);
 
     /// `dateigroesse`: the copy's size in bytes div 82 (a full record line of 80
@@ -66,6 +67,12 @@ public:
     /// ("<?xml version="), compared without regard to letter case; the XML test comes
     /// second and wins when both match. Unknown otherwise.
     static SourceKind kindOfFirstLine(const std::string& firstLine);
+
+    /// Whether the head of an XML file (UTF-8, a single-byte code page or UTF-16) has
+    /// GAEB as its root element, with or without a namespace prefix and compared without
+    /// regard to letter case as the XML reader does. True when the head shows no root
+    /// element, so the XML reader reports what is wrong with the file.
+    static bool xmlRootIsGaeb(const std::string& head);
 
 private:
     common::Ui& ui_;

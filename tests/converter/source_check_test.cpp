@@ -115,6 +115,45 @@ INSTANTIATE_TEST_SUITE_P(
         FirstLineCase{"BothMarkersOtherOrder", "<?xml version=\"1.0\"?>#begin[GAEB]\n", SourceKind::GaebXml}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ---- the root element of an XML file -------------------------------------------------
+
+struct RootCase {
+    const char* name;
+    std::string content;
+    SourceKind kind;
+};
+
+class XmlRoot : public SourceCheckTest, public ::testing::WithParamInterface<RootCase> {};
+
+TEST_P(XmlRoot, OnlyAGaebRootIsABill)
+{
+    auto c = check(GetParam().content, "bill.x83");
+    EXPECT_EQ(c->result.kind, GetParam().kind);
+    EXPECT_FALSE(c->result.phaseRejected);
+    // Another XML document is refused like any file of no known kind: in silence, without
+    // a copy.
+    EXPECT_TRUE(c->ui.messages.empty()) << c->ui.messages.front().text;
+    EXPECT_FALSE(c->result.copy);
+    EXPECT_EQ(filesInTemp(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roots, XmlRoot,
+    ::testing::Values(
+        RootCase{"Other", "<?xml version=\"1.0\"?><Other/>", SourceKind::Unknown},
+        RootCase{"OtherWithNamespace", "<?xml version=\"1.0\"?>\n<x:Other xmlns:x=\"urn:x\"><GAEB/></x:Other>", SourceKind::Unknown},
+        RootCase{"OtherBelowPrologue",
+                 "<?xml version=\"1.0\"?>\n<!-- <GAEB> -->\n<?pi <GAEB>?>\n<!DOCTYPE Other [<!ENTITY e \"<GAEB>\">]>\n<Other>&e;</Other>",
+                 SourceKind::Unknown},
+        RootCase{"OtherInUtf16", bytes("\xFF\xFE<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0" "1\0\"\0?\0>\0<\0O\0/\0>\0"), SourceKind::Unknown},
+        RootCase{"Gaeb", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA86/3.3\"><Award/></GAEB>", SourceKind::GaebXml},
+        RootCase{"GaebWithPrefix", "<?xml version=\"1.0\"?>\n<g:GAEB xmlns:g=\"http://www.gaeb.de/GAEB_DA_XML/DA86/3.3\"/>", SourceKind::GaebXml},
+        RootCase{"GaebBelowPrologue", "<?xml version=\"1.0\"?>\n<!-- bill -->\n<!DOCTYPE GAEB>\n<GAEB>\n</GAEB>", SourceKind::GaebXml},
+        RootCase{"GaebInUtf16BigEndian", bytes("\xFE\xFF\0<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0" "1\0\"\0?\0>\0<\0G\0A\0E\0B\0>"), SourceKind::GaebXml},
+        // No root to be seen: the XML reader is left to report the broken file.
+        RootCase{"NoRootYet", "<?xml version=\"1.0\"?>\n<!-- cut", SourceKind::GaebXml}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SourceCheckTest, MarkerBelowTheFirstLineIsNotRecognised)
 {
     for (const std::string& content : {std::string("\n<?xml version=\"1.0\"?>\n<GAEB/>\n"),
