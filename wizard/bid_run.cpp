@@ -50,10 +50,16 @@ void BidRun::stopOnFailure(int TableRow, const std::string& message, const std::
     }
 }
 
-void BidRun::checkNoErrorValue(int TableRow, std::string_view text, const std::string& label) const
+bool BidRun::negativePrices(int TableRow) const
 {
-    if (text.starts_with('#'))
-        stopAt(TableRow, "Der " + label + " zeigt den Fehlerwert " + std::string(text) + ",\nin der Zeile ");
+    std::string_view unitPrice = table_.cell(4, TableRow), total = table_.cell(5, TableRow);
+    bool negative = negativeAmount(unitPrice);
+    if (negativeAmount(total) && !negative)
+        stopAt(TableRow, "E-Preis und G-Preis mit verschiedenen Vorzeichen in der Zeile ");
+    for (auto [text, label] : {std::pair{unitPrice, "E-Preis"}, std::pair{total, "G-Preis"}})
+        if (text.starts_with('#'))
+            stopAt(TableRow, std::string("Der ") + label + " zeigt den Fehlerwert " + std::string(text) + ",\nin der Zeile ");
+    return negative;
 }
 
 bool BidRun::reportOnFailure(const std::string& title, const std::function<void()>& step) const

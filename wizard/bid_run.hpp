@@ -60,6 +60,9 @@ public:
     std::string_view cell(int column, int TableRow) const { return table_.cell(column, TableRow); }
     int rowCount() const { return table_.rowCount(); }
 
+    /// A row of a position's text: neither an ordinal number nor a quantity.
+    bool isTextRow(int TableRow) const { return cell(0, TableRow).empty() && cell(2, TableRow).empty(); }
+
     /// The sheet row the person sees for a table row.
     int sheetRow(int TableRow) const { return TableRow + 1 + removedLineCount_; }
 
@@ -78,9 +81,11 @@ public:
     /// Stops when the number of the position at `TableRow` has another shape than `FirstOz`.
     void checkOzShape(int TableRow, std::string_view FirstOz) const;
 
-    /// Stops when a price cell shows an error value ("#DIV/0!", "#VALUE!"): reduced to its
-    /// digits it would read as a price of 0, and a wrong price in a bid costs the contract.
-    void checkNoErrorValue(int TableRow, std::string_view text, const std::string& label) const;
+    /// Whether the prices of the position at `TableRow` are negative: its unit price
+    /// (column E) decides the sign of both amounts. Stops when the total's sign differs,
+    /// since one sign serves both, and when a price cell shows an error value ("#DIV/0!"),
+    /// which reduced to its digits would read as a price of 0.
+    bool negativePrices(int TableRow) const;
 
     /// Runs `step`; any failure but a stop becomes a stop with `message` at `TableRow`
     /// (or without a row when `TableRow` is negative).

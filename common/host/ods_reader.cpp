@@ -9,6 +9,7 @@
 // its kin) says how many decimals and whether digits are grouped; that becomes the host's
 // locale-free format code, so the host shows each figure as LibreOffice did in the user's
 // locale. Formulas keep the result LibreOffice stored, as with the .xlsx reader.
+#include "common/host/package_reading.hpp"
 #include "common/host/ods_reader.hpp"
 
 #include "common/codepage.hpp"
@@ -45,14 +46,6 @@ constexpr long long kMaxDigits = 20;
 
 const char* const kSpreadsheetType = "application/vnd.oasis.opendocument.spreadsheet";
 const char* const kTemplateType = "application/vnd.oasis.opendocument.spreadsheet-template";
-
-/// A reason why the file cannot be read; readOds puts it into the user's message.
-class ReadFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void fail(const std::string& reason) { throw ReadFailure(reason); }
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -1008,22 +1001,7 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
 
 std::unique_ptr<Workbook> readOds(Application& app, const std::string& path, const XlsxReadLimits& limits)
 {
-    auto failure = [&](const std::string& reason) {
-        return common::EFileError("Die Arbeitsmappe " + path + " kann nicht gelesen werden: " + reason);
-    };
-    try {
-        return readPackage(app, path, limits);
-    } catch (const ReadFailure& e) {
-        throw failure(e.what());
-    } catch (const ZipError& e) {
-        throw failure(e.what());
-    } catch (const common::EHostError& e) {
-        throw failure(e.what());
-    } catch (const std::bad_alloc&) {
-        throw failure("zu wenig Arbeitsspeicher");
-    } catch (const std::length_error&) {
-        throw failure("zu wenig Arbeitsspeicher");
-    }
+    return readingWorkbookFile(path, [&] { return readPackage(app, path, limits); });
 }
 
 }  // namespace host

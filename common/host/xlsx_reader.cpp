@@ -5,6 +5,7 @@
 // Values come as their writers stored them: a formula keeps both its text and the result the
 // saving program computed, so the workbook shows the figures the user saw there even where
 // this host does not compute the formula itself.
+#include "common/host/package_reading.hpp"
 #include "common/host/xlsx_reader.hpp"
 
 #include "common/codepage.hpp"
@@ -32,14 +33,6 @@ constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
 // The spreadsheet allows as many sheets as memory holds; a hostile file must not.
 constexpr int kMaxSheets = 4096;
-
-/// A reason why the file cannot be read; readXlsx puts it into the user's message.
-class ReadFailure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void fail(const std::string& reason) { throw ReadFailure(reason); }
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -1136,22 +1129,7 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
 
 std::unique_ptr<Workbook> readXlsx(Application& app, const std::string& path, const XlsxReadLimits& limits)
 {
-    auto failure = [&](const std::string& reason) {
-        return common::EFileError("Die Arbeitsmappe " + path + " kann nicht gelesen werden: " + reason);
-    };
-    try {
-        return readPackage(app, path, limits);
-    } catch (const ReadFailure& e) {
-        throw failure(e.what());
-    } catch (const ZipError& e) {
-        throw failure(e.what());
-    } catch (const common::EHostError& e) {
-        throw failure(e.what());
-    } catch (const std::bad_alloc&) {
-        throw failure("zu wenig Arbeitsspeicher");
-    } catch (const std::length_error&) {
-        throw failure("zu wenig Arbeitsspeicher");
-    }
+    return readingWorkbookFile(path, [&] { return readPackage(app, path, limits); });
 }
 
 }  // namespace host

@@ -116,7 +116,7 @@ void P84Writer::write(const std::string& FirstOz)
             } else {
                 TableRow = row + 1;
                 // The position's text rows are passed over.
-                while (TableRow < run_.rowCount() && run_.cell(0, TableRow).empty() && run_.cell(2, TableRow).empty()) {
+                while (TableRow < run_.rowCount() && run_.isTextRow(TableRow)) {
                     run_.showRow(TableRow);
                     run_.writeprogress(TableRow);
                     ++TableRow;
@@ -207,12 +207,7 @@ void P84Writer::createPosition(int row)
         run_.stopAt(row, "Positionsnummer mit mehr als 100 Stellen in der Zeile ");
     std::string_view unitPriceText = run_.cell(4, row);
     std::string_view totalText = run_.cell(5, row);
-    bool negative = negativeAmount(unitPriceText);
-    if (negativeAmount(totalText) && !negative)
-        run_.stopAt(row, "E-Preis und G-Preis mit verschiedenen Vorzeichen in der Zeile ");
-
-    run_.checkNoErrorValue(row, unitPriceText, "E-Preis");
-    run_.checkNoErrorValue(row, totalText, "G-Preis");
+    bool negative = run_.negativePrices(row);
 
     char decimal = settings_.locale.decimalSeparator;
     auto amount = [&](std::string_view text, int decimals, int integerDigits, const char* what) {
@@ -257,7 +252,7 @@ void P84Writer::createKurztexte(int row, std::string& longTextStart)
 int P84Writer::createLangtexte(int row, std::string text)
 {
     for (; row < run_.rowCount(); ++row) {
-        if (!run_.cell(0, row).empty() || !run_.cell(2, row).empty()) break;
+        if (!run_.isTextRow(row)) break;
         std::string_view t = trimBlanks(run_.cell(1, row));
         if (!t.empty() && !holdsMarker(t, kRowMarkers)) text += "\r\n" + withCrLf(t);
         run_.showRow(row);

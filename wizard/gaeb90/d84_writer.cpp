@@ -177,14 +177,8 @@ void D84Writer::create23csv(int row)
     if (pos_toolong(oz) > 9) run_.stopAt(row, "Positionsnummer mit mehr als 9 Stellen in der Zeile ");
     std::string_view unitPriceText = run_.cell(4, row);
     std::string_view totalText = run_.cell(5, row);
-    bool negative = negativeAmount(unitPriceText);
-    // One sign column serves both amounts, so a total whose sign differs from its unit
-    // price's cannot be written without changing one of them.
-    if (negativeAmount(totalText) && !negative)
-        run_.stopAt(row, "E-Preis und G-Preis mit verschiedenen Vorzeichen in der Zeile ");
+    bool negative = run_.negativePrices(row);
     std::string sign = negative ? "-" : " ";
-    run_.checkNoErrorValue(row, unitPriceText, "E-Preis");
-    run_.checkNoErrorValue(row, totalText, "G-Preis");
 
     char decimal = settings_.locale.decimalSeparator;
     auto amount = [&](std::string_view text, int decimals, int width, const char* what, const char* name) {
@@ -221,7 +215,7 @@ int D84Writer::create26csv(int row)
 {
     const int first = row;
     for (; row < run_.rowCount(); ++row) {
-        if (!run_.cell(0, row).empty() || !run_.cell(2, row).empty()) break;
+        if (!run_.isTextRow(row)) break;
         std::string_view text = trimBlanks(run_.cell(1, row));
         if (!text.empty() && !holdsMarker(text, kTextRowMarkers)) LangText26(text, row);
         run_.showRow(row);
