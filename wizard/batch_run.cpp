@@ -65,16 +65,15 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
         return ExitStopped;
     }
 
-    if (!request.firstRowGiven) {
-        if (int row = book->firstPositionRow()) data.FirstPositionRow = row;
-    }
+    const int firstPosition = book->firstPositionRow();
+    if (!request.firstRowGiven && firstPosition) data.FirstPositionRow = firstPosition;
     std::string FirstOz = book->cellText(data.FirstPositionRow, 1);
     FirstRowCheck check = book->checkFirstRow(data.FirstPositionRow);
     if (!check.passed) {
         ui.message("In der Excel-Zeile " + std::to_string(data.FirstPositionRow) +
                        " steht in Spalte A keine Ordnungszahl" + (FirstOz.empty() ? "" : " (\"" + FirstOz + "\")") +
                        ".\nBitte die Zeile der ersten Angebotsposition angeben (--first-row)" +
-                       (book->firstPositionRow() ? ", z.B. " + std::to_string(book->firstPositionRow()) : std::string()) +
+                       (firstPosition ? ", z.B. " + std::to_string(firstPosition) : std::string()) +
                        ".",
                    common::Icon::Error);
         return ExitNoFirstPosition;

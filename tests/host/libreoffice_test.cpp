@@ -22,25 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path findSoffice()
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        fs::path candidate = fs::path(dir) / "soffice";
-        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
-std::string shellQuoted(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 /// A private LibreOffice profile that computes every formula of an .xlsx on load instead
 /// of keeping the stored results.
 fs::path recalculatingProfile(const fs::path& folder)
@@ -105,11 +86,11 @@ Converted convertWithLibreOffice(const fs::path& soffice, const fs::path& xlsx)
     fs::path profile = recalculatingProfile(folder);
     fs::path out = folder / "csv";
     // Filter options: comma, double quotes, UTF-8, from line 1, values not as shown, every sheet.
-    std::string command = "timeout 120 " + shellQuoted(soffice.string()) + " -env:UserInstallation=" +
-                          shellQuoted("file://" + profile.string()) +
+    std::string command = "timeout 120 " + testsupport::shellQuoted(soffice.string()) + " -env:UserInstallation=" +
+                          testsupport::shellQuoted("file://" + profile.string()) +
                           " --headless --norestore --convert-to "
                           "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1'"
-                          " --outdir " + shellQuoted(out.string()) + " " + shellQuoted(xlsx.string()) + " 2>&1";
+                          " --outdir " + testsupport::shellQuoted(out.string()) + " " + testsupport::shellQuoted(xlsx.string()) + " 2>&1";
     Converted result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -234,7 +215,7 @@ void expectSameValue(const Worksheet& sheet, int row, int column, const std::str
 
 TEST(LibreOffice, ComputesTheSameValuesAndShowsTheSameSheets)
 {
-    fs::path soffice = findSoffice();
+    fs::path soffice = testsupport::findSoffice();
     if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     PricedBill bill;
     fs::path folder = testsupport::scratchDir();
@@ -273,7 +254,7 @@ TEST(LibreOffice, ComputesTheSameValuesAndShowsTheSameSheets)
 
 TEST(LibreOffice, OpensAWorkbookWithTextsXmlCannotHold)
 {
-    fs::path soffice = findSoffice();
+    fs::path soffice = testsupport::findSoffice();
     if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     Application app{common::LocaleSettings::german()};
     Workbook& book = app.addWorkbook();

@@ -345,25 +345,6 @@ TEST(OdsReader, RepeatedEmptyCellsCostNothingAndRepeatedValuesAreCapped)
 
 namespace {
 
-fs::path findSoffice()
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        fs::path candidate = fs::path(dir) / "soffice";
-        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
-std::string shellQuoted(const std::string& s)
-{
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 /// A priced bill as the bidder fills it in: texts with the list separator, quotes, line
 /// breaks and runs of blanks, prices and quantities in their formats, and the totals.
 Workbook& buildPricedBill(Application& app)
@@ -416,7 +397,7 @@ Workbook& buildPricedBill(Application& app)
 
 TEST(OdsReader, ABillLibreOfficeSavedAsOdsShowsWhatTheHostShowed)
 {
-    fs::path soffice = findSoffice();
+    fs::path soffice = testsupport::findSoffice();
     if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     fs::path dir = testsupport::scratchDir();
     fs::path profile = dir / "profile";
@@ -432,10 +413,10 @@ TEST(OdsReader, ABillLibreOfficeSavedAsOdsShowsWhatTheHostShowed)
         Application app(common::LocaleSettings::german());
         buildPricedBill(app).saveAs((dir / "in" / "Angebot.xlsx").string());
     }
-    std::string command = "timeout 180 " + shellQuoted(soffice.string()) + " -env:UserInstallation=" +
-                          shellQuoted("file://" + profile.string()) + " --headless --norestore --convert-to ods --outdir " +
-                          shellQuoted((dir / "out").string()) + " " + shellQuoted((dir / "in" / "Angebot.xlsx").string()) +
-                          " >" + shellQuoted((dir / "soffice.log").string()) + " 2>&1";
+    std::string command = "timeout 180 " + testsupport::shellQuoted(soffice.string()) + " -env:UserInstallation=" +
+                          testsupport::shellQuoted("file://" + profile.string()) + " --headless --norestore --convert-to ods --outdir " +
+                          testsupport::shellQuoted((dir / "out").string()) + " " + testsupport::shellQuoted((dir / "in" / "Angebot.xlsx").string()) +
+                          " >" + testsupport::shellQuoted((dir / "soffice.log").string()) + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::readFile(dir / "soffice.log");
     fs::path ods = dir / "out" / "Angebot.ods";
     ASSERT_TRUE(isOdsPackage(ods.string())) << testsupport::readFile(dir / "soffice.log");

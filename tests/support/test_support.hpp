@@ -26,6 +26,12 @@ void writeFile(const std::filesystem::path& path, const std::string& content);
 /// A fresh private folder for one test's files, removed at exit.
 std::filesystem::path scratchDir();
 
+/// LibreOffice's soffice on the PATH, the independent spreadsheet program the tests open
+/// our files with; empty when it is not installed.
+std::filesystem::path findSoffice();
+/// `text` in single quotes for the shell, a quote inside written as '\''.
+std::string shellQuoted(const std::string& text);
+
 }  // namespace testsupport
 
 /// Skips the current test cleanly when the sample folder is absent.

@@ -26,25 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace wizardtest;
 
-fs::path findSoffice()
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        fs::path candidate = fs::path(dir) / "soffice";
-        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
-std::string quoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 /// Whether the C library has `name`, so that LibreOffice started with it would run in it.
 bool localeInstalled(const char* name)
 {
@@ -91,10 +72,10 @@ std::string saveWithLibreOffice(const fs::path& soffice, const fs::path& profile
     std::string environment;
     if (localeInstalled(setting.systemLocale))
         environment = std::string("env LC_ALL=") + setting.systemLocale + " LANG=" + setting.systemLocale + " ";
-    std::string command = "timeout 300 " + environment + quoted(soffice.string()) +
-                          " -env:UserInstallation=" + quoted("file://" + profile.string()) +
-                          " --headless --norestore --convert-to " + ending + " --outdir " + quoted(outdir.string());
-    for (const fs::path& workbook : workbooks) command += " " + quoted(workbook.string());
+    std::string command = "timeout 300 " + environment + testsupport::shellQuoted(soffice.string()) +
+                          " -env:UserInstallation=" + testsupport::shellQuoted("file://" + profile.string()) +
+                          " --headless --norestore --convert-to " + ending + " --outdir " + testsupport::shellQuoted(outdir.string());
+    for (const fs::path& workbook : workbooks) command += " " + testsupport::shellQuoted(workbook.string());
     command += " 2>&1";
     std::string log;
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -117,7 +98,7 @@ class LibreOfficeRoundTrip : public testing::TestWithParam<Setting> {};
 
 TEST_P(LibreOfficeRoundTrip, ABidFromTheWorkbookLibreOfficeSavedKeepsEveryPrice)
 {
-    fs::path soffice = findSoffice();
+    fs::path soffice = testsupport::findSoffice();
     if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     REQUIRE_SAMPLES();
     const Setting& setting = GetParam();
