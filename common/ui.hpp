@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ public:
     /// The check window ("Prüflauf. Bitte warten..") while the source check copies a
     /// GAEB 90 file: shown with true, closed with false.
     virtual void showCheckWindow(bool) {}
+    /// Runs one long step that cannot pump messages itself, such as parsing a whole XML
+    /// file or saving the workbook. The work must not touch the Ui. The windows run it
+    /// beside their event loop, so that they repaint and the elapsed time keeps counting;
+    /// everywhere else it simply runs. Whatever the work throws reaches the caller.
+    virtual void runLongStep(const std::function<void()>& work) { work(); }
 };
 
 /// Passes everything on to another Ui and notes whether a message with only an OK
@@ -57,6 +63,7 @@ public:
     void setProgress(std::int64_t p) override { inner_.setProgress(p); }
     void stepProgress() override { inner_.stepProgress(); }
     void showCheckWindow(bool shown) override { inner_.showCheckWindow(shown); }
+    void runLongStep(const std::function<void()>& work) override { inner_.runLongStep(work); }
 
 private:
     Ui& inner_;
