@@ -123,40 +123,42 @@ Range::Range(Worksheet& sheet, int firstRow, int firstColumn, int lastRow, int l
 {
 }
 
+template <class F> void Range::forEachValueTarget(F&& write)
+{
+    const int lastRow = wholeColumns_ ? std::min(r2_, sheet_->lastRow()) : r2_;
+    const int lastColumn = wholeRows_ ? std::min(c2_, sheet_->lastColumn()) : c2_;
+    for (int r = r1_; r <= lastRow; ++r)
+        for (int c = c1_; c <= lastColumn; ++c) write(r, c, sheet_->cellRef(r, c));
+    sheet_->workbook().touch();
+}
+
 void Range::setValue(std::string_view text)
 {
-    Workbook& book = sheet_->workbook();
-    for (int r = r1_; r <= std::min(r2_, wholeColumns_ ? sheet_->lastRow() : r2_); ++r)
-        for (int c = c1_; c <= c2_; ++c) {
-            Cell& cell = sheet_->cellRef(r, c);
-            CellStyle style = sheet_->effectiveStyle(r, c);
-            bool textFormat = style.numberFormat && *style.numberFormat == "@";
-            std::optional<double> number;
-            if (!textFormat) number = book.locale().tryStrToFloat(text);
-            if (number) {
-                cell.kind = CellKind::Number;
-                cell.number = *number;
-                cell.text.clear();
-            } else {
-                cell.kind = text.empty() ? CellKind::Empty : CellKind::Text;
-                cell.text.assign(text);
-                cell.number = 0;
-            }
+    const common::LocaleSettings& locale = sheet_->workbook().locale();
+    forEachValueTarget([&](int r, int c, Cell& cell) {
+        CellStyle style = sheet_->effectiveStyle(r, c);
+        bool textFormat = style.numberFormat && *style.numberFormat == "@";
+        std::optional<double> number;
+        if (!textFormat) number = locale.tryStrToFloat(text);
+        if (number) {
+            cell.kind = CellKind::Number;
+            cell.number = *number;
+            cell.text.clear();
+        } else {
+            cell.kind = text.empty() ? CellKind::Empty : CellKind::Text;
+            cell.text.assign(text);
+            cell.number = 0;
         }
-    book.touch();
+    });
 }
 
 void Range::setValue(double number)
 {
-    Workbook& book = sheet_->workbook();
-    for (int r = r1_; r <= r2_; ++r)
-        for (int c = c1_; c <= c2_; ++c) {
-            Cell& cell = sheet_->cellRef(r, c);
-            cell.kind = CellKind::Number;
-            cell.number = number;
-            cell.text.clear();
-        }
-    book.touch();
+    forEachValueTarget([&](int, int, Cell& cell) {
+        cell.kind = CellKind::Number;
+        cell.number = number;
+        cell.text.clear();
+    });
 }
 
 void Range::setFormula(std::string_view formula)
@@ -165,16 +167,12 @@ void Range::setFormula(std::string_view formula)
         setValue(formula);
         return;
     }
-    Workbook& book = sheet_->workbook();
-    for (int r = r1_; r <= r2_; ++r)
-        for (int c = c1_; c <= c2_; ++c) {
-            Cell& cell = sheet_->cellRef(r, c);
-            cell.kind = CellKind::Formula;
-            cell.text.assign(formula);
-            cell.number = 0;
-            cell.cacheState = 0;
-        }
-    book.touch();
+    forEachValueTarget([&](int, int, Cell& cell) {
+        cell.kind = CellKind::Formula;
+        cell.text.assign(formula);
+        cell.number = 0;
+        cell.cacheState = 0;
+    });
 }
 
 std::string Range::text() const { return sheet_->displayText(r1_, c1_); }

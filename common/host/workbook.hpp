@@ -147,6 +147,10 @@ public:
 
 private:
     template <class F> void forEachStyleTarget(F&& apply);
+    /// Calls write(cell) for each cell a value goes into. Whole columns and whole rows end
+    /// at the sheet's used rows and columns: a value for "C:C" fills what the sheet holds,
+    /// not a million cells.
+    template <class F> void forEachValueTarget(F&& write);
     Worksheet* sheet_;
     int r1_, c1_, r2_, c2_;
     bool wholeColumns_, wholeRows_;

@@ -150,3 +150,30 @@ TEST(WorkbookModel, RenamingASheetRecomputesFormulasThatNameIt)
     book.sheet("Positionsteil").setName("Anders");
     EXPECT_EQ(sums.cells(2, 2).text(), "");  // the formula names no sheet any more
 }
+
+// A value for whole columns or rows fills the cells the sheet holds, and never grows the
+// sheet to its last row or column (that took hundreds of megabytes for one call).
+TEST(WorkbookModel, ValuesForWholeColumnsAndRowsStayInTheUsedCells)
+{
+    struct Case {
+        const char* address;
+        void (*write)(Range);
+    };
+    const Case cases[] = {
+        {"C:C", [](Range r) { r.setValue(2.5); }},
+        {"C:C", [](Range r) { r.setValue("x"); }},
+        {"C:D", [](Range r) { r.setFormula("=1+1"); }},
+        {"2:3", [](Range r) { r.setValue(2.5); }},
+        {"2:3", [](Range r) { r.setFormula("=1+1"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        Application app;
+        Worksheet& sheet = app.addWorkbook().sheet(1);
+        sheet.cells(10, 5).setValue("last");
+        c.write(sheet.range(c.address));
+        EXPECT_EQ(sheet.lastRow(), 10);
+        EXPECT_EQ(sheet.lastColumn(), 5);
+        EXPECT_FALSE(sheet.cells(3, 3).text().empty());
+    }
+}
