@@ -16,6 +16,16 @@ constexpr int kZoomWithCalcColumns = 80;
 constexpr int kZoomWithoutCalcColumns = 85;
 // An OZ mask longer than this needs the wider column A (XML).
 constexpr std::size_t kLongMaskCharacters = 6;
+// A column's width counts characters of the workbook's font (Calibri 11: 7 pixels each,
+// plus 5 pixels of padding per column, at 96 pixels per inch).
+constexpr double kPixelsPerCharacter = 7;
+constexpr double kPaddingPixels = 5;
+constexpr double kPointsPerPixel = 0.75;
+// Where Calibri is missing, LibreOffice prints with DejaVu Sans, whose digits are about
+// a quarter wider; a page that fits only in Calibri would lose its price columns there.
+constexpr double kSubstituteFontReserve = 1.25;
+constexpr double kA4LongSidePoints = 841.89;
+constexpr double kDefaultColumnWidth = 8.43;
 
 FinishingVariant gaeb90Finishing()
 {
@@ -227,18 +237,34 @@ void Finishing::setUpPage()
     if (variant_.announcePageLayout) ctx_.ui.setStatus("Seitenlayout-Formatierung..");
     ctx_.ui.setStatus("Layout-Formatierung..");
     host::PageSetup& page = s.pageSetup();
-    page.zoom = variant_.pageZoom;
+    const double margin = host::Application::inchesToPoints(kMarginInches);
+    // The prices must print beside their positions: the zoom stays where columns A to F
+    // fit one landscape page across, and otherwise the print is fitted to that width.
+    page.paperSize = host::xl::PaperA4;
+    if (printsOnePageWide(printedColumnWidths(), variant_.pageZoom, margin)) {
+        page.zoom = variant_.pageZoom;
+    } else {
+        page.zoom.reset();
+        page.fitToPages = host::FitToPages{1, 0};
+    }
     page.orientation = host::xl::Landscape;
     page.printTitleRows = "$7:$7";
     page.printArea = "$A:$F";
     page.centerHorizontally = true;
-    const double margin = host::Application::inchesToPoints(kMarginInches);
     page.leftMargin = margin;
     page.rightMargin = margin;
     page.topMargin = margin;
     page.bottomMargin = margin;
     page.headerMargin = host::Application::inchesToPoints(0);
     page.footerMargin = host::Application::inchesToPoints(0);
+}
+
+bool printsOnePageWide(const std::vector<double>& columnWidths, int zoom, double marginPoints)
+{
+    double pixels = 0;
+    for (double width : columnWidths) pixels += width * kPixelsPerCharacter + kPaddingPixels;
+    const double printed = pixels * kPointsPerPixel * zoom / 100.0 * kSubstituteFontReserve;
+    return printed <= kA4LongSidePoints - 2 * marginPoints;
 }
 
 host::Worksheet& Finishing::positions()
@@ -254,6 +280,17 @@ std::string Finishing::ozMask() const
     // A reader that did not hand the mask over still wrote it into the header block.
     if (layout_.positionsSheet) return layout_.positionsSheet->cells(5, 2).text();
     return {};
+}
+
+std::vector<double> Finishing::printedColumnWidths()
+{
+    // A to D get their widths only after the page setup; E and F have theirs from the layout.
+    std::vector<double> widths = {widthOfColumnA(), variant_.widthB, variant_.widthC, variant_.widthD};
+    for (int column : {5, 6}) {
+        const host::ColumnSettings* settings = positions().columnSettings(column);
+        widths.push_back(settings && settings->width ? *settings->width : kDefaultColumnWidth);
+    }
+    return widths;
 }
 
 double Finishing::widthOfColumnA() const

@@ -57,6 +57,12 @@ struct FinishingVariant {
     static const FinishingVariant& forKind(SourceKind kind);
 };
 
+/// Whether columns of these widths (in characters, as a sheet keeps them) print one page
+/// wide on landscape A4 at `zoom` per cent, within margins of `marginPoints` on each side.
+/// The estimate allows for the font a spreadsheet program substitutes on a machine that
+/// lacks the workbook's own, which prints the same columns wider.
+bool printsOnePageWide(const std::vector<double>& columnWidths, int zoom, double marginPoints);
+
 /// The finishing of one run's workbook.
 class Finishing {
 public:
@@ -70,6 +76,8 @@ public:
     std::string closingMessage(const std::string& savedPath) const;
     /// Column A's width on "Positionsteil" for this run (XML: by the OZ mask).
     double widthOfColumnA() const;
+    /// The widths of the printed columns A to F, as they will stand once the sheet is shown.
+    std::vector<double> printedColumnWidths();
 
 private:
     void perform(FinishingStep step);

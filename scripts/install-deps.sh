@@ -11,7 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libreoffice-calc-nogui
   xvfb xauth imagemagick
-  pandoc weasyprint fonts-dejavu-core
+  pandoc weasyprint fonts-dejavu-core poppler-utils
 )
 
 missing=()

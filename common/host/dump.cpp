@@ -143,6 +143,10 @@ void dumpPage(const PageSetup& page, std::string& out)
     out += "  page ";
     out += page.orientation == xl::Landscape ? "landscape" : "portrait";
     if (page.zoom) out += ", zoom " + std::to_string(*page.zoom);
+    if (page.fitToPages)
+        out += ", fit to " + std::to_string(page.fitToPages->wide) + " wide by " +
+               (page.fitToPages->tall ? std::to_string(page.fitToPages->tall) : std::string("any")) + " tall";
+    if (page.paperSize) out += ", paper " + std::to_string(page.paperSize);
     if (!page.printTitleRows.empty()) out += ", title rows " + common::validUtf8(page.printTitleRows);
     if (!page.printArea.empty()) out += ", area " + common::validUtf8(page.printArea);
     if (page.centerHorizontally) out += ", centered horizontally";

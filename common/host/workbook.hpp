@@ -37,6 +37,7 @@ inline constexpr int HAlignLeft = -4131;
 inline constexpr int HAlignGeneral = 1;
 inline constexpr int Portrait = 1;
 inline constexpr int Landscape = 2;
+inline constexpr int PaperA4 = 9;
 inline constexpr int Continuous = 1;
 inline constexpr int Hairline = 1;
 inline constexpr int ColorBlue = 16711680;   // BGR: 0xFF0000 is blue
@@ -156,9 +157,22 @@ private:
     bool wholeColumns_, wholeRows_;
 };
 
+/// PageSetup.Zoom = False with FitToPagesWide and FitToPagesTall: the print is scaled so
+/// that it takes so many pages across and down; 0 down means as many as the rows need.
+struct FitToPages {
+    int wide = 1;
+    int tall = 0;
+    bool operator==(const FitToPages&) const = default;
+};
+
 /// The printed page of a sheet.
 struct PageSetup {
     std::optional<int> zoom;
+    /// Overrides the zoom when set.
+    std::optional<FitToPages> fitToPages;
+    /// PaperSize: xl::PaperA4 and the other codes of the spreadsheet programs; 0 leaves
+    /// the paper to the printer.
+    int paperSize = 0;
     int orientation = xl::Portrait;
     std::string printTitleRows;  ///< "$7:$7"
     std::string printArea;       ///< "$A:$F"

@@ -957,6 +957,18 @@ private:
             // Programs state the scale of 100 % that every sheet starts with; it is no setting.
             if (auto scale = attrInteger(setup, "scale"); scale && *scale >= 10 && *scale <= 400 && *scale != 100)
                 page.zoom = static_cast<int>(*scale);
+            if (auto paper = attrInteger(setup, "paperSize"); paper && *paper > 0 && *paper <= 255)
+                page.paperSize = static_cast<int>(*paper);
+            // The pages to fit count only when the sheet says it is fitted; without that
+            // flag, programs print at the scale.
+            if (attrFlag(child(child(worksheet, "sheetPr"), "pageSetUpPr"), "fitToPage", false)) {
+                auto pages = [&](const char* name) {
+                    auto n = attrInteger(setup, name);
+                    return n && *n >= 0 && *n <= 32767 ? static_cast<int>(*n) : 1;
+                };
+                page.fitToPages = FitToPages{pages("fitToWidth"), pages("fitToHeight")};
+                page.zoom.reset();
+            }
         }
         if (attrFlag(child(worksheet, "printOptions"), "horizontalCentered", false)) page.centerHorizontally = true;
     }

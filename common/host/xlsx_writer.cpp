@@ -519,6 +519,10 @@ private:
     {
         const PageSetup& page = sheet_.pageSetup();
         if (page.zoom) worksheet_set_print_scale(out_, static_cast<std::uint16_t>(std::clamp(*page.zoom, 10, 400)));
+        if (page.fitToPages)
+            worksheet_fit_to_pages(out_, static_cast<std::uint16_t>(std::clamp(page.fitToPages->wide, 0, 32767)),
+                                   static_cast<std::uint16_t>(std::clamp(page.fitToPages->tall, 0, 32767)));
+        if (page.paperSize > 0 && page.paperSize <= 255) worksheet_set_paper(out_, static_cast<std::uint8_t>(page.paperSize));
         if (page.orientation == xl::Landscape) worksheet_set_landscape(out_);
         if (auto rows = parseArea(page.printTitleRows)) check(worksheet_repeat_rows(out_, rows->firstRow, rows->lastRow), 1, 1);
         if (auto area = parseArea(page.printArea))

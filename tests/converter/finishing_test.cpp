@@ -93,7 +93,12 @@ TEST_P(FinishingPerKind, PageSetupWidthsViewAndClosingMessage)
 
         host::Worksheet& s = b.positions();
         const host::PageSetup& page = s.pageSetup();
-        EXPECT_EQ(page.zoom, k.pageZoom);
+        // Columns A to F of every reader are wider than a landscape page at the reader's
+        // zoom, so the print is fitted to one page across.
+        EXPECT_EQ(FinishingVariant::forKind(k.kind).pageZoom, k.pageZoom);
+        EXPECT_FALSE(page.zoom);
+        EXPECT_EQ(page.fitToPages, (host::FitToPages{1, 0}));
+        EXPECT_EQ(page.paperSize, host::xl::PaperA4);
         EXPECT_EQ(page.orientation, host::xl::Landscape);
         EXPECT_EQ(page.printTitleRows, "$7:$7");
         EXPECT_EQ(page.printArea, "$A:$F");
@@ -142,6 +147,28 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"XmlLongMask", SourceKind::GaebXml, "2222441", 65, 23, 146, 10, 8,
                  "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The zoom stays where the columns fit across a landscape A4 page, with room for a wider
+// substitute font; otherwise the print is fitted to the page width.
+TEST(Finishing, ZoomIsKeptOnlyWhereColumnsAToFFitOnePageAcross)
+{
+    const double centimetre = 72.0 / 2.54;
+    struct Case {
+        std::vector<double> widths;
+        int zoom;
+        bool fits;
+    } cases[] = {
+        {{20, 60, 12, 8, 10, 12}, 75, true},
+        {{20, 100, 12, 8, 10, 12}, 75, false},   // GAEB 90's columns
+        {{20, 150, 12, 8, 10, 10}, 65, false},   // GAEB 2000's columns
+        {{20, 150, 12, 8, 10, 10}, 45, true},
+        {{}, 400, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        EXPECT_EQ(converter::printsOnePageWide(c.widths, c.zoom, centimetre), c.fits);
+    }
+}
 
 TEST(Finishing, XmlMaskHandedOverWinsOverTheHeaderCell)
 {

@@ -622,6 +622,22 @@ TEST(XlsxReader, AWorkbookTheHostSavedReadsBackAsItWas)
     EXPECT_EQ(dumpWorkbook(opened), written);
 }
 
+TEST(XlsxReader, APrintFittedToThePageWidthReadsBackWithItsPaper)
+{
+    Application app(common::LocaleSettings::german());
+    Workbook& book = buildBill(app);
+    PageSetup& page = book.sheet("Positionsteil").pageSetup();
+    page.zoom.reset();
+    page.fitToPages = FitToPages{1, 0};
+    page.paperSize = xl::PaperA4;
+    fs::path path = testsupport::scratchDir() / "Gefittet.xlsx";
+    book.saveAs(path.string());
+    const PageSetup& opened = app.openWorkbook(path.string()).sheet("Positionsteil").pageSetup();
+    EXPECT_FALSE(opened.zoom);
+    EXPECT_EQ(opened.fitToPages, (FitToPages{1, 0}));
+    EXPECT_EQ(opened.paperSize, xl::PaperA4);
+}
+
 // ------------------------------------------------------------------ a workbook LibreOffice saved
 
 namespace {
@@ -728,6 +744,9 @@ TEST(XlsxReader, ABillTheHostSavedAndLibreOfficeSavedAgainReadsAsItWas)
             std::string line = dump.substr(start, end - start);
             start = end + 1;
             if (line.rfind("  view ", 0) == 0) continue;
+            // LibreOffice states its own paper on every sheet it saves.
+            if (auto at = line.find(", paper "); at != std::string::npos)
+                line.erase(at, line.find_first_not_of("0123456789", at + 8) - at);
             for (const char* margin : {" header 36.85", " footer 36.85"})
                 if (auto at = line.find(margin); at != std::string::npos) line.erase(at, std::strlen(margin));
             if (line.size() >= 9 && line.compare(line.size() - 9, 9, ", margins") == 0) line.resize(line.size() - 9);
