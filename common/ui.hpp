@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,16 @@ public:
     /// beside their event loop, so that they repaint and the elapsed time keeps counting;
     /// everywhere else it simply runs. Whatever the work throws reaches the caller.
     virtual void runLongStep(const std::function<void()>& work) { work(); }
+    /// The workbook could not be saved at `failedTarget`: the place the person chooses
+    /// instead, or nothing when they cancel. Only the windows can ask; everywhere else
+    /// there is nothing to choose and the conversion is not saved.
+    virtual std::optional<std::string> chooseOtherWorkbookPath(const std::string& /*failedTarget*/)
+    {
+        return std::nullopt;
+    }
+    /// The saved workbook is shown in the desktop's spreadsheet program, the way the
+    /// converter hands its work over. Batch mode and tests leave the file where it is.
+    virtual void showWorkbook(const std::string& /*path*/) {}
 };
 
 /// Passes everything on to another Ui and notes whether a message with only an OK
@@ -64,6 +75,11 @@ public:
     void stepProgress() override { inner_.stepProgress(); }
     void showCheckWindow(bool shown) override { inner_.showCheckWindow(shown); }
     void runLongStep(const std::function<void()>& work) override { inner_.runLongStep(work); }
+    std::optional<std::string> chooseOtherWorkbookPath(const std::string& failedTarget) override
+    {
+        return inner_.chooseOtherWorkbookPath(failedTarget);
+    }
+    void showWorkbook(const std::string& path) override { inner_.showWorkbook(path); }
 
 private:
     Ui& inner_;

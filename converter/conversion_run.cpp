@@ -12,6 +12,31 @@
 
 namespace converter {
 
+namespace {
+
+// The status line while the workbook is written, and after it the finishing's last word
+// again, which the window keeps when the run is over.
+constexpr const char* kSavingStatus = "Die Arbeitsmappe wird gespeichert..";
+constexpr const char* kFinishedStatus = "Konvertierung abgeschlossen..";
+
+// The rows of a bill (area headings, positions, their texts) stand below the heading
+// row of "Positionsteil"; the header block above it is written before anything is read.
+constexpr int kHeadingRow = 7;
+
+bool holdsABillRow(const WorkbookLayout& layout)
+{
+    const host::Worksheet* positions = layout.positionsSheet;
+    if (!positions) return false;
+    for (int row = kHeadingRow + 1; row <= positions->lastRow(); ++row)
+        for (int column = 1; column <= positions->lastColumn(); ++column) {
+            const host::Cell* cell = positions->cellAt(row, column);
+            if (cell && cell->kind != host::CellKind::Empty) return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 std::string workbookTarget(const std::string& sourcePath, const std::string& outputPath)
 {
     namespace fs = std::filesystem;
@@ -124,6 +149,15 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     outcome.readerEnd = end;
 
     if (end == ReaderEnd::StopAndDiscard) return outcome;
+    if (!holdsABillRow(layout)) {
+        // Malformed XML and the like: the reader has said why it read nothing, and an
+        // empty workbook beside the source would only look like a converted bill.
+        outcome.holdsNoBill = true;
+        ui_.message("Die Datei " + sourcePath + " enthält kein lesbares Leistungsverzeichnis.\r"
+                    "Es wurde keine Arbeitsmappe gespeichert.",
+                    common::Icon::Error);
+        return outcome;
+    }
     workbook_ = &book;
 
     std::optional<Finishing> finishing;
@@ -135,17 +169,15 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
         app_.screenUpdating = true;
     }
 
-    const std::string target = workbookTarget(sourcePath, outputPath_);
-    try {
-        outcome.savedPath = saveWorkbookAsNewFile(book, target);
-        ctx.savedWorkbookPath = outcome.savedPath;
-    } catch (const std::exception& e) {
+    ui_.setStatus(kSavingStatus);
+    outcome.savedPath = saveWhereTheUserCan(book, workbookTarget(sourcePath, outputPath_));
+    if (outcome.savedPath.empty()) {
         outcome.saveFailed = true;
-        ui_.message(common::guardedMessage(
-                        "Die Arbeitsmappe kann nicht gespeichert werden:\r" + target + "\n\n", e),
-                    common::Icon::Error);
         return outcome;
     }
+    ctx.savedWorkbookPath = outcome.savedPath;
+    ui_.setStatus(finishing ? kFinishedStatus : "");
+    ui_.showWorkbook(outcome.savedPath);
 
     if (finishing) {
         ui_.message(finishing->closingMessage(outcome.savedPath));
@@ -153,6 +185,26 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
         outcome.result = errors ? RunResult::CompletedWithErrors : RunResult::Complete;
     }
     return outcome;
+}
+
+std::string ConversionRun::saveWhereTheUserCan(host::Workbook& book, std::string target)
+{
+    for (;;) {
+        std::string saved;
+        try {
+            // A large workbook takes a while to write; the windows stay live meanwhile.
+            ui_.runLongStep([&] { saved = saveWorkbookAsNewFile(book, target); });
+            return saved;
+        } catch (const std::exception& e) {
+            ui_.message(common::guardedMessage(
+                            "Die Arbeitsmappe kann nicht gespeichert werden:\r" + target + "\n\n", e),
+                        common::Icon::Error);
+        }
+        // A read-only folder, a full disk, a CD: the person may know a better place.
+        std::optional<std::string> other = ui_.chooseOtherWorkbookPath(target);
+        if (!other || other->empty()) return {};
+        target = *other;
+    }
 }
 
 }  // namespace converter

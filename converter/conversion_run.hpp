@@ -44,8 +44,11 @@ struct RunOutcome {
     bool phaseRejected = false;
     /// The private GAEB 90 copy could not be written (the user has been told).
     bool copyFailed = false;
-    /// The workbook should have been saved but could not be (the user has been told).
+    /// The workbook should have been saved but could not be, nor where the user chose
+    /// instead (the user has been told).
     bool saveFailed = false;
+    /// The reader wrote no row of a bill, so nothing was saved (the user has been told).
+    bool holdsNoBill = false;
     /// How the reader ended, when one ran.
     std::optional<ReaderEnd> readerEnd;
 
@@ -81,17 +84,22 @@ public:
     void setReader(Reader reader) { reader_ = std::move(reader); }
 
     /// Runs check -> reader -> finishing -> save for the file; returns the outcome.
-    /// Nothing is saved when the source is refused or the reader stops with the host
-    /// still hidden; after a fatal error that leaves the workbook shown, what was read
-    /// is saved as it stands.
+    /// Nothing is saved when the source is refused, the reader stops with the host
+    /// still hidden or the reader wrote no row of a bill; after a fatal error that
+    /// leaves the workbook shown, what was read is saved as it stands. The saved
+    /// workbook is shown (Ui::showWorkbook) before the closing message.
     RunOutcome run(const std::string& sourcePath);
 
     /// The workbook of the last run, while the host holds it; null when the run made
-    /// none or the reader stopped with the host still hidden.
+    /// none, the reader stopped with the host still hidden or wrote no row of a bill.
     host::Workbook* workbook() const { return workbook_; }
 
 private:
     static ReaderEnd runReader(SourceKind kind, WorkbookLayout& layout, const std::string& readerPath);
+    /// Saves under the first free name from `target` on; when that fails, tells the user
+    /// and tries the place they choose instead, until it is saved or they cancel.
+    /// Returns the saved path, empty when nothing was saved.
+    std::string saveWhereTheUserCan(host::Workbook& book, std::string target);
     host::Application& app_;
     common::Ui& ui_;
     ConversionOptions options_;

@@ -26,8 +26,9 @@ constexpr const char* kExitStatuses =
     "Exit-Status:\n"
     "  0  vollständig: die Arbeitsmappe wurde vollständig geschrieben\n"
     "  1  konvertiert, aber mit gemeldeten Fehlern (z.B. fehlerhafte Zeilen)\n"
-    "  2  abgebrochen: Datei nicht lesbar, Austauschphase nicht unterstützt,\n"
-    "     schwerer Fehler beim Lesen oder Arbeitsmappe nicht gespeichert\n"
+    "  2  abgebrochen: Datei nicht lesbar oder ohne lesbares Leistungsverzeichnis,\n"
+    "     Austauschphase nicht unterstützt, schwerer Fehler beim Lesen oder\n"
+    "     Arbeitsmappe nicht gespeichert\n"
     "  3  Aufruf fehlerhaft (unbekannte oder falsche Optionen)\n"
     "  4  Datei nicht erkannt: weder GAEB 90 noch GAEB 2000 noch GAEB DA XML\n";
 

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -31,7 +32,9 @@
 #include <QUrl>
 
 #include <chrono>
+#include <exception>
 #include <fstream>
+#include <thread>
 
 #ifndef LUMVARO_WEB_ADDRESS
 #define LUMVARO_WEB_ADDRESS "https://www.lumvaro.de"
@@ -47,8 +50,13 @@ constexpr std::size_t maxPathLength = 250;
 const QColor purple(128, 0, 128);
 
 const char* const runningText = "Konvertierung läuft. Bitte warten..";
-// The finishing announces with this status that the run is over: the clocks stop.
+// The finishing announces with this status that the run is over: the clocks stop once
+// the workbook is saved.
 const char* const finishedText = "Konvertierung abgeschlossen..";
+
+// How often the run's progress lets the window repaint: the moving bars step every
+// 200 ms, so a quarter of that keeps them smooth.
+constexpr std::int64_t pumpIntervalMs = 50;
 
 std::int64_t nowMs()
 {
@@ -285,8 +293,8 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     // During a run the controls that could end it are disabled; the frame's close box
-    // must not end it either.
-    if (running_) {
+    // must not end it either, least of all while a long step's worker still uses the run.
+    if (running_ || inLongStep_) {
         event->ignore();
         return;
     }
@@ -325,9 +333,10 @@ void MainWindow::Button2Click()
     // The dialog starts in the folder of the file already named, if any.
     QString startFolder;
     if (!Edit1->text().isEmpty()) startFolder = QFileInfo(Edit1->text()).absolutePath();
+    // Qt's own dialog, so that it speaks German with Qt's translations wherever it runs.
     QString chosen = QFileDialog::getOpenFileName(
         this, QStringLiteral("Öffnen"), startFolder, QString::fromStdString(qtFileFilter(openDialogFilter)),
-        nullptr, QFileDialog::HideNameFilterDetails);
+        nullptr, QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return;
     Edit1->setText(QString::fromStdString(cutPath(QDir::toNativeSeparators(chosen))));
 }
@@ -394,9 +403,11 @@ void MainWindow::Button1Click()
         Button3->setFocus();
         return;
     }
-    if (!outcome.savedPath.empty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(outcome.savedPath)));
     finishRunDisplay();
+    if (outcome.saveFailed) {
+        // The user cancelled the save dialog: the conversion is gone with the program.
+        message("Die Arbeitsmappe wurde nicht gespeichert.", common::Icon::Warning);
+    }
     running_ = false;
     endProgram();
 }
@@ -495,6 +506,7 @@ void MainWindow::setControlsEnabled(bool enabled)
 void MainWindow::startRunDisplay(bool movingBars)
 {
     running_ = true;
+    finishPending_ = false;
     setControlsEnabled(false);
     Label4->setText(QString::fromUtf8(runningText));
     centreStatusLabel();
@@ -512,6 +524,7 @@ void MainWindow::startRunDisplay(bool movingBars)
 
 void MainWindow::finishRunDisplay()
 {
+    finishPending_ = false;
     if (!Timer1->isActive() && !Timer2->isActive()) return;
     Timer1->stop();
     Dauer();
@@ -557,6 +570,8 @@ void MainWindow::endProgram()
 common::Answer MainWindow::message(const std::string& text, common::Icon icon,
                                    common::Buttons buttons)
 {
+    // The closing message, or a failure after the finishing, comes when the run is over.
+    if (finishPending_) finishRunDisplay();
     const bool clockWaits = buttons == common::Buttons::YesNo && Timer1->isActive();
     if (clockWaits) Timer1->stop();
     common::Answer answer = showMessage(text, icon, buttons);
@@ -576,7 +591,78 @@ common::Answer MainWindow::showMessage(const std::string& text, common::Icon ico
 
 void MainWindow::pumpMessages()
 {
+    lastPumpMs_ = nowMs();
     QCoreApplication::processEvents();
+}
+
+void MainWindow::pumpMessagesNowAndThen()
+{
+    if (nowMs() - lastPumpMs_ >= pumpIntervalMs) pumpMessages();
+}
+
+void MainWindow::runLongStep(const std::function<void()>& work)
+{
+    // Within a run the controls are locked already; outside one, for the step's length.
+    const bool lockControls = !running_;
+    if (lockControls) setControlsEnabled(false);
+    inLongStep_ = true;
+
+    std::exception_ptr failure;
+    QEventLoop loop;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Queued: the loop belongs to this thread; a quit posted before exec() starts is
+        // still seen by it.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    // The loop may also have ended because the application quits; the worker still uses
+    // the run's state, so it is always waited for.
+    worker.join();
+
+    inLongStep_ = false;
+    if (lockControls) {
+        setControlsEnabled(true);
+        FileCheck();
+    }
+    lastPumpMs_ = nowMs();
+    if (failure) std::rethrow_exception(failure);
+}
+
+std::optional<std::string> MainWindow::chooseOtherWorkbookPath(const std::string& failedTarget)
+{
+    // The failed folder is of no use; the user's home folder is one they can write to.
+    const QString name = QFileInfo(QString::fromStdString(failedTarget)).fileName();
+    const QString chosen = showSaveDialog(QDir::home().filePath(name));
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen.toStdString();
+}
+
+QString MainWindow::showSaveDialog(const QString& suggested)
+{
+    QFileDialog dialog(this, QStringLiteral("Arbeitsmappe speichern unter"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt's own dialog, in German. No overwrite question: an existing file is never
+    // overwritten, the next free name "NAME (2).xlsx" is taken instead.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    const QFileInfo start(suggested);
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void MainWindow::showWorkbook(const std::string& path)
+{
+    if (finishPending_) finishRunDisplay();
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 void MainWindow::beep()
@@ -603,7 +689,9 @@ void MainWindow::setStatus(const std::string& status)
     Label4->setText(QString::fromStdString(status));
     centreStatusLabel();
     Label4->show();
-    if (status == finishedText) finishRunDisplay();
+    if (status == finishedText) finishPending_ = true;
+    // A new step shows at once, also when the step before it never pumped.
+    pumpMessages();
 }
 
 void MainWindow::setProgressMaximum(std::int64_t maximum)
@@ -616,12 +704,14 @@ void MainWindow::setProgress(std::int64_t position)
 {
     ProgressBar1->setValue(
         static_cast<int>(std::clamp<std::int64_t>(position, 0, ProgressBar1->maximum())));
+    pumpMessagesNowAndThen();
 }
 
 void MainWindow::stepProgress()
 {
     if (ProgressBar1->value() < ProgressBar1->maximum())
         ProgressBar1->setValue(ProgressBar1->value() + 1);
+    pumpMessagesNowAndThen();
 }
 
 void MainWindow::showCheckWindow(bool shown)

@@ -18,7 +18,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -109,6 +111,17 @@ public:
     void setProgress(std::int64_t position) override;
     void stepProgress() override;
     void showCheckWindow(bool shown) override;
+    /// Runs the work on a worker thread while this thread goes on serving the window in
+    /// a local event loop: it repaints, the clock counts and the bars move. The controls
+    /// stay disabled and the window cannot be closed until the work is done; what the
+    /// work throws is thrown again here.
+    void runLongStep(const std::function<void()>& work) override;
+    /// The save dialog, in Qt's own German form, offering the failed target's name in
+    /// the user's home folder; nothing when the user cancels.
+    std::optional<std::string> chooseOtherWorkbookPath(const std::string& failedTarget) override;
+    /// Opens the workbook in the desktop's spreadsheet program. The clocks stop here, as
+    /// the run is over once its workbook is saved.
+    void showWorkbook(const std::string& path) override;
 
 signals:
     /// The program is to end: the quit button, or a finished conversion.
@@ -118,6 +131,9 @@ protected:
     /// The message box itself, modal over this window.
     virtual common::Answer showMessage(const std::string& text, common::Icon icon,
                                        common::Buttons buttons);
+    /// The save dialog itself: `suggested` is the path it starts with; returns the
+    /// chosen path, empty when cancelled.
+    virtual QString showSaveDialog(const QString& suggested);
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,6 +156,10 @@ private:
     void stopRunDisplay();
     void showIdleProgress();
     void endProgram();
+    /// Lets the window repaint and its timers fire when the last time is a while ago;
+    /// called from the run's progress, so that every phase that reports progress stays
+    /// live without paying for an event round per record.
+    void pumpMessagesNowAndThen();
 
     // The program-wide state of a run.
     std::unique_ptr<host::Application> ExcelApp;
@@ -148,6 +168,12 @@ private:
     common::LocaleSettings locale_;
     common::CodePages codePages_;
     bool running_ = false;
+    /// A long step's worker is at work: nothing may end the window meanwhile.
+    bool inLongStep_ = false;
+    /// The finishing announced the end of the run; the clocks stop once the workbook is
+    /// saved, so that they keep counting while it is written.
+    bool finishPending_ = false;
+    std::int64_t lastPumpMs_ = 0;
     bool busy_ = false;
     bool programEnded_ = false;
     bool placed_ = false;

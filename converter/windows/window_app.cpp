@@ -1,14 +1,25 @@
 #include "converter/windows/window_app.hpp"
 
+#include "common/windows/german_translations.hpp"
 #include "converter/windows/main_window.hpp"
 
 #include <QApplication>
 
+namespace converter::windows {
+
+void setUpApplication(QCoreApplication& application)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Lumvaro 2.20.05"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("2.20.05"));
+    common::windows::installGermanTranslations(application);
+}
+
+}  // namespace converter::windows
+
 int runConverterWindows(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumvaro 2.20.05"));
-    QApplication::setApplicationVersion(QStringLiteral("2.20.05"));
+    converter::windows::setUpApplication(application);
 
     converter::windows::MainWindow window;
     QObject::connect(&window, &converter::windows::MainWindow::endRequested, &application,

@@ -7,3 +7,12 @@
 ///
 ///     int main(int argc, char** argv) { return runConverterWindows(argc, argv); }
 int runConverterWindows(int argc, char** argv);
+
+class QCoreApplication;
+
+namespace converter::windows {
+
+/// The application's name ("Lumvaro 2.20.05") and version, and Qt's own texts in German.
+void setUpApplication(QCoreApplication& application);
+
+}  // namespace converter::windows

@@ -7,10 +7,10 @@
 #include "wizard/windows/positions_preview.hpp"
 #include "wizard/windows/project_step.hpp"
 #include "wizard/windows/save_step.hpp"
-#include "wizard/windows/wizard_app.hpp"
 #include "wizard/windows/wizard_controller.hpp"
 
 #include "common/host/workbook.hpp"
+#include "common/windows/german_translations.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bietvaro 2.20.05"));
-    wizard::windows::installGermanTranslations(application);
+    common::windows::installGermanTranslations(application);
     const QStringList arguments = QCoreApplication::arguments();
     const QDir folder(arguments.size() > 1 ? arguments[1] : QStringLiteral("."));
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/Angebote-XXXXXX"));

@@ -36,12 +36,24 @@ std::string gaeb90Bill(const std::string& phase)
     return gaeb90Line(record00 + "1122PPPP090 ", 1) + gaeb90Line("01Testbill", 2) + gaeb90Line("99", 3);
 }
 
+// The same bill with one position and its short text, for the real reader.
+std::string gaeb90BillWithAPosition()
+{
+    std::string record00 = "00        83L";
+    record00.resize(62, ' ');
+    return gaeb90Line(record00 + "1122PPPP090 ", 1) + gaeb90Line("01Testbill", 2) +
+           gaeb90Line("2101010010 NNN         00000125500m2", 3) + gaeb90Line("25Wand streichen", 4) +
+           gaeb90Line("99", 5);
+}
+
 // A reader that writes the least a reader writes and ends as told.
 struct ScriptedReader {
     ReaderEnd end = ReaderEnd::Finish;
     bool reportError = false;
     bool showMessage = false;
     bool throwError = false;
+    /// Whether a row of the bill is written below the headings, or only the header block.
+    bool writeBillRow = true;
     std::vector<SourceKind> calls;
     std::vector<std::string> paths;
     std::vector<std::string> copyContents;
@@ -56,12 +68,45 @@ struct ScriptedReader {
         layout.formatTextColumns();
         layout.writeHeaderRow(1, "Projektname:", "Kita");
         layout.writeHeadings();
-        layout.positionsSheet->cells(8, 1).setValue("01.01.0010");
-        layout.writeTenderPrices(8);
+        if (writeBillRow) {
+            layout.positionsSheet->cells(8, 1).setValue("01.01.0010");
+            layout.writeTenderPrices(8);
+        }
         if (reportError) layout.context().reportFailure("Prozedur sa2\n\n", common::EHostError("kaputt"));
         if (showMessage) layout.context().ui.message("Prozedur sa21\n\nEConvertError : kaputt");
         if (throwError) throw common::EConvertError("'x' ist kein gültiger Gleitkommawert");
         return end;
+    }
+};
+
+// The recording Ui that also answers the save dialog from a script and notes when the
+// workbook was shown and which long steps ran.
+struct ScriptedUi : common::RecordingUi {
+    /// Answers to the save dialog in turn; nothing (cancel) when they run out.
+    std::deque<std::optional<std::string>> otherPaths;
+    std::vector<std::string> failedTargets;
+    std::vector<std::string> shownWorkbooks;
+    /// How many messages had been shown when the workbook was.
+    std::vector<std::size_t> messagesBeforeShown;
+    int longSteps = 0;
+
+    std::optional<std::string> chooseOtherWorkbookPath(const std::string& failedTarget) override
+    {
+        failedTargets.push_back(failedTarget);
+        if (otherPaths.empty()) return std::nullopt;
+        std::optional<std::string> next = otherPaths.front();
+        otherPaths.pop_front();
+        return next;
+    }
+    void showWorkbook(const std::string& path) override
+    {
+        shownWorkbooks.push_back(path);
+        messagesBeforeShown.push_back(messages.size());
+    }
+    void runLongStep(const std::function<void()>& work) override
+    {
+        ++longSteps;
+        work();
     }
 };
 
@@ -70,7 +115,7 @@ protected:
     fs::path dir = testsupport::scratchDir();
     fs::path temp = dir / "temp";
     host::Application app{common::LocaleSettings::german()};
-    common::RecordingUi ui;
+    ScriptedUi ui;
     ScriptedReader script;
 
     void SetUp() override { fs::create_directories(temp); }
@@ -238,6 +283,149 @@ TEST_F(ConversionRunTest, FailedSaveIsReportedAndNeverCalledComplete)
     for (const auto& m : ui.messages) EXPECT_EQ(m.text.find("Konvertierung abgeschlossen"), std::string::npos);
 }
 
+TEST_F(ConversionRunTest, FailedSaveOffersAnotherPlaceUntilItIsSaved)
+{
+    fs::path source = write("kita.d83", gaeb90Bill("83"));
+    const std::string unwritable = (dir / "no" / "such" / "kita.xlsx").string();
+    const std::string alsoUnwritable = (dir / "gone" / "kita.xlsx").string();
+    const std::string chosen = (dir / "elsewhere.xlsx").string();
+    ui.otherPaths = {alsoUnwritable, chosen};
+    RunOutcome out = runOn(source, unwritable);
+
+    EXPECT_EQ(ui.failedTargets, (std::vector<std::string>{unwritable, alsoUnwritable}));
+    EXPECT_EQ(out.savedPath, chosen);
+    EXPECT_TRUE(fs::exists(chosen));
+    EXPECT_FALSE(out.saveFailed);
+    // Every position reached the workbook: the failed attempts cost nothing of the bill.
+    EXPECT_EQ(out.result, RunResult::Complete);
+    EXPECT_EQ(out.exitStatus(), 0);
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_EQ(ui.messages[0].text.rfind("Die Arbeitsmappe kann nicht gespeichert werden:\r" + unwritable, 0), 0u);
+    EXPECT_EQ(ui.messages[1].text.rfind("Die Arbeitsmappe kann nicht gespeichert werden:\r" + alsoUnwritable, 0), 0u);
+    EXPECT_NE(ui.messages[2].text.find("Die Arbeitsmappe ist gespeichert: " + chosen), std::string::npos);
+    EXPECT_EQ(ui.shownWorkbooks, std::vector<std::string>{chosen});
+}
+
+TEST_F(ConversionRunTest, CancelledSaveDialogIsNotSaved)
+{
+    fs::path source = write("kita.d83", gaeb90Bill("83"));
+    const std::string unwritable = (dir / "no" / "such" / "kita.xlsx").string();
+    ui.otherPaths = {std::nullopt};
+    RunOutcome out = runOn(source, unwritable);
+    EXPECT_EQ(ui.failedTargets.size(), 1u);
+    EXPECT_TRUE(out.saveFailed);
+    EXPECT_TRUE(out.savedPath.empty());
+    EXPECT_EQ(out.result, RunResult::Stopped);
+    EXPECT_EQ(out.exitStatus(), 2);
+    EXPECT_TRUE(ui.shownWorkbooks.empty());
+    ASSERT_EQ(ui.messages.size(), 1u) << "no closing message";
+    EXPECT_EQ(ui.messages[0].icon, common::Icon::Error);
+}
+
+TEST_F(ConversionRunTest, WorkbookIsWrittenAsOneLongStep)
+{
+    fs::path source = write("kita.d83", gaeb90Bill("83"));
+    RunOutcome out = runOn(source);
+    EXPECT_TRUE(fs::exists(out.savedPath));
+    EXPECT_EQ(ui.longSteps, 1);
+    // What the work throws reaches the frame as before: the failure is reported.
+    ScriptedUi failing;
+    ConversionRun run(app, failing, ConversionOptions{}, common::LocaleSettings::german(), common::CodePages{});
+    run.setTempFolder(temp.string());
+    run.setOutputPath((dir / "no" / "such.xlsx").string());
+    run.setReader([this](SourceKind k, WorkbookLayout& l, const std::string& p) { return script(k, l, p); });
+    EXPECT_TRUE(run.run(source.string()).saveFailed);
+    EXPECT_EQ(failing.longSteps, 1);
+}
+
+struct ShownWorkbookCase {
+    const char* name;
+    ReaderEnd end;
+    bool shown;
+    std::size_t messagesBefore;  ///< when shown
+    std::size_t messagesAfter;   ///< the closing message, when the run finished
+};
+
+void PrintTo(const ShownWorkbookCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ShownWorkbookTest : public ConversionRunTest, public ::testing::WithParamInterface<ShownWorkbookCase> {};
+
+TEST_P(ShownWorkbookTest, SavedWorkbookIsShownBeforeTheClosingMessage)
+{
+    const ShownWorkbookCase& c = GetParam();
+    script.end = c.end;
+    RunOutcome out = runOn(write("kita.d83", gaeb90Bill("83")));
+    if (!c.shown) {
+        EXPECT_TRUE(ui.shownWorkbooks.empty());
+        return;
+    }
+    EXPECT_EQ(ui.shownWorkbooks, std::vector<std::string>{out.savedPath});
+    EXPECT_EQ(ui.messagesBeforeShown, std::vector<std::size_t>{c.messagesBefore});
+    EXPECT_EQ(ui.messages.size(), c.messagesAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ShownWorkbookTest,
+    ::testing::Values(ShownWorkbookCase{"Finished", ReaderEnd::Finish, true, 0, 1},
+                      ShownWorkbookCase{"StoppedWithWhatWasRead", ReaderEnd::StopAndKeep, true, 0, 0},
+                      ShownWorkbookCase{"StoppedHidden", ReaderEnd::StopAndDiscard, false, 0, 0}),
+    [](const ::testing::TestParamInfo<ShownWorkbookCase>& info) { return std::string(info.param.name); });
+
+// ---- a source that holds no bill ---------------------------------------------------------
+
+struct NoBillCase {
+    const char* name;
+    const char* file;
+    std::string content;
+    bool scripted;           ///< the scripted reader, writing the header block only
+    ReaderEnd scriptedEnd;
+};
+
+void PrintTo(const NoBillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NoBillTest : public ConversionRunTest, public ::testing::WithParamInterface<NoBillCase> {};
+
+TEST_P(NoBillTest, LeavesNoWorkbookAndSaysWhy)
+{
+    const NoBillCase& c = GetParam();
+    script.writeBillRow = false;
+    script.end = c.scriptedEnd;
+    fs::path source = write(c.file, c.content);
+    RunOutcome out = runOn(source, {}, c.scripted);
+
+    EXPECT_TRUE(out.holdsNoBill);
+    EXPECT_TRUE(out.savedPath.empty());
+    EXPECT_EQ(out.result, RunResult::Stopped);
+    EXPECT_EQ(out.exitStatus(), 2);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".xlsx") << entry.path();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "Die Datei " + source.string() +
+                                           " enthält kein lesbares Leistungsverzeichnis.\r"
+                                           "Es wurde keine Arbeitsmappe gespeichert.");
+    EXPECT_EQ(ui.messages.back().icon, common::Icon::Error);
+    for (const auto& m : ui.messages) EXPECT_EQ(m.text.find("Konvertierung abgeschlossen"), std::string::npos);
+    EXPECT_TRUE(ui.shownWorkbooks.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, NoBillTest,
+    ::testing::Values(
+        // The XML reader cannot load it and says so; then nothing is left to save.
+        NoBillCase{"MalformedXml", "kaputt.x83",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GAEB><Award><DP>83</DP><BoQ>\n", false,
+                   ReaderEnd::Finish},
+        NoBillCase{"Gaeb90HeaderOnly", "kopf.d83", gaeb90Bill("83"), false, ReaderEnd::Finish},
+        NoBillCase{"FinishedWithHeaderOnly", "kopf.p83", "#begin[GAEB]\r\n", true, ReaderEnd::Finish},
+        NoBillCase{"StoppedWithHeaderOnly", "kopf.p83", "#begin[GAEB]\r\n", true, ReaderEnd::StopAndKeep}),
+    [](const ::testing::TestParamInfo<NoBillCase>& info) { return std::string(info.param.name); });
+
 TEST_F(ConversionRunTest, GaebNinetyProgressMaximumIsTheRecordCount)
 {
     std::string bill = gaeb90Bill("83");
@@ -370,9 +558,20 @@ TEST_F(BatchProgram, RefusedPhaseAndMissingFileGiveTwo)
     EXPECT_EQ(execute("--batch " + quoted(dir / "missing.d83")).status, 2);
 }
 
+TEST_F(BatchProgram, SourceWithoutABillGivesTwoAndNoWorkbook)
+{
+    testsupport::writeFile(dir / "kaputt.x83", "<?xml version=\"1.0\"?>\n<GAEB><Award>\n");
+    Executed e = execute("--batch " + quoted(dir / "kaputt.x83"));
+    EXPECT_EQ(e.status, 2);
+    EXPECT_NE(e.err.find("enthält kein lesbares Leistungsverzeichnis.\nEs wurde keine Arbeitsmappe gespeichert."),
+              std::string::npos)
+        << e.err;
+    EXPECT_FALSE(fs::exists(dir / "kaputt.xlsx"));
+}
+
 TEST_F(BatchProgram, ConvertsAndSavesWithoutProgressWhenRedirected)
 {
-    testsupport::writeFile(dir / "bill.d83", gaeb90Bill("83"));
+    testsupport::writeFile(dir / "bill.d83", gaeb90BillWithAPosition());
     const fs::path target = dir / "out.xlsx";
     Executed e = execute("--batch " + quoted(dir / "bill.d83") + " -o " + quoted(target) + " --dump");
     EXPECT_TRUE(e.status == 0 || e.status == 1) << e.status << "\n" << e.err;
@@ -386,7 +585,7 @@ TEST_F(BatchProgram, ConvertsAndSavesWithoutProgressWhenRedirected)
 
 TEST_F(BatchProgram, DumpAloneTakesTheFileAsItsArgument)
 {
-    testsupport::writeFile(dir / "bill.d83", gaeb90Bill("83"));
+    testsupport::writeFile(dir / "bill.d83", gaeb90BillWithAPosition());
     Executed e = execute("--dump " + quoted(dir / "bill.d83") + " -o " + quoted(dir / "dumped.xlsx"));
     EXPECT_TRUE(e.status == 0 || e.status == 1) << e.status << "\n" << e.err;
     EXPECT_NE(e.out.find("\"Positionsteil\""), std::string::npos) << e.out;
@@ -396,7 +595,7 @@ TEST_F(BatchProgram, DumpAloneTakesTheFileAsItsArgument)
 TEST_F(BatchProgram, OnATerminalShowsProgressAndElapsedTime)
 {
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) for a terminal";
-    testsupport::writeFile(dir / "bill.d83", gaeb90Bill("83"));
+    testsupport::writeFile(dir / "bill.d83", gaeb90BillWithAPosition());
     // script(1) gives the program a terminal on standard error and copies what it wrote.
     const std::string inner = "'" + program.string() + "' --batch " + quoted(dir / "bill.d83") + " -o " +
                               quoted(dir / "tty.xlsx");

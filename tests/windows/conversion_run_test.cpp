@@ -1,5 +1,6 @@
 // Pressing OK: runs that return to idle, runs that end the program, the path cut, and
-// what the window shows at the end.
+// what the window shows at the end: the workbook opened before the closing message, the
+// save dialog when the workbook cannot be saved beside the source, no workbook without a bill.
 #include "qt_test_application.hpp"
 
 #include "converter/windows/moving_bar.hpp"
@@ -226,6 +227,127 @@ TEST_F(ConversionRunTest, ClockWaitsWhileTheRulesQuestionIsOpen)
     EXPECT_TRUE(clockStoodDuringQuestion);
     EXPECT_EQ(window->shown[0].text,
               "Sätze mit s.g. vertraglichen Regelungen gefunden.\rSollen sie mit exportiert werden?");
+}
+
+}  // namespace
+
+namespace {
+
+// A GAEB 90 bill with one position, enough for a whole run.
+std::string gaeb90BillWithAPosition()
+{
+    auto line = [](std::string body, int number) {
+        body.resize(74, ' ');
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%06d", number);
+        return body + digits + "\r\n";
+    };
+    std::string record00 = "00        83L";
+    record00.resize(62, ' ');
+    return line(record00 + "1122PPPP090 ", 1) + line("01Testbill", 2) +
+           line("2101010010 NNN         00000125500m2", 3) + line("25Wand streichen", 4) + line("99", 5);
+}
+
+class SavingTest : public ConversionRunTest {
+protected:
+    void SetUp() override
+    {
+        ConversionRunTest::SetUp();
+        // The source's folder vanishes once the bill is read, as a removed CD would:
+        // the workbook cannot be saved beside it.
+        sourceFolder = folder / "cd";
+        fs::create_directories(sourceFolder);
+        source = sourceFolder / "LV Schule.d83";
+        testsupport::writeFile(source, gaeb90BillWithAPosition());
+        window->beforeLongStep = [this] { fs::remove_all(sourceFolder); };
+    }
+
+    std::vector<fs::path> workbooksIn(const fs::path& where)
+    {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::recursive_directory_iterator(where))
+            if (entry.path().extension() == ".xlsx") found.push_back(entry.path());
+        return found;
+    }
+
+    fs::path sourceFolder, source;
+};
+
+TEST_F(SavingTest, AFailedSaveOffersTheSaveDialogAndSavesWhereTheUserChose)
+{
+    windows_test::OpenedUrls opened;
+    const fs::path chosen = folder / "anderswo.xlsx";
+    window->saveDialogAnswers = {QString::fromStdString(chosen.string())};
+    pressOk(source);
+
+    ASSERT_EQ(window->saveDialogSuggestions.size(), 1u);
+    EXPECT_EQ(fs::path(window->saveDialogSuggestions[0].toStdString()).filename(), "LV Schule.xlsx");
+    EXPECT_TRUE(fs::exists(chosen));
+    ASSERT_EQ(window->shown.size(), 2u);
+    EXPECT_EQ(window->shown[0].text.rfind("Die Arbeitsmappe kann nicht gespeichert werden:\r" +
+                                              (sourceFolder / "LV Schule.xlsx").string(), 0), 0u)
+        << window->shown[0].text;
+    EXPECT_NE(window->shown[1].text.find("Die Arbeitsmappe ist gespeichert: " + chosen.string()), std::string::npos)
+        << window->shown[1].text;
+    ASSERT_EQ(opened.urls().size(), 1u);
+    EXPECT_EQ(opened.urls()[0].toLocalFile().toStdString(), chosen.string());
+    EXPECT_TRUE(window->programEnded());
+}
+
+TEST_F(SavingTest, CancellingTheSaveDialogIsReportedAsNotSaved)
+{
+    windows_test::OpenedUrls opened;
+    pressOk(source);
+
+    EXPECT_EQ(window->saveDialogSuggestions.size(), 1u);
+    EXPECT_TRUE(workbooksIn(folder).empty());
+    EXPECT_TRUE(opened.urls().empty());
+    ASSERT_EQ(window->shown.size(), 2u);
+    EXPECT_EQ(window->shown[0].text.rfind("Die Arbeitsmappe kann nicht gespeichert werden:\r", 0), 0u);
+    EXPECT_EQ(window->shown[1].text, "Die Arbeitsmappe wurde nicht gespeichert.");
+    for (const auto& m : window->shown) EXPECT_EQ(m.text.find("Konvertierung abgeschlossen"), std::string::npos);
+    EXPECT_TRUE(window->programEnded());
+}
+
+TEST_F(ConversionRunTest, WorkbookOpensBeforeTheClosingMessageAndTheClockCountsWhileSaving)
+{
+    fs::path file = folder / "LV.d83";
+    testsupport::writeFile(file, gaeb90BillWithAPosition());
+    windows_test::OpenedUrls opened;
+    auto* clock = window->findChild<QTimer*>("Timer1");
+    std::vector<bool> clockWhileSaving;
+    window->beforeLongStep = [&] { clockWhileSaving.push_back(clock->isActive()); };
+    std::size_t openedAtClosingMessage = 0;
+    bool clockAtClosingMessage = true;
+    window->onMessage = [&](const RecordingMainWindow::Shown& shown) {
+        if (shown.text.find("Konvertierung abgeschlossen.") == std::string::npos) return;
+        openedAtClosingMessage = opened.urls().size();
+        clockAtClosingMessage = clock->isActive();
+    };
+    pressOk(file);
+
+    ASSERT_EQ(window->shown.size(), 1u);
+    EXPECT_EQ(openedAtClosingMessage, 1u) << "the workbook is open when the closing message comes";
+    EXPECT_EQ(clockWhileSaving, std::vector<bool>{true});
+    EXPECT_FALSE(clockAtClosingMessage);
+    EXPECT_EQ(opened.urls().size(), 1u);
+    EXPECT_EQ(control<QLabel>("Label4")->text(), "Konvertierung abgeschlossen..");
+}
+
+TEST_F(ConversionRunTest, MalformedXmlLeavesNoWorkbookAndSaysWhy)
+{
+    fs::path file = folder / "kaputt.x83";
+    testsupport::writeFile(file, "<?xml version=\"1.0\"?>\n<GAEB><Award><DP>83</DP>\n");
+    windows_test::OpenedUrls opened;
+    pressOk(file);
+
+    EXPECT_FALSE(fs::exists(folder / "kaputt.xlsx"));
+    EXPECT_TRUE(opened.urls().empty());
+    ASSERT_FALSE(window->shown.empty());
+    EXPECT_EQ(window->shown.back().text, "Die Datei " + file.string() +
+                                             " enthält kein lesbares Leistungsverzeichnis.\r"
+                                             "Es wurde keine Arbeitsmappe gespeichert.");
+    EXPECT_TRUE(window->programEnded());
 }
 
 }  // namespace

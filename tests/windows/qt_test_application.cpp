@@ -50,6 +50,21 @@ common::Answer RecordingMainWindow::showMessage(const std::string& text, common:
     return a;
 }
 
+QString RecordingMainWindow::showSaveDialog(const QString& suggested)
+{
+    saveDialogSuggestions.push_back(suggested);
+    if (saveDialogAnswers.empty()) return {};
+    QString answer = saveDialogAnswers.front();
+    saveDialogAnswers.pop_front();
+    return answer;
+}
+
+void RecordingMainWindow::runLongStep(const std::function<void()>& work)
+{
+    if (beforeLongStep) beforeLongStep();
+    MainWindow::runLongStep(work);
+}
+
 OpenedUrls::OpenedUrls()
 {
     recorder().urls.clear();

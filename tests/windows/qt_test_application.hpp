@@ -28,10 +28,19 @@ public:
     std::deque<common::Answer> answers;
     /// Runs while a message is "on screen", to look at the window at that moment.
     std::function<void(const Shown&)> onMessage;
+    /// Answers to the save dialog in turn; cancel (empty) when they run out.
+    std::deque<QString> saveDialogAnswers;
+    /// The paths the save dialog was offered with.
+    std::vector<QString> saveDialogSuggestions;
+    /// Runs on the window's thread just before each long step starts its work.
+    std::function<void()> beforeLongStep;
+
+    void runLongStep(const std::function<void()>& work) override;
 
 protected:
     common::Answer showMessage(const std::string& text, common::Icon icon,
                                common::Buttons buttons) override;
+    QString showSaveDialog(const QString& suggested) override;
 };
 
 /// Catches what the windows ask the desktop to open, for as long as it lives.

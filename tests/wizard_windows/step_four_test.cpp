@@ -3,8 +3,8 @@
 // preview while the program is not active, and Qt's own texts in German.
 #include "wizard_test_support.hpp"
 
+#include "common/windows/german_translations.hpp"
 #include "wizard/windows/create_step.hpp"
-#include "wizard/windows/wizard_app.hpp"
 #include "wizard/windows/open_step.hpp"
 
 #include <QCoreApplication>
@@ -105,7 +105,7 @@ TEST(WizardApplication, QtOwnTextsAreGermanWhenTheTranslationsAreInstalled)
     ensureApplication();
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!QFile::exists(folder + QStringLiteral("/qtbase_de.qm"))) GTEST_SKIP() << "qt6-translations-l10n is missing";
-    ASSERT_TRUE(wizard::windows::installGermanTranslations(*QCoreApplication::instance()));
+    ASSERT_TRUE(common::windows::installGermanTranslations(*QCoreApplication::instance()));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:"), "Datei&name:");
 }
