@@ -66,6 +66,7 @@ void GaebXmlReader::walkLevel(int level, const XmlNode& element)
             writeAreaContent(level, area);
         }
         st_.areaNumber = parentNumber;
+        area.discard();  // walked: its memory goes to the rows still to come
     }
 }
 

@@ -69,6 +69,9 @@ bool GaebXmlReader::PositionNeu(const XmlNode& itemList)
     for (const XmlNode& child : itemList.children()) {
         if (!child.hasName("Item") || !child.hasAttribute("ID") || !child.hasAttribute("RNoPart")) continue;
         writeItem(child);
+        // A written item is never read again: its memory goes to the rows still to come,
+        // so that a large bill is not held twice, as document and as workbook.
+        child.discard();
     }
 
     if (!ctx().options.createSubtotals || !layout_.subtotalsSheet) return false;
