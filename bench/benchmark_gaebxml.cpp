@@ -10,6 +10,10 @@
 // and prints the CPU seconds of both, the ratio a/b, the time per item (it must stay
 // flat: linear time) and the peak memory of the process after (a) and after (b); the
 // sizes run in increasing order, so the first peak is that of the largest conversion.
+// Goals: a ratio of at most 1.5, a peak of at most five times the file plus 100 MB.
+//
+// Then bills of four items whose long texts are 1, 4 and 16 MB each, one span of words:
+// cutting such a text into rows must cost the same per megabyte whatever its length.
 //
 //     benchmark_gaebxml [MAX_ITEMS] [FOLDER]     # defaults: 100000, a private temp folder
 #include "bench_clock.hpp"
@@ -90,6 +94,23 @@ std::string generateBill(long items)
         out += area(a1, "A" + std::to_string(a1), level1);
     }
     out += "</BoQBody></BoQ></Award></GAEB>\n";
+    return out;
+}
+
+/// A bill of four items, each with one long-text span of `megabytes` MB of words.
+std::string generateLongTextBill(int megabytes)
+{
+    const std::size_t textBytes = static_cast<std::size_t>(megabytes) << 20;
+    std::string text;
+    text.reserve(textBytes + 16);
+    for (long word = 0; text.size() < textBytes; ++word) text += (word % 23 == 0) ? "Kalksandsteinmauerwerk " : "Wand ";
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GAEB><Award><DP>83</DP><BoQ><BoQInfo>"
+                      "<BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn></BoQInfo><BoQBody><Itemlist>";
+    for (int i = 1; i <= 4; ++i)
+        out += "<Item ID=\"t" + std::to_string(i) + "\" RNoPart=\"" + std::to_string(i) +
+               "\"><Qty>1</Qty><QU>St</QU><Description><CompleteText><DetailTxt><Text><p><span>" + text +
+               "</span></p></Text></DetailTxt></CompleteText></Description></Item>";
+    out += "</Itemlist></BoQBody></BoQ></Award></GAEB>\n";
     return out;
 }
 
@@ -180,6 +201,23 @@ int main(int argc, char** argv)
                     reader / static_cast<double>(n) * 1e6, readerPeak, (bench::peakRssKb() / 1024), messages ? "  (messages shown!)" : "");
         fs::remove(source);
     }
+
+    std::printf("\n%10s %10s %10s %10s\n", "text MB", "file MB", "reader s", "s per MB");
+    for (int megabytes : {1, 4, 16}) {
+        const fs::path source = folder / ("long_" + std::to_string(megabytes) + ".x83");
+        {
+            std::ofstream file(source, std::ios::binary);
+            file << generateLongTextBill(megabytes);
+        }
+        std::vector<CellCopy> cells;
+        std::size_t messages = 0;
+        const double reader = convertAndSave(source, folder / "reader.xlsx", cells, messages);
+        const double fileMb = static_cast<double>(fs::file_size(source)) / 1e6;
+        std::printf("%10d %10.1f %10.2f %10.3f%s\n", megabytes, fileMb, reader, reader / fileMb,
+                    messages ? "  (messages shown!)" : "");
+        fs::remove(source);
+    }
+
     std::error_code ec;
     fs::remove_all(folder, ec);
     return 0;

@@ -66,6 +66,7 @@ void GaebXmlReader::walkLevel(int level, const XmlNode& element)
             writeAreaContent(level, area);
         }
         st_.areaNumber = parentNumber;
+        area.discard();  // walked: its memory goes to the rows still to come
     }
 }
 
@@ -75,11 +76,12 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
     st_.areaHeading.clear();
     st_.subtotalTitle.clear();
 
-    // A bill deeper than its breakdown has no length for this level: its number is then
-    // taken as it stands, so that the areas and items below it are still read.
+    // A bill deeper than its breakdown names no area length for this level: the mask's
+    // digits beyond the area levels belong to the item and the index, so the number is
+    // then taken as it stands, and the areas and items below it are still read.
     const std::string rnoPart = area.attribute("RNoPart").value_or("");
-    std::string ownPart = level <= st_.levelCount ? funcFormatBereich(rnoPart, maskDigit(st_.ozMask, level))
-                                                  : rnoPart + ".";
+    const bool levelNamed = level <= areaLevelCount(st_.ozMask, st_.indexLength);
+    std::string ownPart = levelNamed ? funcFormatBereich(rnoPart, maskDigit(st_.ozMask, level)) : rnoPart + ".";
     st_.areaNumber = cutToChars(level == 1 ? ownPart : st_.areaNumber + ownPart, 100);
 
     try {
@@ -98,6 +100,7 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
         }
     }
 
+    stopAtSheetEnd(layout_.positionRow);
     positions().select();
     host::Range cell = positions().cells(layout_.positionRow, 2);
     cell.setValue(st_.areaHeading);

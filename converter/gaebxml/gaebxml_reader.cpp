@@ -1,18 +1,24 @@
-// Start of a run: sheets, readability, loading, root and phase checks, the OZ mask and the
+// Start of a run: sheets, loading, root and phase checks, the OZ mask and the
 // header block.
 #include "converter/gaebxml/gaebxml_reader.hpp"
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
+#include "converter/format_after_error.hpp"
 #include "converter/gaebxml/text_rows.hpp"
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 
 namespace converter::gaebxml {
 
 namespace {
+
+// The rows a sheet holds, as in the spreadsheet program.
+constexpr int kSheetRows = 1048576;
+constexpr const char* kSheetFull =
+    "Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann (1.048.576).\r"
+    "Das Programm wird abgebrochen.";
 
 /// The exchange phases the reader accepts, compared exactly ("083" and "" are refused).
 constexpr std::array<std::string_view, 5> kAcceptedPhases = {"80", "81", "82", "83", "84"};
@@ -40,6 +46,18 @@ void GaebXmlReader::pump()
     ctx().ui.pumpMessages();
 }
 
+void GaebXmlReader::stopAtSheetEnd(int row)
+{
+    if (row <= kSheetRows) return;
+    // Every further row would fail on its own and say so: stop once instead, keeping what
+    // was read.
+    ctx().errorsReported = true;
+    ctx().stopped = true;
+    ctx().ui.message(kSheetFull, common::Icon::Error, common::Buttons::Ok);
+    formatAfterError(layout_);
+    throw RunStop{ReaderEnd::StopAndKeep};
+}
+
 ReaderEnd GaebXmlReader::gaebxml_start()
 {
     try {
@@ -52,19 +70,6 @@ ReaderEnd GaebXmlReader::gaebxml_start()
         return ReaderEnd::StopAndKeep;
     }
 
-    // The file is read once as text to make sure it can be opened at all.
-    {
-        std::ifstream in(sourcePath_, std::ios::binary);
-        std::string line;
-        while (in && std::getline(in, line)) {
-        }
-        if (!in.is_open() || in.bad()) {
-            tell("--- GAEB XML ---\rKann die Datei " + sourcePath_ + " nicht öffnen.");
-            ctx().app.visible = true;
-            ctx().stopped = true;
-            return ReaderEnd::StopAndKeep;
-        }
-    }
     return XML_start();
 }
 
@@ -73,7 +78,15 @@ ReaderEnd GaebXmlReader::XML_start()
     st_ = XmlReaderState{};
     try {
         try {
-            doc_.loadFromFile(sourcePath_);
+            // One read of the file, which also shows whether it can be opened at all. The
+            // parse is the one long call that cannot pump messages: the windows run it
+            // beside their event loop.
+            ctx().ui.runLongStep([this] { doc_.loadFromFile(sourcePath_); });
+        } catch (const common::EFileError&) {
+            tell("--- GAEB XML ---\rKann die Datei " + sourcePath_ + " nicht öffnen.");
+            ctx().app.visible = true;
+            ctx().stopped = true;
+            return ReaderEnd::StopAndKeep;
         } catch (const std::exception& e) {
             report("GAEB XML, Prozedur \"LoadFromFile\"\n", e);
             ctx().ui.setBusy(false);

@@ -36,7 +36,8 @@ struct XmlReaderState {
 /// The values of one item as read from the file (`ItemOz`, quantity, unit, prices, kind).
 struct XmlItemValues {
     std::string itemOz;                   ///< `ItemOz`
-    std::string quantity;                 ///< decimal separator of the locale
+    std::optional<double> quantity;
+    std::string unreadQuantity;           ///< a Qty that is no number, as the file writes it
     std::string unit;
     std::optional<double> unitPrice;
     std::optional<double> totalPrice;
@@ -54,10 +55,9 @@ class GaebXmlReader {
 public:
     GaebXmlReader(WorkbookLayout& layout, std::string sourcePath);
 
-    /// Names "Positionsteil", creates the optional sheets, makes sure the file can be read
-    /// and runs `XML_start`.
+    /// Names "Positionsteil", creates the optional sheets and runs `XML_start`.
     ReaderEnd gaebxml_start();
-    /// Loads the document, checks root and phase, writes the header block and walks the
+    /// Loads the document (a file that cannot be opened ends the run), checks root and phase, writes the header block and walks the
     /// bill. Finish: the frame finishes the workbook.
     ReaderEnd XML_start();
 
@@ -96,6 +96,8 @@ private:
     void tell(const std::string& text);
     void pump();
     bool isBid() const { return st_.exchangePhase == "84"; }
+    /// Ends the run with one message when `row` lies below the sheet's last row.
+    void stopAtSheetEnd(int row);
 
     void writeAreaRow(int level, const XmlNode& element, const XmlNode& area);
     void buildAreaTitle(int level, const XmlNode& area);
@@ -109,6 +111,8 @@ private:
     void writeItemCells(int row, const XmlItemValues& v);
     void writeShortText(const XmlNode& item);
     void writeLongText(const XmlNode& item);
+    /// The Text blocks and TextComplements of a DetailTxt, in document order.
+    void writeDetailText(const XmlNode& detail);
     void writeSubDescription(const XmlNode& item);
     void writeNestedText(const XmlNode& element);
     void groupLongText(int firstRow);

@@ -53,6 +53,14 @@ std::string replaceDots(std::string text, char decimalSeparator, bool all)
     return text;
 }
 
+/// The kind label of a row whose quantity is no number, with that quantity as the file
+/// writes it. The label still starts as the kind does, so the bid wizard keeps taking the
+/// cell for one the converter made.
+std::string labelWithQuantity(const std::string& kind, const std::string& quantity)
+{
+    return (kind.empty() ? std::string() : kind + ", ") + "Menge: " + quantity;
+}
+
 }  // namespace
 
 bool GaebXmlReader::PositionNeu(const XmlNode& itemList)
@@ -61,6 +69,9 @@ bool GaebXmlReader::PositionNeu(const XmlNode& itemList)
     for (const XmlNode& child : itemList.children()) {
         if (!child.hasName("Item") || !child.hasAttribute("ID") || !child.hasAttribute("RNoPart")) continue;
         writeItem(child);
+        // A written item is never read again: its memory goes to the rows still to come,
+        // so that a large bill is not held twice, as document and as workbook.
+        child.discard();
     }
 
     if (!ctx().options.createSubtotals || !layout_.subtotalsSheet) return false;
@@ -100,7 +111,16 @@ bool GaebXmlReader::readItemValues(const XmlNode& item, XmlItemValues& v)
         v.itemOz = cutToChars(oz, 100);
     });
     if (!isBid()) {
-        attempt([&] { v.quantity = cutToChars(replaceDots(requiredValue(item, "Qty"), decimal, false), 50); });
+        attempt([&] {
+            const std::string source = requiredValue(item, "Qty");
+            v.quantity = ctx().locale.tryStrToFloat(cutToChars(replaceDots(source, decimal, false), 50));
+            // A quantity that is no number would make every total above it an error value:
+            // C stays empty, the text is kept beside the kind and reported like a missing one.
+            if (!v.quantity) {
+                v.unreadQuantity = cutToChars(source, 50);
+                throw common::EConvertError("'" + source + "' ist kein gültiger Gleitkommawert");
+            }
+        });
         attempt([&] { v.unit = cutToChars(requiredValue(item, "QU"), 50); });
     }
     // A price that is not a number is a failure of reading, not of writing, so the row is
@@ -135,6 +155,7 @@ void GaebXmlReader::readItemKind(const XmlNode& item, XmlItemValues& v)
 
 void GaebXmlReader::writeItem(const XmlNode& item)
 {
+    stopAtSheetEnd(layout_.positionRow);
     XmlItemValues v;
     if (!readItemValues(item, v)) {
         tell("Fehler bei der Ermittlung von\n ItemLength " + item.attribute("RNoPart").value_or("") + "\n" +
@@ -153,7 +174,7 @@ void GaebXmlReader::writeItem(const XmlNode& item)
     pump();
     writeItemCells(row, v);
     host::Range kind = positions().cells(row, 2);
-    kind.setValue(v.itemKind);
+    kind.setValue(v.unreadQuantity.empty() ? v.itemKind : labelWithQuantity(v.itemKind, v.unreadQuantity));
     kind.setFontColor(host::xl::ColorRed);
     pump();
     layout_.positionRow = row + 1;
@@ -171,12 +192,7 @@ void GaebXmlReader::writeItemCells(int row, const XmlItemValues& v)
     host::Worksheet& s = positions();
     const bool calc = layout_.hasCalcColumns();
     if (!isBid()) {
-        if (!v.quantity.empty()) {
-            if (std::optional<double> q = ctx().locale.tryStrToFloat(v.quantity))
-                s.cells(row, 3).setValue(*q);
-            else
-                s.cells(row, 3).setValue(std::string_view(v.quantity));  // kept as it reads
-        }
+        if (v.quantity) s.cells(row, 3).setValue(*v.quantity);
         s.cells(row, 4).setValue(std::string_view(v.unit));
         pump();
         // A unit price that a tender carries goes to the base price; E stays the bidder's.
@@ -217,15 +233,21 @@ void GaebXmlReader::writeShortText(const XmlNode& item)
 
 void GaebXmlReader::writeLongText(const XmlNode& item)
 {
-    XmlNode detail = item.child("Description").child("CompleteText").child("DetailTxt");
+    writeDetailText(item.child("Description").child("CompleteText").child("DetailTxt"));
+}
+
+void GaebXmlReader::writeDetailText(const XmlNode& detail)
+{
+    // Text blocks and text complements alternate in a long text: every one of them is
+    // written, in the order of the file.
     for (const XmlNode& part : detail.children()) {
         if (part.hasName("Text")) {
             for (const XmlNode& piece : part.children()) {
                 if (piece.hasName("p"))
                     PositionsTexte(piece);
-                else if (piece.hasName("span"))
-                    SPANtext(piece);
-                else if (piece.isElement())
+                else if (piece.hasName("span") || !piece.isElement())
+                    SPANtext(piece);  // also text standing in the block without a span
+                else
                     writeNestedText(piece);
             }
         }
@@ -254,6 +276,7 @@ void GaebXmlReader::writeSubDescription(const XmlNode& item)
         else if (outline.child("span").value())
             shortText = outline;
         if (!shortText.isNull()) {
+            stopAtSheetEnd(layout_.positionRow);
             host::Range heading = positions().cells(layout_.positionRow, 2);
             heading.setValue("Unterbeschreibung:");
             heading.setFontColor(host::xl::ColorBlue);
@@ -262,12 +285,9 @@ void GaebXmlReader::writeSubDescription(const XmlNode& item)
             PositionsTexte(shortText);
         }
         if (ctx().options.onlyShortText) continue;
-        XmlNode text = complete.child("DetailTxt").child("Text");
-        if (text.child("p").child("span").value()) {
-            for (const XmlNode& p : text.childrenNamed("p")) PositionsTexte(p);
-        } else if (text.child("span").value()) {
-            PositionsTexte(text);
-        }
+        // The long text of a sub-description is read as an item's: all its blocks and
+        // complements, not only the first block.
+        writeDetailText(complete.child("DetailTxt"));
     }
 }
 

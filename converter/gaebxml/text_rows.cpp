@@ -10,15 +10,20 @@ namespace converter::gaebxml {
 std::vector<std::string> cutIntoRows(std::string_view text)
 {
     std::vector<std::string> rows;
-    while (common::codePointCount(text) > kRowWidth) {
+    // Only the next row's characters are counted, never the whole rest: a text of
+    // megabytes is cut in one pass.
+    while (!text.empty()) {
         std::string_view head = common::utf8Prefix(text, kRowWidth);
+        if (head.size() == text.size()) {
+            rows.emplace_back(text);  // the rest fits one row
+            break;
+        }
         // A blank never stands inside a multi-byte character, so a byte search is safe.
         std::size_t blank = head.rfind(' ');
         std::string_view piece = blank == std::string_view::npos ? head : head.substr(0, blank + 1);
         rows.emplace_back(piece);
         text.remove_prefix(piece.size());
     }
-    if (!text.empty()) rows.emplace_back(text);
     return rows;
 }
 

@@ -17,6 +17,16 @@ std::string replaceAll(std::string text, char from, char to)
         if (c == from) c = to;
     return text;
 }
+
+/// The pieces of an element that carry text: its spans and the text that stands in it
+/// without a span, in document order.
+std::vector<XmlNode> textPieces(const XmlNode& element)
+{
+    std::vector<XmlNode> pieces;
+    for (const XmlNode& child : element.children())
+        if (child.hasName("span") || !child.isElement()) pieces.push_back(child);
+    return pieces;
+}
 }  // namespace
 
 bool GaebXmlReader::writeRows(host::Worksheet& sheet, int column, int& cursor, std::string_view text,
@@ -26,6 +36,7 @@ bool GaebXmlReader::writeRows(host::Worksheet& sheet, int column, int& cursor, s
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool last = i + 1 == rows.size();
         const char* title = last ? lastTitle : cutTitle;
+        stopAtSheetEnd(cursor);
         try {
             sheet.cells(cursor, column).setValue(std::string_view(rows[i]));
             ++cursor;
@@ -43,7 +54,7 @@ bool GaebXmlReader::writeRows(host::Worksheet& sheet, int column, int& cursor, s
 void GaebXmlReader::PositionsTexte(const XmlNode& element)
 {
     if (!element.hasChildNodes()) return;
-    for (const XmlNode& span : element.childrenNamed("span")) {
+    for (const XmlNode& span : textPieces(element)) {
         std::optional<std::string> text;
         try {
             text = span.value();
@@ -88,15 +99,16 @@ void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
     if (complement.hasChildNodes()) {
         for (const XmlNode& part : complement.children()) {
             if (!part.hasName("ComplCaption") && !part.hasName("ComplBody") && !part.hasName("ComplTail")) continue;
-            // Every span of a part is taken, also those in its paragraphs: a body written as
-            // several spans, or as a paragraph, loses none of them.
+            // Every span of a part is taken, also those in its paragraphs, and so is text
+            // that stands there without a span: a body written as several spans, as a
+            // paragraph or as plain text loses none of it.
             try {
                 for (const XmlNode& piece : part.children()) {
                     std::vector<XmlNode> spans;
-                    if (piece.hasName("span"))
+                    if (piece.hasName("p"))
+                        spans = textPieces(piece);
+                    else if (piece.hasName("span") || !piece.isElement())
                         spans.push_back(piece);
-                    else if (piece.hasName("p"))
-                        spans = piece.childrenNamed("span");
                     for (const XmlNode& span : spans)
                         if (std::optional<std::string> value = span.value()) text += " " + *value;
                 }
@@ -125,6 +137,7 @@ void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& be
     // The heading's failure is the caller's to report.
     notes.select();
     if (!xml_bez.empty()) {
+        stopAtSheetEnd(layout_.notesRow);
         host::Range heading = notes.cells(layout_.notesRow, kNotesColumn);
         heading.setValue(std::string_view(xml_bez));
         heading.setBold(true);

@@ -3,7 +3,10 @@
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <utility>
 
 namespace converter::gaebxml {
@@ -28,6 +31,31 @@ std::string asciiUpper(std::string_view s)
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return out;
+}
+
+// Whether a file's bytes are valid UTF-8, at the speed of a memory scan: runs of ASCII are
+// skipped eight bytes at a time, and only the runs between them are decoded. An ASCII byte
+// is never part of a multi-byte character, so a run cut there is judged as in the whole.
+bool isValidUtf8Quickly(std::string_view bytes)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    std::size_t i = 0;
+    const std::size_t size = bytes.size();
+    while (i < size) {
+        while (i + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if (word & kHighBits) break;
+            i += 8;
+        }
+        while (i < size && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+        if (i >= size) break;
+        std::size_t end = i;
+        while (end < size && static_cast<unsigned char>(bytes[end]) >= 0x80) ++end;
+        if (!common::isValidUtf8(bytes.substr(i, end - i))) return false;
+        i = end;
+    }
+    return true;
 }
 
 // pugixml converts wide text as it comes; whatever did not make valid UTF-8 is repaired
@@ -170,6 +198,13 @@ std::vector<XmlNode> XmlNode::descendants() const
     return out;
 }
 
+void XmlNode::discard() const
+{
+    // The document element stays: a loaded document always has one.
+    if (!node_ || node_.parent().type() != pugi::node_element) return;
+    node_.parent().remove_child(node_);
+}
+
 XmlNode XmlNode::firstChild() const
 {
     if (!node_) return {};
@@ -217,24 +252,30 @@ void XmlDocument::loadFromFile(const std::string& path)
     if (!in) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
     const std::streamoff size = in.tellg();
     if (size < 0) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
-    std::string content(static_cast<std::size_t>(size), '\0');
+    // Read straight into storage that is not cleared first: the file fills all of it.
+    std::unique_ptr<char[]> content(new char[static_cast<std::size_t>(size) + 1]);
     in.seekg(0);
-    if (size > 0 && !in.read(content.data(), size))
+    if (size > 0 && !in.read(content.get(), size))
         throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
-    load(std::move(content));
+    load(std::move(content), static_cast<std::size_t>(size));
 }
 
 void XmlDocument::loadFromBytes(std::string_view bytes)
 {
-    load(std::string(bytes));
+    std::unique_ptr<char[]> content(new char[bytes.size() + 1]);
+    std::memcpy(content.get(), bytes.data(), bytes.size());
+    load(std::move(content), bytes.size());
 }
 
-void XmlDocument::load(std::string content)
+void XmlDocument::load(std::unique_ptr<char[]> content, std::size_t size)
 {
-    // The document is parsed in place in buffer_, which it refers to as long as it lives:
-    // a large bill is held once, not three times.
+    // The document is parsed in place in the file's own bytes whenever they are UTF-8
+    // already, and refers to them as long as it lives: a large bill is held once, not
+    // three times.
     doc_.reset();
-    std::string_view bytes = content;
+    converted_.clear();
+    converted_.shrink_to_fit();
+    std::string_view bytes(content.get(), size);
     auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
     // Wide encodings carry a byte-order mark or zero bytes around the first "<"; pugixml
     // recognises and converts them itself.
@@ -242,31 +283,31 @@ void XmlDocument::load(std::string content)
                       (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'));
 
     pugi::xml_encoding encoding = pugi::encoding_utf8;
-    std::size_t offset = 0;
+    char* text = content.get();
+    std::size_t length = size;
     if (wide) {
         encoding = pugi::encoding_auto;
-        buffer_ = std::move(content);
     } else {
         if (starts("\xEF\xBB\xBF")) bytes.remove_prefix(3);
         std::string declared = asciiUpper(declaredEncoding(bytes));
         bool isUtf8 = declared.empty() || declared == "UTF-8" || declared == "UTF8" ||
                       declared.rfind("UTF-16", 0) == 0 || declared.rfind("UTF-32", 0) == 0 ||
                       declared.rfind("UCS", 0) == 0 || declared == "US-ASCII" || declared == "ASCII";
-        if (isUtf8) {
+        if (isUtf8 && isValidUtf8Quickly(bytes)) {
             // A wide encoding named for bytes that are not wide: the bytes are what counts.
-            if (common::isValidUtf8(bytes)) {
-                offset = content.size() - bytes.size();
-                buffer_ = std::move(content);
-            } else {
-                buffer_ = common::validUtf8(bytes);
-            }
+            text += size - bytes.size();
+            length = bytes.size();
         } else {
-            buffer_ = common::toUtf8(bytes, declared == "LATIN1" ? std::string("ISO-8859-1") : declared);
+            converted_ = isUtf8 ? common::validUtf8(bytes)
+                                : common::toUtf8(bytes, declared == "LATIN1" ? std::string("ISO-8859-1") : declared);
+            content.reset();
+            text = converted_.data();
+            length = converted_.size();
         }
     }
+    buffer_ = std::move(content);
 
-    pugi::xml_parse_result result =
-        doc_.load_buffer_inplace(buffer_.data() + offset, buffer_.size() - offset, pugi::parse_default, encoding);
+    pugi::xml_parse_result result = doc_.load_buffer_inplace(text, length, pugi::parse_default, encoding);
     if (!result)
         throw common::EXmlError("Die Datei ist kein wohlgeformtes XML-Dokument (Stelle " +
                                 std::to_string(result.offset) + "): " + result.description());

@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,12 @@ public:
     /// Every element below this one, in document order (without this one).
     std::vector<XmlNode> descendants() const;
     XmlNode firstChild() const;
+
+    /// Removes the node and everything below it from the document, giving back its memory
+    /// while the rest is still read: for parts that have been written and are never asked
+    /// for again. A stand-in, nothing and the document element stay as they are. This node and every handle to a node
+    /// below it must not be used afterwards.
+    void discard() const;
     /// The following sibling node, or nothing.
     XmlNode nextSibling() const;
 
@@ -105,8 +112,10 @@ public:
     XmlNode documentElement() const;
 
 private:
-    void load(std::string content);
-    std::string buffer_;  // the parsed text; the document points into it
+    void load(std::unique_ptr<char[]> content, std::size_t size);
+    std::unique_ptr<char[]> buffer_;  // the file's bytes when parsed as they are
+    std::string converted_;           // else their UTF-8 form; the document points into one
+
     pugi::xml_document doc_;
 };
 

@@ -2,6 +2,8 @@
 // walk and its numbers, the items of each phase, the texts and the notes.
 #include "xml_harness.hpp"
 
+#include "common/host/formula.hpp"
+
 #include <gtest/gtest.h>
 
 using converter::ReaderEnd;
@@ -279,15 +281,35 @@ TEST(XmlReaderAreas, AMaskCharacterThatIsNoDigitIsReportedByTheFirstLevel)
     EXPECT_EQ(run->end, ReaderEnd::Finish);
 }
 
-TEST(XmlReaderAreas, ABillDeeperThanItsMaskIsStillRead)
+struct DeeperThanMask {
+    const char* name;
+    const char* mask;
+    bool withIndex;
+    const char* level1;  // the two area rows and the item's number
+    const char* level2;
+    const char* itemOz;
+};
+
+class XmlDeeperThanMask : public ::testing::TestWithParam<DeeperThanMask> {};
+
+TEST_P(XmlDeeperThanMask, UnnamedLevelsKeepTheirNumbersAsTheyStand)
 {
-    // The breakdown names only the item: the areas keep their numbers as they stand.
-    auto run = runText(document(area("1", "A", area("2", "B", itemList(item("1", "1", "m", "x")))), "83", "4"));
+    const DeeperThanMask& c = GetParam();
+    auto run = runText(document(area("01", "A", area("01", "B", itemList(item("0010", "1", "m", "x")))), "83", c.mask,
+                                c.withIndex));
     EXPECT_TRUE(run->ui.messages.empty());
-    EXPECT_EQ(run->pos(8, 2), "LV-Bereich 0001. -  A");
-    EXPECT_EQ(run->pos(9, 2), "LV-Bereich 0001.2. -   B");
-    EXPECT_EQ(run->pos(10, 1), "0001.2.0001");
+    EXPECT_EQ(run->pos(8, 2), std::string("LV-Bereich ") + c.level1 + " -  A");
+    EXPECT_EQ(run->pos(9, 2), std::string("LV-Bereich ") + c.level2 + " -   B");
+    EXPECT_EQ(run->pos(10, 1), c.itemOz);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, XmlDeeperThanMask,
+    ::testing::Values(DeeperThanMask{"NoAreaLevelNamed", "4", false, "01.", "01.01.", "01.01.0010"},
+                      DeeperThanMask{"OneOfTwoNamed", "24", false, "01.", "01.01.", "01.01.0010"},
+                      DeeperThanMask{"TheIndexNamesNoArea", "241", true, "01.", "01.01.", "01.01.0010"},
+                      DeeperThanMask{"BothNamed", "334", false, "001.", "001.001.", "001.001.0010"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XmlReaderAreas, ATitleThatCannotBeReadBelowTheFirstLevelEndsTheRun)
 {
@@ -439,12 +461,22 @@ TEST(XmlReaderItems, ItemsWithoutIdOrRNoPartAreSkippedAndGiveNoSubtotal)
     EXPECT_EQ(run->cell(kSums, 2, 1), "");
 }
 
-TEST(XmlReaderItems, AQuantityThatIsNoNumberIsKeptAsTextAndTheUnitWritten)
+TEST(XmlReaderItems, AQuantityThatIsNoNumberIsReportedKeptBesideTheKindAndLeavesTheTotalsNumbers)
 {
-    auto run = runText(document(itemList(item("1", "pauschal", "psch", "x"))));
-    EXPECT_EQ(run->pos(8, 3), "pauschal");
-    EXPECT_EQ(run->pos(8, 4), "psch");
-    EXPECT_TRUE(run->ui.messages.empty());
+    auto run = runText(document(area("1", "A", itemList(item("1", "pauschal", "psch", "x") + item("2", "2", "m", "y"))),
+                                "83", "24"),
+                       with([](auto& o) { o.createSubtotals = true; }));
+    EXPECT_EQ(run->messages(), std::vector<std::string>{"Fehler bei der Ermittlung von\n ItemLength 1\nMenge bei ID I1"});
+    EXPECT_EQ(run->pos(9, 1), "01.0001");
+    const host::Cell* quantity = run->positions().cellAt(9, 3);
+    EXPECT_TRUE(!quantity || quantity->kind == host::CellKind::Empty);  // C stays empty
+    EXPECT_EQ(run->pos(9, 2), "*** Normalposition, Menge: pauschal");
+    EXPECT_EQ(run->pos(9, 4), "psch");
+    // The position's total and its area's subtotal stay numbers.
+    host::FormulaValue total = host::evaluateFormula(run->pos(9, 6), run->positions());
+    EXPECT_EQ(total.kind, host::FormulaValue::Kind::Number) << total.error;
+    host::FormulaValue subtotal = host::evaluateFormula(run->cell(kSums, 2, 2), run->sheet(kSums));
+    EXPECT_EQ(subtotal.kind, host::FormulaValue::Kind::Number) << subtotal.error;
 }
 
 TEST(XmlReaderItems, AQuantityIsReadWithTheLocalesSeparator)
@@ -503,6 +535,40 @@ TEST(XmlReaderTexts, SubDescriptionsWithAndWithoutLongText)
     EXPECT_EQ(brief->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "Unterbeschreibung:", "Kurz U",
                                                           "Unterbeschreibung:", "Kurz U"}));
     for (int r = 8; r <= 13; ++r) EXPECT_EQ(brief->positions().rowOutlineLevel(r), 0);
+}
+
+TEST(XmlReaderTexts, EveryBlockAndComplementOfASubDescriptionIsWritten)
+{
+    // As a partition wall's insulation is written: text blocks and complements alternate,
+    // and a complement may hold its text without a span.
+    std::string detail = "<Text><p><span>Dämmschicht</span><br/><span>in Platten,</span></p></Text>"
+                         "<TextComplement Kind=\"Owner\"><ComplCaption><span>Mindestrohdichte in kg/m3 </span>"
+                         "</ComplCaption><ComplBody><span>'40'</span></ComplBody><ComplTail><span>,</span></ComplTail>"
+                         "</TextComplement><Text><p><span>Schmelzpunkt mind. 1000 K,</span></p></Text>"
+                         "<TextComplement Kind=\"Owner\"><ComplCaption>Dicke in mm </ComplCaption>"
+                         "<ComplBody>'40'</ComplBody><ComplTail><span>.</span></ComplTail></TextComplement><Text/>";
+    std::string sub = "<SubDescr><SubDNo>2</SubDNo><Description><CompleteText><DetailTxt>" + detail +
+                      "</DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p><span>Dämmschicht mineralisch</span></p>"
+                      "</TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description></SubDescr>";
+    auto run = runText(document(itemList(longTextItem("1", detail, sub))));
+    EXPECT_TRUE(run->ui.messages.empty());
+    const std::vector<std::string> detailRows = {"Dämmschicht", "in Platten,", " Mindestrohdichte in kg/m3  '40' ,",
+                                                 "Schmelzpunkt mind. 1000 K,", " Dicke in mm  '40' ."};
+    std::vector<std::string> expected = {"*** Normalposition", "Kurz"};
+    expected.insert(expected.end(), detailRows.begin(), detailRows.end());
+    expected.insert(expected.end(), {"Unterbeschreibung:", "Dämmschicht mineralisch"});
+    expected.insert(expected.end(), detailRows.begin(), detailRows.end());
+    EXPECT_EQ(run->columnB(), expected);
+}
+
+TEST(XmlReaderTexts, TextWithoutASpanReachesTheSheet)
+{
+    std::string detail = "<Text>frei<p>im Absatz</p></Text>"
+                         "<TextComplement><ComplCaption><p>Fabrikat:</p></ComplCaption><ComplBody>Muster</ComplBody>"
+                         "</TextComplement>";
+    auto run = runText(document(itemList(longTextItem("1", detail))));
+    EXPECT_EQ(run->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "frei", "im Absatz",
+                                                        " Fabrikat: Muster"}));
 }
 
 TEST(XmlReaderTexts, ASpanHoldingElementsIsReportedAndTheNextOneWritten)
@@ -639,3 +705,83 @@ TEST(XmlReaderItems, AnAbsurdItemLengthGivesANumberOfAHundredCharacters)
     EXPECT_EQ(run->pos(8, 1), std::string(100, '0'));
     EXPECT_EQ(run->pos(8, 3), "1");
 }
+
+TEST(XmlReaderStops, MoreRowsThanASheetHoldsStopOnceWithWhatWasRead)
+{
+    // One span per row: the long text fills the sheet from row 10 to its last row, the
+    // next item finds no row left.
+    const int spans = 1048576 - 9;
+    std::string detail = "<Text>";
+    detail.reserve(static_cast<std::size_t>(spans) * 16 + 64);
+    for (int i = 0; i < spans; ++i) detail += "<span>x</span>";
+    detail += "<span>zu viel</span></Text>";
+    auto run = runText(document(itemList(longTextItem("1", detail) + item("2", "1", "m", "y"))));
+    EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
+    EXPECT_EQ(run->messages(),
+              std::vector<std::string>{"Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann "
+                                       "(1.048.576).\rDas Programm wird abgebrochen."});
+    EXPECT_TRUE(run->ctx->stopped);
+    EXPECT_EQ(run->pos(8, 1), "0001");
+    EXPECT_EQ(run->pos(1048576, 2), "x");
+    EXPECT_TRUE(run->app->visible);
+}
+
+namespace {
+
+/// A window's Ui as far as the reader sees it: counts the long steps and notes whether
+/// the work inside one showed anything or wrote to the workbook.
+struct LongStepUi : common::RecordingUi {
+    host::Application* app = nullptr;
+    int longSteps = 0;
+    bool touchedDuringWork = false;
+
+    void runLongStep(const std::function<void()>& work) override
+    {
+        ++longSteps;
+        const std::size_t shown = messages.size();
+        const int rows = app->activeWorkbook().sheet(1).lastRow();
+        try {
+            work();
+        } catch (...) {
+            touchedDuringWork = touchedDuringWork || messages.size() != shown;
+            throw;
+        }
+        touchedDuringWork = touchedDuringWork || messages.size() != shown ||
+                            app->activeWorkbook().sheet(1).lastRow() != rows;
+    }
+};
+
+struct LongStepCase {
+    const char* name;
+    std::string xml;
+    ReaderEnd end;
+};
+
+}  // namespace
+
+class XmlLongStep : public ::testing::TestWithParam<LongStepCase> {};
+
+TEST_P(XmlLongStep, TheParseRunsOnceAsALongStepThatTouchesNeitherUiNorWorkbook)
+{
+    const LongStepCase& c = GetParam();
+    std::filesystem::path path = testsupport::scratchDir() / "long_step.x83";
+    testsupport::writeFile(path, c.xml);
+    host::Application app(common::LocaleSettings::german());
+    app.sheetsInNewWorkbook = 1;
+    app.addWorkbook();
+    LongStepUi ui;
+    ui.app = &app;
+    converter::ConversionContext ctx(app, ui);
+    ctx.options = plainOptions();
+    ctx.sourcePath = path.string();
+    converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::GaebXml));
+    EXPECT_EQ(converter::readGaebXml(layout, path.string()), c.end);
+    EXPECT_EQ(ui.longSteps, 1);
+    EXPECT_FALSE(ui.touchedDuringWork);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, XmlLongStep,
+    ::testing::Values(LongStepCase{"ABill", document(itemList(item("1", "1", "m", "x"))), ReaderEnd::Finish},
+                      LongStepCase{"NotWellFormed", "<GAEB><Award></GAEB>", ReaderEnd::StopAndKeep}),
+    [](const auto& info) { return std::string(info.param.name); });

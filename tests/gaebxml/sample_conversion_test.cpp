@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -127,5 +128,18 @@ TEST(XmlSamples, PricedBidsGiveTheirPricesAndTheQuantityFormula)
         }
         EXPECT_GT(items, 0);
         EXPECT_GT(priced, 0);
+    }
+}
+
+TEST(XmlSamples, ThePartitionWallKeepsTheComplementsOfItsSubDescription)
+{
+    REQUIRE_SAMPLES();
+    for (const char* name : {"xml/Musterdatei_2004-001.X81", "xml/Musterdatei_2004-001.X83"}) {
+        SCOPED_TRACE(name);
+        auto run = xmltest::runFile(testsupport::sample(name), allOptions(false));
+        std::vector<std::string> texts = run->columnB();
+        for (const char* complement :
+             {" Mindestrohdichte in kg/m3  '40' ,", "Schmelzpunkt mind. 1000 K,", " Dicke in mm  '40' ."})
+            EXPECT_NE(std::find(texts.begin(), texts.end(), complement), texts.end()) << complement;
     }
 }

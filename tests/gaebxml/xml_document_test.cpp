@@ -191,3 +191,38 @@ TEST(XmlDocument, DescendantsComeInDocumentOrder)
     for (const XmlNode& n : doc.documentElement().child("a").descendants()) names.push_back(n.name());
     EXPECT_EQ(names, (std::vector<std::string>{"b", "c", "d"}));
 }
+
+TEST(XmlDocument, ADiscardedNodeLeavesTheRestOfTheDocumentAsItWas)
+{
+    XmlDocument doc;
+    doc.loadFromBytes("<a><b><c/></b><d>text</d></a>");
+    XmlNode root = doc.documentElement();
+    root.child("b").discard();
+    EXPECT_TRUE(root.findChild("b").isNull());
+    EXPECT_EQ(root.childValue("d"), "text");
+    EXPECT_EQ(root.descendants().size(), 1u);
+    root.child("missing").discard();  // a stand-in: nothing happens
+    XmlNode().discard();
+    doc.documentElement().discard();  // the root stays: the document keeps its element
+    EXPECT_TRUE(doc.documentElement().exists());
+}
+
+TEST(XmlDocument, InvalidUtf8IsFoundWhereverItStandsAmongPlainText)
+{
+    // The check skips plain text by words of eight bytes: a faulty byte at each place of a
+    // word, and a character cut off at the very end, are found all the same.
+    for (std::size_t at = 0; at < 17; ++at) {
+        for (const char* fault : {"\xFF", "\xC3", "\xE2\x82", "\x80"}) {
+            std::string text = std::string(at, 'a') + fault + "bcdefghijklmnop";
+            XmlDocument doc;
+            doc.loadFromBytes("<a>" + text + "</a>");
+            std::string read = doc.documentElement().value().value_or("");
+            EXPECT_TRUE(common::isValidUtf8(read)) << at;
+            EXPECT_NE(read.find("\xEF\xBF\xBD"), std::string::npos) << at;  // U+FFFD
+        }
+        std::string valid = std::string(at, 'a') + "\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80" + std::string(at, 'z');
+        XmlDocument doc;
+        doc.loadFromBytes("<a>" + valid + "</a>");
+        EXPECT_EQ(doc.documentElement().value(), valid) << at;
+    }
+}
