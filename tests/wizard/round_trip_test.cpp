@@ -56,7 +56,7 @@ TEST(RoundTrip, EveryTenderSampleComesBackAsABidWithItsPrices)
 
 TEST(RoundTrip, ABillWhoseNumbersChangeTheirLevelsIsRefusedNotMisnumbered)
 {
-    // boq.x83 has positions 0001.02.0010 and 0003.0030: without dots, the second would
+    // boq.x83 has positions 01.02.0010 and 03.0030: without dots, the second would
     // be read back by the first one's lengths as another number.
     REQUIRE_SAMPLES();
     fs::path source = testsupport::sample("xml/boq.x83");
@@ -71,7 +71,7 @@ TEST(RoundTrip, ABillWhoseNumbersChangeTheirLevelsIsRefusedNotMisnumbered)
                                                       (folder / "boq.p84").string(), wizard::WriterSettings{}, ui);
     EXPECT_EQ(outcome.end, wizard::BidEnd::Stopped);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("Die Positionsnummer 0003.0030 ist anders gegliedert"), std::string::npos);
+    EXPECT_NE(ui.messages[0].text.find("Die Positionsnummer 03.0030 ist anders gegliedert"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "boq.p84"));
 }
 
