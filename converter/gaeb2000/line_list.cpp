@@ -15,14 +15,16 @@ void LineList::clear()
 {
     lines_.clear();
     upper_.clear();
+    sourceLines_.clear();
     nextLive_.assign(1, 0);
     live_ = 0;
     needles_.clear();
 }
 
-void LineList::append(std::string line)
+void LineList::append(std::string line, long sourceLine)
 {
     upper_.push_back(asciiUpper(line));
+    sourceLines_.push_back(sourceLine);
     lines_.push_back(std::move(line));
     // The former end entry becomes this live line; a new end entry follows.
     nextLive_.push_back(static_cast<Index>(lines_.size()));

@@ -29,8 +29,9 @@ public:
 
     /// Removes every line; indexes start again from 0.
     void clear();
-    /// Adds a line at the end.
-    void append(std::string line);
+    /// Adds a line at the end; `sourceLine` is its line number in the file (from 1), so
+    /// that a message can name where a fault stands. 0 when the line has none.
+    void append(std::string line, long sourceLine = 0);
     bool empty() const { return live_ == 0; }
     /// The number of lines not deleted.
     std::size_t size() const { return live_; }
@@ -41,6 +42,8 @@ public:
     Index last() const;
 
     const std::string& at(Index i) const { return lines_[static_cast<std::size_t>(i)]; }
+    /// The line number in the file given when the line was added; also for a deleted line.
+    long sourceLine(Index i) const { return sourceLines_[static_cast<std::size_t>(i)]; }
     /// Replaces the text of a live line.
     void set(Index i, std::string line);
 
@@ -70,6 +73,7 @@ private:
 
     std::vector<std::string> lines_;
     std::vector<std::string> upper_;
+    std::vector<long> sourceLines_;
     // nextLive_[i] == i for a live line; a deleted line points further on. The extra
     // last entry stands for the end of the list.
     mutable std::vector<Index> nextLive_{0};

@@ -2,6 +2,7 @@
 #include "converter/gaeb2000/gaeb2000_reader.hpp"
 
 #include "common/errors.hpp"
+#include "converter/gaeb2000/block_ends.hpp"
 #include "converter/gaeb2000/keyword_format.hpp"
 
 namespace converter::gaeb2000 {
@@ -36,7 +37,15 @@ void Gaeb2000Reader::advanceProgress(std::int64_t lines)
 
 void Gaeb2000Reader::copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to)
 {
-    for (std::string& line : from.linesBetween(first, last)) to.append(trimLeft(line));
+    for (LineList::Index i = from.next(first - 1); i != LineList::npos && i <= last; i = from.next(i))
+        to.append(trimLeft(from.at(i)), from.sourceLine(i));
+}
+
+void Gaeb2000Reader::reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,
+                                    const std::string& ordinalNumber)
+{
+    showPlain(unclosedBlockMessage(openingMarker(kind), closingMarker(kind), ordinalNumber, lines.sourceLine(begin),
+                                   lines.sourceLine(span.last)));
 }
 
 std::string Gaeb2000Reader::takeKey(LineList& list, const char* key)
@@ -116,13 +125,15 @@ bool Gaeb2000Reader::loadSource()
     // The STLB references are no part of the bill as shown; they go before anything is read.
     ctx_.ui.setBusy(true);
     fileLines_.clear();
+    // Each line keeps its number in the file, so that a message can say where a fault stands.
     try {
-        for (std::string& line : lines)
-            if (!holdsKey(line, "[STLBBau")) fileLines_.append(std::move(line));
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            if (!holdsKey(lines[k], "[STLBBau")) fileLines_.append(std::move(lines[k]), static_cast<long>(k) + 1);
     } catch (const std::exception&) {
         fileLines_.clear();
+        long number = 0;
         for (std::string& line : splitLines(decodeKeywordFile(readWholeFile(sourcePath_), ctx_.codePages.ansi)))
-            fileLines_.append(std::move(line));
+            fileLines_.append(std::move(line), ++number);
         showPlain("STLB-Check fehlgeschlagen.");
     }
     ctx_.ui.setBusy(false);
@@ -142,7 +153,6 @@ void Gaeb2000Reader::run()
     lastPositionRow_ = 0;
     collectedNotes_.clear();
     blockLines_.clear();
-    areaLines_.clear();
     positionLines_.clear();
     noteText_.clear();
     positionText_.clear();

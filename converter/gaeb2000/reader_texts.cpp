@@ -2,6 +2,7 @@
 // group of the long-text rows.
 #include "converter/gaeb2000/gaeb2000_reader.hpp"
 
+#include "converter/gaeb2000/block_ends.hpp"
 #include "converter/gaeb2000/keyword_format.hpp"
 #include "converter/gaeb2000/rtf_to_text.hpp"
 #include "converter/gaeb2000/text_cleaning.hpp"
@@ -112,12 +113,12 @@ void Gaeb2000Reader::writeLongText()
         while (true) {
             LineList::Index ub = positionLines_.find("#begin[UnterBeschr]");
             if (ub == LineList::npos) break;
-            LineList::Index ue = positionLines_.find("#end[UnterBeschr]", ub);
-            if (ue == LineList::npos) break;
+            const BlockSpan span = findBlockEnd(positionLines_, ub, BlockKind::UnterBeschr);
+            if (!span.closed) reportUnclosed(BlockKind::UnterBeschr, positionLines_, ub, span, positionOz_);
             subDescriptionLines_.clear();
             positionText_.clear();
-            for (std::string& line : positionLines_.linesBetween(ub, ue)) subDescriptionLines_.append(std::move(line));
-            positionLines_.eraseRange(ub, ue);
+            copyTrimmed(positionLines_, ub, span.last, subDescriptionLines_);
+            positionLines_.eraseRange(ub, span.last);
             unterpositionen();
         }
 
