@@ -69,8 +69,19 @@ std::size_t findNoCase(std::string_view text, std::string_view key, std::size_t 
     if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
     if (key.size() > text.size()) return std::string_view::npos;
     const char first = upperAscii(key[0]);
-    for (std::size_t i = from; i + key.size() <= text.size(); ++i) {
-        if (upperAscii(text[i]) != first) continue;
+    // Markers and keys begin with "#" or "[", which have no letter case: the candidates
+    // are found by memchr, as fast as a plain search, so every line of a bill can be
+    // searched several times without keeping an upper-case copy of it.
+    const bool caseless = first == key[0] && !(first >= 'A' && first <= 'Z');
+    const std::size_t lastStart = text.size() - key.size();
+    for (std::size_t i = from; i <= lastStart; ++i) {
+        if (caseless) {
+            const void* hit = std::memchr(text.data() + i, first, lastStart - i + 1);
+            if (!hit) break;
+            i = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        } else if (upperAscii(text[i]) != first) {
+            continue;
+        }
         std::size_t k = 1;
         while (k < key.size() && upperAscii(text[i + k]) == upperAscii(key[k])) ++k;
         if (k == key.size()) return i;
@@ -184,10 +195,24 @@ std::string readWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw common::EFileError("Die Datei " + path + " kann nicht geöffnet werden. " + std::strerror(errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // Read in one piece into a buffer of the file's size; a stream that cannot tell its
+    // size is read to its end.
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
+        if (in.gcount() == size) return bytes;
+        in.clear();
+    }
+    std::ostringstream rest;
+    rest << in.rdbuf();
     if (in.bad()) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
-    return buffer.str();
+    return bytes + rest.str();
 }
 
 }  // namespace converter::gaeb2000

@@ -14,16 +14,21 @@ constexpr std::size_t kIndexThreshold = 48;
 void LineList::clear()
 {
     lines_.clear();
-    upper_.clear();
     sourceLines_.clear();
     nextLive_.assign(1, 0);
     live_ = 0;
     needles_.clear();
 }
 
+void LineList::reserve(std::size_t lines)
+{
+    lines_.reserve(lines);
+    sourceLines_.reserve(lines);
+    nextLive_.reserve(lines + 1);
+}
+
 void LineList::append(std::string line, long sourceLine)
 {
-    upper_.push_back(asciiUpper(line));
     sourceLines_.push_back(sourceLine);
     lines_.push_back(std::move(line));
     // The former end entry becomes this live line; a new end entry follows.
@@ -56,7 +61,6 @@ LineList::Index LineList::last() const
 
 void LineList::set(Index i, std::string line)
 {
-    upper_[static_cast<std::size_t>(i)] = asciiUpper(line);
     lines_[static_cast<std::size_t>(i)] = std::move(line);
     needles_.clear();  // the indexes may no longer hold
 }
@@ -93,13 +97,13 @@ LineList::Index LineList::find(std::string_view needle, Index after) const
     const std::string up = asciiUpper(needle);
     if (lines_.size() < kIndexThreshold) {
         for (Index i = liveFrom(after + 1); i != npos; i = liveFrom(i + 1))
-            if (upper_[static_cast<std::size_t>(i)].find(up) != std::string::npos) return i;
+            if (holdsKey(lines_[static_cast<std::size_t>(i)], up)) return i;
         return npos;
     }
     NeedleIndex& ix = needles_[up];
     for (; ix.scanned < lines_.size(); ++ix.scanned) {
         const auto i = static_cast<Index>(ix.scanned);
-        if (live(i) && upper_[ix.scanned].find(up) != std::string::npos) {
+        if (live(i) && holdsKey(lines_[ix.scanned], up)) {
             ix.nextHit.push_back(ix.hits.size());
             ix.hits.push_back(i);
         }

@@ -3,7 +3,8 @@
 // key. Both must cost time in proportion to what they touch, also on a bill of 100,000
 // positions, so a line is never moved: a deleted line is only marked, the walk over the
 // live lines skips marked runs in one step, and each text searched for gets an index of
-// the lines holding it, built once per filling of the list.
+// the lines holding it, built once per filling of the list. A list holds each line once:
+// a bill's lines are most of the reader's memory.
 //
 //     LineList area;
 //     area.append("#begin[Position]");
@@ -29,6 +30,8 @@ public:
 
     /// Removes every line; indexes start again from 0.
     void clear();
+    /// Makes room for this many lines, so that filling a list of a whole file moves none.
+    void reserve(std::size_t lines);
     /// Adds a line at the end; `sourceLine` is its line number in the file (from 1), so
     /// that a message can name where a fault stands. 0 when the line has none.
     void append(std::string line, long sourceLine = 0);
@@ -72,7 +75,6 @@ private:
     std::size_t liveHitFrom(const NeedleIndex& ix, std::size_t k) const;
 
     std::vector<std::string> lines_;
-    std::vector<std::string> upper_;
     std::vector<long> sourceLines_;
     // nextLive_[i] == i for a live line; a deleted line points further on. The extra
     // last entry stands for the end of the list.

@@ -125,6 +125,7 @@ bool Gaeb2000Reader::loadSource()
     // The STLB references are no part of the bill as shown; they go before anything is read.
     ctx_.ui.setBusy(true);
     fileLines_.clear();
+    fileLines_.reserve(lines.size());
     // Each line keeps its number in the file, so that a message can say where a fault stands.
     try {
         for (std::size_t k = 0; k < lines.size(); ++k)
