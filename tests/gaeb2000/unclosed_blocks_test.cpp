@@ -220,3 +220,42 @@ TEST(AreaDepth, PositionsBesideNestedAreasStayInOrderAndCountInTheirAreasSubtota
     EXPECT_DOUBLE_EQ(run.sumOfPositions(), 2.5 * 63);
     EXPECT_DOUBLE_EQ(run.grandTotal(), run.sumOfPositions());
 }
+
+TEST(UnclosedBlocks, ANestedAreaWithoutItsEndEndsBeforeTheNextAreaItsNumberDoesNotHold)
+{
+    // Area 0101 lacks its end: 0102 is its sibling by number, not an area inside it. The
+    // note in area 02 lacks its end too. Area 01 has positions of its own beside 0101 and 0102.
+    auto run = convertFile(testsupport::fixture("gaeb2000/areas_beside_and_unclosed.p83"), allOptions(true));
+    EXPECT_EQ(run->end, ReaderEnd::Finish);
+    ASSERT_EQ(run->ui.messages.size(), 2u) << run->messages();
+    EXPECT_EQ(run->ui.messages[0].text, "GAEB 2000: Zu #begin[LVBereich] in Zeile 35 (OZ 0101) fehlt #end[LVBereich].\n"
+                                        "Der Abschnitt wurde bis Zeile 46 gelesen.");
+    EXPECT_EQ(run->ui.messages[1].text.rfind("GAEB 2000: Zu #begin[Hinweis] in Zeile 73 fehlt #end[Hinweis].", 0), 0u)
+        << run->ui.messages[1].text;
+
+    std::vector<std::string> column;
+    for (int row = 8; row <= 21; ++row) column.push_back(run->pos(row, 1) + "|" + run->pos(row, 2));
+    EXPECT_EQ(column, (std::vector<std::string>{
+                          "|LV-Bereich 01., Rohbau", "01.00.0010|*** Normalposition, Typ NNN", "|Baustelle einrichten",
+                          "|LV-Bereich 01.01., Erdarbeiten", "01.01.0010|*** Normalposition, Typ NNN", "|Boden lösen",
+                          "|LV-Bereich 01.02., Beton", "01.02.0010|*** Normalposition, Typ NNN", "|Fundament",
+                          "01.00.0020|*** Normalposition, Typ NNN", "|Baustelle räumen", "|LV-Bereich 02., Ausbau",
+                          "02.00.0010|*** Normalposition, Typ NNN", "|Putz innen"}));
+    struct Subtotal {
+        const char* label;
+        const char* formula;
+    };
+    const Subtotal expected[] = {
+        {"LV-Bereich 01. Rohbau", "=SUM(Positionsteil!$F$9:$F$9,Positionsteil!$F$17:$F$17)"},
+        {"01.01. Erdarbeiten", "=SUM(Positionsteil!$F$12:$F$12)"},
+        {"01.02. Beton", "=SUM(Positionsteil!$F$15:$F$15)"},
+        {"LV-Bereich 02. Ausbau", "=SUM(Positionsteil!$F$20:$F$20)"},
+    };
+    double total = 0;
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(run->cell("Teilsummen", k + 2, 1), expected[k].label);
+        EXPECT_EQ(run->cell("Teilsummen", k + 2, 2), expected[k].formula);
+        total += run->sheet("Teilsummen").formulaValue(k + 2, 2).number;
+    }
+    EXPECT_DOUBLE_EQ(total, 10.0 * (1 + 2 + 3 + 4 + 5));
+}
