@@ -81,7 +81,6 @@ private:
     void showPlain(const std::string& text);
     void writeText(int row, const std::string& text);
     void setProgressFromFile();
-    void advanceProgress(std::int64_t lines);
     void copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to);
     /// One message for a block whose closing line is missing, naming where it stands.
     void reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,
@@ -102,7 +101,6 @@ private:
 
     std::string exchangePhase_;
     std::int64_t totalLines_ = 0;  ///< `TotalLines`
-    std::int64_t progress_ = 0;
     std::string ozMask_;           ///< `OzMask`
 
     // area state

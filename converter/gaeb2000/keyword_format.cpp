@@ -4,6 +4,7 @@
 #include "common/errors.hpp"
 #include "common/locale_settings.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -171,6 +172,8 @@ double readFileNumber(std::string_view text)
 std::vector<std::string> splitLines(std::string_view text)
 {
     std::vector<std::string> lines;
+    // Room for every line at once: a bill has millions, and growing the list moves them all.
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];

@@ -25,14 +25,8 @@ void Gaeb2000Reader::writeText(int row, const std::string& text)
 
 void Gaeb2000Reader::setProgressFromFile()
 {
-    progress_ = totalLines_ - static_cast<std::int64_t>(fileLines_.size());
-    ctx_.ui.setProgress(progress_);
-}
-
-void Gaeb2000Reader::advanceProgress(std::int64_t lines)
-{
-    progress_ += lines;
-    ctx_.ui.setProgress(progress_);
+    // Every block read is taken out of the file's lines, so the lines gone are the progress.
+    ctx_.ui.setProgress(totalLines_ - static_cast<std::int64_t>(fileLines_.size()));
 }
 
 void Gaeb2000Reader::copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to)
