@@ -169,21 +169,27 @@ double readFileNumber(std::string_view text)
     throw common::EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
 }
 
-std::vector<std::string> splitLines(std::string_view text)
+std::vector<std::string_view> splitLineViews(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     // Room for every line at once: a bill has millions, and growing the list moves them all.
     lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c != '\r' && c != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
+        lines.push_back(text.substr(start, i - start));
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
+}
+
+std::vector<std::string> splitLines(std::string_view text)
+{
+    const std::vector<std::string_view> views = splitLineViews(text);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 std::string decodeKeywordFile(std::string_view bytes, const std::string& ansiCodePage)

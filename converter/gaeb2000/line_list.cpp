@@ -9,11 +9,34 @@ namespace converter::gaeb2000 {
 namespace {
 // Below this many lines a plain walk is cheaper than building an index.
 constexpr std::size_t kIndexThreshold = 48;
+// A block of text holds this many characters, or one longer line.
+constexpr std::size_t kBlockSize = 256 * 1024;
 }  // namespace
+
+std::string_view LineList::store(std::string_view text)
+{
+    if (text.empty()) return {};
+    while (block_ < blocks_.size() && blockUsed_ + text.size() > blockSizes_[block_]) {
+        ++block_;
+        blockUsed_ = 0;
+    }
+    if (block_ == blocks_.size()) {
+        const std::size_t size = std::max(kBlockSize, text.size());
+        blocks_.push_back(std::make_unique<char[]>(size));
+        blockSizes_.push_back(size);
+        blockUsed_ = 0;
+    }
+    char* at = blocks_[block_].get() + blockUsed_;
+    std::copy(text.begin(), text.end(), at);
+    blockUsed_ += text.size();
+    return {at, text.size()};
+}
 
 void LineList::clear()
 {
     lines_.clear();
+    block_ = 0;
+    blockUsed_ = 0;
     sourceLines_.clear();
     nextLive_.assign(1, 0);
     live_ = 0;
@@ -27,10 +50,10 @@ void LineList::reserve(std::size_t lines)
     nextLive_.reserve(lines + 1);
 }
 
-void LineList::append(std::string line, long sourceLine)
+void LineList::append(std::string_view line, long sourceLine)
 {
     sourceLines_.push_back(sourceLine);
-    lines_.push_back(std::move(line));
+    lines_.push_back(store(line));
     // The former end entry becomes this live line; a new end entry follows.
     nextLive_.push_back(static_cast<Index>(lines_.size()));
     ++live_;
@@ -59,9 +82,9 @@ LineList::Index LineList::last() const
     return i;
 }
 
-void LineList::set(Index i, std::string line)
+void LineList::set(Index i, std::string_view line)
 {
-    lines_[static_cast<std::size_t>(i)] = std::move(line);
+    lines_[static_cast<std::size_t>(i)] = store(line);
     needles_.clear();  // the indexes may no longer hold
 }
 
@@ -123,7 +146,8 @@ LineList::Index LineList::findCaseSensitive(std::string_view needle) const
 std::vector<std::string> LineList::linesBetween(Index from, Index to) const
 {
     std::vector<std::string> out;
-    for (Index i = liveFrom(from); i != npos && i <= to; i = liveFrom(i + 1)) out.push_back(lines_[static_cast<std::size_t>(i)]);
+    for (Index i = liveFrom(from); i != npos && i <= to; i = liveFrom(i + 1))
+        out.emplace_back(lines_[static_cast<std::size_t>(i)]);
     return out;
 }
 

@@ -31,8 +31,12 @@ void Gaeb2000Reader::setProgressFromFile()
 
 void Gaeb2000Reader::copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to)
 {
-    for (LineList::Index i = from.next(first - 1); i != LineList::npos && i <= last; i = from.next(i))
-        to.append(trimLeft(from.at(i)), from.sourceLine(i));
+    for (LineList::Index i = from.next(first - 1); i != LineList::npos && i <= last; i = from.next(i)) {
+        std::string_view line = from.at(i);
+        std::size_t blanks = 0;
+        while (blanks < line.size() && static_cast<unsigned char>(line[blanks]) <= 32) ++blanks;
+        to.append(line.substr(blanks), from.sourceLine(i));
+    }
 }
 
 void Gaeb2000Reader::reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,
@@ -77,7 +81,7 @@ ReaderEnd Gaeb2000Reader::start()
     // The exchange phase: "[DP]" is looked for with its letter case.
     LineList::Index dp = fileLines_.findCaseSensitive("[DP]");
     if (dp != LineList::npos) {
-        std::string value = fileLines_.at(dp);
+        std::string value(fileLines_.at(dp));
         value.erase(value.find("[DP]"), 4);
         exchangePhase_ = cutChars(trimBlanks(deleteLineKey("[end]", value)), 50);
     }
@@ -114,8 +118,7 @@ bool Gaeb2000Reader::loadSource()
         showPlain("--- GAEB 2000 ---\n\n" + common::describeError(e));
         return false;
     }
-    std::vector<std::string> lines = splitLines(text);
-    text.clear();
+    const std::vector<std::string_view> lines = splitLineViews(text);
     // The STLB references are no part of the bill as shown; they go before anything is read.
     ctx_.ui.setBusy(true);
     fileLines_.clear();
@@ -123,12 +126,10 @@ bool Gaeb2000Reader::loadSource()
     // Each line keeps its number in the file, so that a message can say where a fault stands.
     try {
         for (std::size_t k = 0; k < lines.size(); ++k)
-            if (!holdsKey(lines[k], "[STLBBau")) fileLines_.append(std::move(lines[k]), static_cast<long>(k) + 1);
+            if (!holdsKey(lines[k], "[STLBBau")) fileLines_.append(lines[k], static_cast<long>(k) + 1);
     } catch (const std::exception&) {
         fileLines_.clear();
-        long number = 0;
-        for (std::string& line : splitLines(decodeKeywordFile(readWholeFile(sourcePath_), ctx_.codePages.ansi)))
-            fileLines_.append(std::move(line), ++number);
+        for (std::size_t k = 0; k < lines.size(); ++k) fileLines_.append(lines[k], static_cast<long>(k) + 1);
         showPlain("STLB-Check fehlgeschlagen.");
     }
     ctx_.ui.setBusy(false);

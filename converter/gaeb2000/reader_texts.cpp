@@ -61,8 +61,8 @@ bool Gaeb2000Reader::prepareLongText(LineList& list)
     // without one, a line ending in "\plain" would swallow the next line's first word.
     std::string text;
     for (LineList::Index j = list.next(bb); j != LineList::npos && j < be; j = list.next(j)) {
-        const std::string& line = list.at(j);
-        if (rich && line.size() >= 4 && line.compare(line.size() - 4, 4, "\\par") == 0) list.set(j, line + " ");
+        const std::string_view line = list.at(j);
+        if (rich && line.size() >= 4 && line.substr(line.size() - 4) == "\\par") list.set(j, std::string(line) + " ");
         text += list.at(j);
         text += "\r\n";
     }
