@@ -22,7 +22,7 @@ std::string_view LineList::store(std::string_view text)
     }
     if (block_ == blocks_.size()) {
         const std::size_t size = std::max(kBlockSize, text.size());
-        blocks_.push_back(std::make_unique<char[]>(size));
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
         blockSizes_.push_back(size);
         blockUsed_ = 0;
     }
@@ -38,6 +38,7 @@ void LineList::clear()
     block_ = 0;
     blockUsed_ = 0;
     sourceLines_.clear();
+    holdsHash_.clear();
     nextLive_.assign(1, 0);
     live_ = 0;
     needles_.clear();
@@ -47,12 +48,14 @@ void LineList::reserve(std::size_t lines)
 {
     lines_.reserve(lines);
     sourceLines_.reserve(lines);
+    holdsHash_.reserve(lines);
     nextLive_.reserve(lines + 1);
 }
 
 void LineList::append(std::string_view line, long sourceLine)
 {
     sourceLines_.push_back(sourceLine);
+    holdsHash_.push_back(line.find('#') != std::string_view::npos);
     lines_.push_back(store(line));
     // The former end entry becomes this live line; a new end entry follows.
     nextLive_.push_back(static_cast<Index>(lines_.size()));
@@ -85,6 +88,7 @@ LineList::Index LineList::last() const
 void LineList::set(Index i, std::string_view line)
 {
     lines_[static_cast<std::size_t>(i)] = store(line);
+    holdsHash_[static_cast<std::size_t>(i)] = line.find('#') != std::string_view::npos;
     needles_.clear();  // the indexes may no longer hold
 }
 
@@ -124,8 +128,11 @@ LineList::Index LineList::find(std::string_view needle, Index after) const
         return npos;
     }
     NeedleIndex& ix = needles_[up];
+    // Markers begin with "#", which only a few lines hold: the others need no search.
+    const bool marker = !up.empty() && up[0] == '#';
     for (; ix.scanned < lines_.size(); ++ix.scanned) {
         const auto i = static_cast<Index>(ix.scanned);
+        if (marker && !holdsHash_[ix.scanned]) continue;
         if (live(i) && holdsKey(lines_[ix.scanned], up)) {
             ix.nextHit.push_back(ix.hits.size());
             ix.hits.push_back(i);

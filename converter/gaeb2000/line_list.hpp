@@ -86,6 +86,7 @@ private:
     std::size_t block_ = 0;      // the block being filled
     std::size_t blockUsed_ = 0;  // characters used in it
     std::vector<long> sourceLines_;
+    std::vector<bool> holdsHash_;  // whether the line holds a "#", as every marker does
     // nextLive_[i] == i for a live line; a deleted line points further on. The extra
     // last entry stands for the end of the list.
     mutable std::vector<Index> nextLive_{0};
