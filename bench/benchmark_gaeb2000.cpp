@@ -1,27 +1,42 @@
-// Reading large GAEB 2000 bills: the time per position must stay the same from 10,000
-// to 100,000 positions (linear time).
+// Converting large GAEB 2000 bills, from the source to the saved workbook, against the
+// least any converter has to do with the same result.
 //
-// Generates bills in two shapes and converts each with all options on but long texts
-// kept (notes, subtotals, calculation columns):
+// Generates bills in two shapes, each position with a short text and a three-paragraph
+// rich long text:
 //   flat:  top-level areas of 50 positions each;
 //   deep:  one top-level area holding nested areas of 20 positions each, every nested
-//          area with a note (the shape that makes naive line lists quadratic).
-// Each position carries a short text and a three-paragraph rich long text.
+//          area with a note (the shape in which a top-level area holds the whole bill).
+// For 10,000 to 100,000 positions it measures, in one child process per size:
+//   conversion:  the reader with every option on but long texts kept, the finishing,
+//                saving as .xlsx;
+//   lower bound: reading the source's lines, plus libxlsxwriter alone writing every cell
+//                of the resulting workbook (values, formulas with their results, the
+//                cells' formats) from plain arrays prepared beforehand;
+// and prints both in CPU seconds (other work on the machine does not inflate them), the
+// time per position (it must stay level: linear time), their ratio (goal: at most 1.5)
+// and the child's peak memory.
 //
 //     benchmark_gaeb2000 [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
 #include "bench_clock.hpp"
 #include "common/host/workbook.hpp"
+#include "common/host/xlsx_writer.hpp"
 #include "common/ui.hpp"
+#include "converter/finishing.hpp"
 #include "converter/readers.hpp"
 #include "converter/workbook_layout.hpp"
 
-#include <ctime>
+#include <xlsxwriter.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -93,25 +108,176 @@ std::string generateBill(long positions, bool deep)
     return out;
 }
 
-double convert(const fs::path& path, long& rows, std::size_t& messages)
+struct Measurement {
+    double conversionSeconds = 0;
+    double readerSeconds = 0, finishingSeconds = 0, savingSeconds = 0;
+    double readSeconds = 0, writeSeconds = 0;
+    long rows = 0;
+    long cells = 0;
+    long peakKb = 0;
+    long messages = 0;
+    int readerEnd = -1;
+};
+
+/// A cell of the result as plain data for libxlsxwriter.
+struct PlainCell {
+    int row, column;
+    std::uint8_t kind;  // 1 text, 2 number, 3 formula
+    std::string text;
+    double number;
+    std::uint32_t style;
+};
+
+struct PlainSheet {
+    std::string name;
+    std::vector<PlainCell> cells;
+};
+
+std::vector<PlainSheet> plainCopy(const host::Workbook& book)
 {
-    host::Application app(common::LocaleSettings::german());
-    app.addWorkbook();
+    std::vector<PlainSheet> sheets;
+    for (int i = 1; i <= book.sheetCount(); ++i) {
+        const host::Worksheet& s = book.sheet(i);
+        PlainSheet p{s.name(), {}};
+        for (int r = 1; r <= s.lastRow(); ++r) {
+            for (int c = 1; c <= 8; ++c) {
+                const host::Cell* cell = s.cellAt(r, c);
+                if (!cell || cell->kind == host::CellKind::Empty) continue;
+                PlainCell pc{r - 1, c - 1, 0, {}, 0, cell->style};
+                if (cell->kind == host::CellKind::Text) {
+                    pc.kind = 1;
+                    pc.text = cell->text;
+                } else if (cell->kind == host::CellKind::Number) {
+                    pc.kind = 2;
+                    pc.number = cell->number;
+                } else {
+                    pc.kind = 3;
+                    pc.text = cell->text.substr(1);
+                    host::FormulaValue v = s.formulaValue(r, c);
+                    pc.number = v.kind == host::FormulaValue::Kind::Number ? v.number : 0;
+                }
+                p.cells.push_back(std::move(pc));
+            }
+        }
+        sheets.push_back(std::move(p));
+    }
+    return sheets;
+}
+
+/// libxlsxwriter alone: the same cells with formats made from the cells' styles.
+void writeWithLibxlsxwriter(const host::Workbook& book, const std::vector<PlainSheet>& sheets, const std::string& path)
+{
+    lxw_workbook_options options{};
+    lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
+    std::map<std::uint32_t, lxw_format*> formats;
+    auto formatOf = [&](std::uint32_t style) -> lxw_format* {
+        if (style == 0) return nullptr;
+        auto it = formats.find(style);
+        if (it != formats.end()) return it->second;
+        const host::CellStyle& s = book.style(style);
+        lxw_format* f = workbook_add_format(wb);
+        if (s.numberFormat) format_set_num_format(f, s.numberFormat->c_str());
+        if (s.bold && *s.bold) format_set_bold(f);
+        if (s.fontColor) format_set_font_color(f, host::bgrToRgb(*s.fontColor));
+        if (s.interiorColorIndex) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, host::paletteRgb(*s.interiorColorIndex));
+        }
+        if (s.borders) format_set_border(f, LXW_BORDER_HAIR);
+        formats.emplace(style, f);
+        return f;
+    };
+    for (const PlainSheet& p : sheets) {
+        lxw_worksheet* ws = workbook_add_worksheet(wb, p.name.c_str());
+        for (const PlainCell& c : p.cells) {
+            lxw_format* f = formatOf(c.style);
+            const auto r = static_cast<lxw_row_t>(c.row);
+            const auto col = static_cast<lxw_col_t>(c.column);
+            if (c.kind == 1) worksheet_write_string(ws, r, col, c.text.c_str(), f);
+            else if (c.kind == 2) worksheet_write_number(ws, r, col, c.number, f);
+            else worksheet_write_formula_num(ws, r, col, c.text.c_str(), f, c.number);
+        }
+    }
+    if (workbook_close(wb) != LXW_NO_ERROR) {
+        std::fprintf(stderr, "libxlsxwriter: %s kann nicht geschrieben werden\n", path.c_str());
+        std::exit(2);
+    }
+}
+
+Measurement measure(const std::string& source, const std::string& folder)
+{
+    Measurement m;
+    const common::LocaleSettings locale = common::LocaleSettings::german();
+    host::Application app(locale);
     common::RecordingUi ui;
+
+    // The conversion as the frame runs it for a GAEB 2000 file.
+    const double start = bench::cpuSeconds();
     converter::ConversionContext ctx(app, ui);
     ctx.options.exportNotes = true;
     ctx.options.createSubtotals = true;
     ctx.options.useCalcColumns = true;
     ctx.options.roundPrices = true;
     ctx.options.onlyShortText = false;
-    ctx.sourcePath = path.string();
+    ctx.setLocale(locale);
+    ctx.sourcePath = source;
+    host::Workbook& book = app.addWorkbook();
     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb2000));
-    const double start = bench::cpuSeconds();
-    converter::readGaeb2000(layout, path.string());
-    const double used = bench::cpuSeconds() - start;
-    rows = layout.positionRow;
-    messages = ui.messages.size();
-    return used;
+    double step = bench::cpuSeconds();
+    m.readerEnd = static_cast<int>(converter::readGaeb2000(layout, source));
+    m.rows = layout.positionRow;
+    m.readerSeconds = bench::cpuSeconds() - step;
+    step = bench::cpuSeconds();
+    converter::Finishing finishing(layout);
+    finishing.run();
+    m.finishingSeconds = bench::cpuSeconds() - step;
+    step = bench::cpuSeconds();
+    host::writeXlsx(book, folder + "/converted.xlsx");
+    m.savingSeconds = bench::cpuSeconds() - step;
+    m.conversionSeconds = bench::cpuSeconds() - start;
+    // The finishing's closing message is no fault; any other message is.
+    m.messages = static_cast<long>(ui.messages.size()) - 1;
+
+    // The lower bound, from plain arrays prepared outside the clock.
+    std::vector<PlainSheet> sheets = plainCopy(book);
+    for (const auto& s : sheets) m.cells += static_cast<long>(s.cells.size());
+    const double readStart = bench::cpuSeconds();
+    {
+        std::FILE* f = std::fopen(source.c_str(), "rb");
+        if (!f) std::exit(2);
+        char line[4096];
+        long lines = 0;
+        while (std::fgets(line, sizeof line, f)) ++lines;
+        std::fclose(f);
+        if (lines == 0) std::exit(2);
+    }
+    m.readSeconds = bench::cpuSeconds() - readStart;
+    const double writeStart = bench::cpuSeconds();
+    writeWithLibxlsxwriter(book, sheets, folder + "/lower-bound.xlsx");
+    m.writeSeconds = bench::cpuSeconds() - writeStart;
+    m.peakKb = bench::peakRssKb();
+    return m;
+}
+
+/// Runs one size in a child process, so that each size gets its own peak memory.
+bool measureInChild(const std::string& source, const std::string& folder, Measurement& out)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        Measurement m = measure(source, folder);
+        ssize_t written = write(fds[1], &m, sizeof m);
+        _exit(written == static_cast<ssize_t>(sizeof m) ? 0 : 1);
+    }
+    close(fds[1]);
+    ssize_t got = read(fds[0], &out, sizeof out);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got == static_cast<ssize_t>(sizeof out) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -119,29 +285,47 @@ double convert(const fs::path& path, long& rows, std::size_t& messages)
 int main(int argc, char** argv)
 {
     const long maxPositions = argc > 1 ? std::atol(argv[1]) : 100000;
-    fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / ("bench_gaeb2000_" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    std::string folder;
+    bool ownFolder = false;
+    if (argc > 2) {
+        folder = argv[2];
+    } else {
+        std::string pattern = (fs::temp_directory_path() / "benchmark-gaeb2000-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return 2;
+        folder = pattern;
+        ownFolder = true;
+    }
 
-    std::printf("%-5s %10s %10s %10s %12s %8s\n", "shape", "positions", "rows", "cpu s", "us/position", "ratio");
+    std::printf("%-5s %10s %10s %12s %12s %12s %8s %10s\n", "shape", "positions", "cells", "conversion",
+                "lower bound", "us/position", "ratio", "peak MB");
+    int status = 0;
     for (bool deep : {false, true}) {
-        double firstPerPosition = 0;
         for (long n = maxPositions / 10; n <= maxPositions; n *= 2) {
-            const fs::path path = folder / ("bill_" + std::to_string(n) + (deep ? "_deep" : "_flat") + ".p83");
+            const std::string source =
+                folder + "/bill-" + std::to_string(n) + (deep ? "-deep" : "-flat") + ".p83";
             {
-                std::ofstream file(path, std::ios::binary);
+                std::ofstream file(source, std::ios::binary);
                 file << generateBill(n, deep);
             }
-            long rows = 0;
-            std::size_t messages = 0;
-            const double used = convert(path, rows, messages);
-            const double perPosition = used / static_cast<double>(n) * 1e6;
-            if (firstPerPosition == 0) firstPerPosition = perPosition;
-            std::printf("%-5s %10ld %10ld %10.2f %12.2f %8.2f%s\n", deep ? "deep" : "flat", n, rows, used, perPosition,
-                        perPosition / firstPerPosition, messages ? "  (messages shown!)" : "");
-            fs::remove(path);
+            Measurement m;
+            if (!measureInChild(source, folder, m)) {
+                std::fprintf(stderr, "Messung für %ld Positionen fehlgeschlagen\n", n);
+                return 2;
+            }
+            const double lower = m.readSeconds + m.writeSeconds;
+            std::printf("%-5s %10ld %10ld %11.3fs %11.3fs %12.1f %8.2f %10.1f%s\n", deep ? "deep" : "flat", n, m.cells,
+                        m.conversionSeconds, lower, m.conversionSeconds / static_cast<double>(n) * 1e6,
+                        m.conversionSeconds / lower, static_cast<double>(m.peakKb) / 1024.0,
+                        m.messages > 0 ? "  (messages shown!)" : "");
+            std::printf("%-5s %10s conversion = reader %.3fs + finishing %.3fs + saving %.3fs; "
+                        "lower bound = reading %.3fs + libxlsxwriter %.3fs\n",
+                        "", "", m.readerSeconds, m.finishingSeconds, m.savingSeconds, m.readSeconds, m.writeSeconds);
+            if (m.readerEnd != 0 || m.messages > 0) status = 1;
+            std::filesystem::remove(source);
             if (n * 2 > maxPositions && n != maxPositions) n = maxPositions / 2;  // end on the maximum
         }
     }
-    fs::remove_all(folder);
-    return 0;
+    std::printf("goal: ratio at most 1.5 at every size, us/position level from the smallest to the largest\n");
+    if (ownFolder) fs::remove_all(folder);
+    return status;
 }

@@ -11,6 +11,8 @@
 //     converter::ReaderEnd end = reader.start();
 #pragma once
 
+#include "converter/gaeb2000/area_outline.hpp"
+#include "converter/gaeb2000/block_ends.hpp"
 #include "converter/gaeb2000/line_list.hpp"
 #include "converter/readers.hpp"
 
@@ -45,18 +47,24 @@ private:
     void lvInfo();
 
     // areas and positions
+    struct AreaVisit;
     void lvBereich();
-    void lvUnterBereiche();
-    void positionen();
+    AreaVisit enterArea(const AreaOutline& outline, std::size_t index, bool topLevel);
+    void lvUnterBereiche(const AreaOutline& outline, AreaVisit top);
+    void readAreaHead(const AreaOutline::Area& area, bool topLevel);
+    bool holdsOwnPositions(const AreaOutline& outline, const AreaOutline::Area& area) const;
+    void readOwnPositions(AreaVisit& visit, LineList::Index after, LineList::Index last);
+    void writeOwnSubtotal(const AreaVisit& visit);
+    void positionen(LineList::Index after, LineList::Index last);
+    void readPositions(LineList::Index after, LineList::Index last);
     void readPosition();
-    void writeAreaTitle();
+    void writeAreaTitle(const AreaOutline::Area& area);
     void writePendingSubtotalLabel(const std::string& prefix, std::size_t maxChars);
-    bool holdsCompletePosition(const LineList& list) const;
 
     // notes
     void zusatztext();
     void hauptHinweistext();
-    void hinweistext(const std::string& heading);
+    void hinweistext(const std::string& heading, LineList::Index areaBegin, LineList::Index areaLast);
     void writeCollectedNotes();
     void writeNoteLines(const std::vector<std::string>& lines, const char* slicedTitle, const char* lastTitle);
 
@@ -73,8 +81,10 @@ private:
     void showPlain(const std::string& text);
     void writeText(int row, const std::string& text);
     void setProgressFromFile();
-    void advanceProgress(std::int64_t lines);
     void copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to);
+    /// One message for a block whose closing line is missing, naming where it stands.
+    void reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,
+                        const std::string& ordinalNumber);
     /// The value of the first line holding the key, that line deleted; empty when none.
     std::string takeKey(LineList& list, const char* key);
 
@@ -82,14 +92,15 @@ private:
     ConversionContext& ctx_;
     std::string sourcePath_;
 
-    // `FileLines`, `BlockLines`, `AreaLines`, `PositionLines`, `SubDescriptionLines`
-    LineList fileLines_, blockLines_, areaLines_, positionLines_, subDescriptionLines_;
+    // `FileLines`, `BlockLines`, `PositionLines`, `SubDescriptionLines`. The areas are read
+    // where they stand in `FileLines`: copying a top-level area, which may hold the whole
+    // bill, would keep the bill in memory twice.
+    LineList fileLines_, blockLines_, positionLines_, subDescriptionLines_;
     std::vector<std::string> positionText_;  ///< `PositionText`
     std::vector<std::string> noteText_;      ///< `NoteText`
 
     std::string exchangePhase_;
     std::int64_t totalLines_ = 0;  ///< `TotalLines`
-    std::int64_t progress_ = 0;
     std::string ozMask_;           ///< `OzMask`
 
     // area state
@@ -100,6 +111,7 @@ private:
 
     // the position being read
     std::string ordinalNumber_;
+    std::string positionOz_;    ///< its [OZ] as in the file, for messages
     int longTextFirstRow_ = 0;  ///< `LongTextFirstRow`
 };
 

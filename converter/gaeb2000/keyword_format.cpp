@@ -4,6 +4,7 @@
 #include "common/errors.hpp"
 #include "common/locale_settings.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -69,8 +70,19 @@ std::size_t findNoCase(std::string_view text, std::string_view key, std::size_t 
     if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
     if (key.size() > text.size()) return std::string_view::npos;
     const char first = upperAscii(key[0]);
-    for (std::size_t i = from; i + key.size() <= text.size(); ++i) {
-        if (upperAscii(text[i]) != first) continue;
+    // Markers and keys begin with "#" or "[", which have no letter case: the candidates
+    // are found by memchr, as fast as a plain search, so every line of a bill can be
+    // searched several times without keeping an upper-case copy of it.
+    const bool caseless = first == key[0] && !(first >= 'A' && first <= 'Z');
+    const std::size_t lastStart = text.size() - key.size();
+    for (std::size_t i = from; i <= lastStart; ++i) {
+        if (caseless) {
+            const void* hit = std::memchr(text.data() + i, first, lastStart - i + 1);
+            if (!hit) break;
+            i = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        } else if (upperAscii(text[i]) != first) {
+            continue;
+        }
         std::size_t k = 1;
         while (k < key.size() && upperAscii(text[i + k]) == upperAscii(key[k])) ++k;
         if (k == key.size()) return i;
@@ -157,19 +169,27 @@ double readFileNumber(std::string_view text)
     throw common::EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
 }
 
-std::vector<std::string> splitLines(std::string_view text)
+std::vector<std::string_view> splitLineViews(std::string_view text)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
+    // Room for every line at once: a bill has millions, and growing the list moves them all.
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c != '\r' && c != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
+        lines.push_back(text.substr(start, i - start));
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
+    if (start < text.size()) lines.push_back(text.substr(start));
     return lines;
+}
+
+std::vector<std::string> splitLines(std::string_view text)
+{
+    const std::vector<std::string_view> views = splitLineViews(text);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 std::string decodeKeywordFile(std::string_view bytes, const std::string& ansiCodePage)
@@ -184,10 +204,24 @@ std::string readWholeFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw common::EFileError("Die Datei " + path + " kann nicht geöffnet werden. " + std::strerror(errno));
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // Read in one piece into a buffer of the file's size; a stream that cannot tell its
+    // size is read to its end.
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad()) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
+        if (in.gcount() == size) return bytes;
+        in.clear();
+    }
+    std::ostringstream rest;
+    rest << in.rdbuf();
     if (in.bad()) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
-    return buffer.str();
+    return bytes + rest.str();
 }
 
 }  // namespace converter::gaeb2000

@@ -57,6 +57,8 @@ double readFileNumber(std::string_view text);
 
 /// Splits at CR LF, LF and a lone CR. A final line break adds no empty line.
 std::vector<std::string> splitLines(std::string_view text);
+/// As splitLines, the lines as views into `text`.
+std::vector<std::string_view> splitLineViews(std::string_view text);
 
 /// The file's bytes as UTF-8: a byte-order mark selects UTF-8 or UTF-16 (LE or BE),
 /// otherwise the bytes are read in the ANSI code page. Invalid sequences become U+FFFD.

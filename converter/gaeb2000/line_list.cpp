@@ -9,21 +9,54 @@ namespace converter::gaeb2000 {
 namespace {
 // Below this many lines a plain walk is cheaper than building an index.
 constexpr std::size_t kIndexThreshold = 48;
+// A block of text holds this many characters, or one longer line.
+constexpr std::size_t kBlockSize = 256 * 1024;
 }  // namespace
+
+std::string_view LineList::store(std::string_view text)
+{
+    if (text.empty()) return {};
+    while (block_ < blocks_.size() && blockUsed_ + text.size() > blockSizes_[block_]) {
+        ++block_;
+        blockUsed_ = 0;
+    }
+    if (block_ == blocks_.size()) {
+        const std::size_t size = std::max(kBlockSize, text.size());
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+        blockSizes_.push_back(size);
+        blockUsed_ = 0;
+    }
+    char* at = blocks_[block_].get() + blockUsed_;
+    std::copy(text.begin(), text.end(), at);
+    blockUsed_ += text.size();
+    return {at, text.size()};
+}
 
 void LineList::clear()
 {
     lines_.clear();
-    upper_.clear();
+    block_ = 0;
+    blockUsed_ = 0;
+    sourceLines_.clear();
+    holdsHash_.clear();
     nextLive_.assign(1, 0);
     live_ = 0;
     needles_.clear();
 }
 
-void LineList::append(std::string line)
+void LineList::reserve(std::size_t lines)
 {
-    upper_.push_back(asciiUpper(line));
-    lines_.push_back(std::move(line));
+    lines_.reserve(lines);
+    sourceLines_.reserve(lines);
+    holdsHash_.reserve(lines);
+    nextLive_.reserve(lines + 1);
+}
+
+void LineList::append(std::string_view line, long sourceLine)
+{
+    sourceLines_.push_back(sourceLine);
+    holdsHash_.push_back(line.find('#') != std::string_view::npos);
+    lines_.push_back(store(line));
     // The former end entry becomes this live line; a new end entry follows.
     nextLive_.push_back(static_cast<Index>(lines_.size()));
     ++live_;
@@ -52,10 +85,10 @@ LineList::Index LineList::last() const
     return i;
 }
 
-void LineList::set(Index i, std::string line)
+void LineList::set(Index i, std::string_view line)
 {
-    upper_[static_cast<std::size_t>(i)] = asciiUpper(line);
-    lines_[static_cast<std::size_t>(i)] = std::move(line);
+    lines_[static_cast<std::size_t>(i)] = store(line);
+    holdsHash_[static_cast<std::size_t>(i)] = line.find('#') != std::string_view::npos;
     needles_.clear();  // the indexes may no longer hold
 }
 
@@ -91,13 +124,16 @@ LineList::Index LineList::find(std::string_view needle, Index after) const
     const std::string up = asciiUpper(needle);
     if (lines_.size() < kIndexThreshold) {
         for (Index i = liveFrom(after + 1); i != npos; i = liveFrom(i + 1))
-            if (upper_[static_cast<std::size_t>(i)].find(up) != std::string::npos) return i;
+            if (holdsKey(lines_[static_cast<std::size_t>(i)], up)) return i;
         return npos;
     }
     NeedleIndex& ix = needles_[up];
+    // Markers begin with "#", which only a few lines hold: the others need no search.
+    const bool marker = !up.empty() && up[0] == '#';
     for (; ix.scanned < lines_.size(); ++ix.scanned) {
         const auto i = static_cast<Index>(ix.scanned);
-        if (live(i) && upper_[ix.scanned].find(up) != std::string::npos) {
+        if (marker && !holdsHash_[ix.scanned]) continue;
+        if (live(i) && holdsKey(lines_[ix.scanned], up)) {
             ix.nextHit.push_back(ix.hits.size());
             ix.hits.push_back(i);
         }
@@ -117,7 +153,8 @@ LineList::Index LineList::findCaseSensitive(std::string_view needle) const
 std::vector<std::string> LineList::linesBetween(Index from, Index to) const
 {
     std::vector<std::string> out;
-    for (Index i = liveFrom(from); i != npos && i <= to; i = liveFrom(i + 1)) out.push_back(lines_[static_cast<std::size_t>(i)]);
+    for (Index i = liveFrom(from); i != npos && i <= to; i = liveFrom(i + 1))
+        out.emplace_back(lines_[static_cast<std::size_t>(i)]);
     return out;
 }
 

@@ -3,7 +3,9 @@
 // key. Both must cost time in proportion to what they touch, also on a bill of 100,000
 // positions, so a line is never moved: a deleted line is only marked, the walk over the
 // live lines skips marked runs in one step, and each text searched for gets an index of
-// the lines holding it, built once per filling of the list.
+// the lines holding it, built once per filling of the list. A list holds each line once,
+// in large blocks of text rather than one allocation per line: a bill's lines are most
+// of the reader's memory, and a bill has millions of them.
 //
 //     LineList area;
 //     area.append("#begin[Position]");
@@ -15,6 +17,7 @@
 // deleted, so comparisons between them keep the order of the lines.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,8 +32,11 @@ public:
 
     /// Removes every line; indexes start again from 0.
     void clear();
-    /// Adds a line at the end.
-    void append(std::string line);
+    /// Makes room for this many lines, so that filling a list of a whole file moves none.
+    void reserve(std::size_t lines);
+    /// Adds a line at the end; `sourceLine` is its line number in the file (from 1), so
+    /// that a message can name where a fault stands. 0 when the line has none.
+    void append(std::string_view line, long sourceLine = 0);
     bool empty() const { return live_ == 0; }
     /// The number of lines not deleted.
     std::size_t size() const { return live_; }
@@ -40,9 +46,12 @@ public:
     Index next(Index i) const { return liveFrom(i + 1); }
     Index last() const;
 
-    const std::string& at(Index i) const { return lines_[static_cast<std::size_t>(i)]; }
+    /// The line's text; it stays valid until the list is cleared.
+    std::string_view at(Index i) const { return lines_[static_cast<std::size_t>(i)]; }
+    /// The line number in the file given when the line was added; also for a deleted line.
+    long sourceLine(Index i) const { return sourceLines_[static_cast<std::size_t>(i)]; }
     /// Replaces the text of a live line.
-    void set(Index i, std::string line);
+    void set(Index i, std::string_view line);
 
     void erase(Index i) { eraseRange(i, i); }
     /// Deletes the live lines from `from` to `to`, both included.
@@ -68,8 +77,16 @@ private:
     };
     std::size_t liveHitFrom(const NeedleIndex& ix, std::size_t k) const;
 
-    std::vector<std::string> lines_;
-    std::vector<std::string> upper_;
+    /// Copies the text into the current block of text, or a new one.
+    std::string_view store(std::string_view text);
+
+    std::vector<std::string_view> lines_;
+    std::vector<std::unique_ptr<char[]>> blocks_;  // kept over clear() for the next filling
+    std::vector<std::size_t> blockSizes_;
+    std::size_t block_ = 0;      // the block being filled
+    std::size_t blockUsed_ = 0;  // characters used in it
+    std::vector<long> sourceLines_;
+    std::vector<bool> holdsHash_;  // whether the line holds a "#", as every marker does
     // nextLive_[i] == i for a live line; a deleted line points further on. The extra
     // last entry stands for the end of the list.
     mutable std::vector<Index> nextLive_{0};

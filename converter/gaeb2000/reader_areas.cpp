@@ -5,6 +5,8 @@
 #include "converter/gaeb2000/keyword_format.hpp"
 
 #include <array>
+#include <string>
+#include <vector>
 #include <utility>
 
 namespace converter::gaeb2000 {
@@ -33,15 +35,19 @@ constexpr std::array kPositionKinds = {
 
 }  // namespace
 
-bool Gaeb2000Reader::holdsCompletePosition(const LineList& list) const
-{
-    if (list.empty()) return false;
-    LineList::Index b = list.find("#begin[Position]");
-    LineList::Index e = list.find("#end[Position]");
-    return b != LineList::npos && e != LineList::npos && b < e;
-}
+/// One area being read: which of its nested areas comes next, where its own lines go on,
+/// and the rows of its own positions for its subtotal.
+struct Gaeb2000Reader::AreaVisit {
+    std::size_t area = 0;
+    bool topLevel = false;
+    bool lowest = false;                ///< holds no areas: read whole when entered
+    std::size_t nextChild = 0;
+    LineList::Index after = LineList::npos;  ///< its own lines go on after this line
+    int ownSubtotalRow = 0;             ///< its row on "Teilsummen", 0 when it has none
+    std::vector<std::pair<int, int>> ownRows;  ///< first and last row of each run of its own positions
+};
 
-void Gaeb2000Reader::writeAreaTitle()
+void Gaeb2000Reader::writeAreaTitle(const AreaOutline::Area& area)
 {
     areaNumber_ = formatBereich(areaNumber_, ozMask_);
     subtotalNumber_ = areaNumber_;
@@ -53,7 +59,7 @@ void Gaeb2000Reader::writeAreaTitle()
     cell.setFontColor(host::xl::ColorBlue);
     ++layout_.positionRow;
     areaFirstRow_ = layout_.positionRow;
-    hinweistext(heading + "\r\n");
+    hinweistext(heading + "\r\n", area.begin, area.last);
 }
 
 void Gaeb2000Reader::writePendingSubtotalLabel(const std::string& prefix, std::size_t maxChars)
@@ -66,92 +72,154 @@ void Gaeb2000Reader::writePendingSubtotalLabel(const std::string& prefix, std::s
     subtotalTitle_.clear();
 }
 
+void Gaeb2000Reader::readAreaHead(const AreaOutline::Area& area, bool topLevel)
+{
+    areaNumber_.clear();
+    areaTitle_.clear();
+    const LineList::Index headLast = areaHeadLast(fileLines_, area);
+    auto inHead = [&](LineList::Index i) { return i != LineList::npos && i <= headLast; };
+
+    LineList::Index oz = fileLines_.find("[OZ]", area.begin);
+    if (inHead(oz)) {
+        const std::string value = fieldValue(trimLeft(fileLines_.at(oz)), "[OZ]");
+        areaNumber_ = cutChars(topLevel ? trimBlanks(value) : value, 20);
+        fileLines_.erase(oz);
+    }
+    const char* key = "[Bez]";
+    LineList::Index t = fileLines_.find(key, area.begin);
+    if (!inHead(t)) {
+        key = "[BezTX]";
+        t = fileLines_.find(key, area.begin);
+    }
+    if (!inHead(t)) return;
+    if (!topLevel) {
+        // A nested area's title is the value of its one line.
+        areaTitle_ = fieldValue(trimLeft(fileLines_.at(t)), key);
+        fileLines_.erase(t);
+        return;
+    }
+    // A top-level title may run over several lines up to its "[end]"; one whose "[end]"
+    // is missing stops before the next marker line rather than swallow the area's positions.
+    std::string joined;
+    LineList::Index lastJoined = t;
+    for (LineList::Index j = t; j != LineList::npos && j <= area.last; j = fileLines_.next(j)) {
+        const std::string line = trimLeft(fileLines_.at(j));
+        if (j != t && (holdsKey(line, "#begin[") || holdsKey(line, "#end["))) break;
+        std::size_t from = joined.size() >= 4 ? joined.size() - 4 : 0;
+        joined += line;
+        lastJoined = j;
+        if (findNoCase(joined, "[end]", from) != std::string::npos) break;
+    }
+    areaTitle_ = deleteLineKey("[end]", deleteLineKey(key, joined));
+    fileLines_.eraseRange(t, lastJoined);
+}
+
+bool Gaeb2000Reader::holdsOwnPositions(const AreaOutline& outline, const AreaOutline::Area& area) const
+{
+    LineList::Index after = area.begin;
+    for (std::size_t child : area.children) {
+        LineList::Index p = fileLines_.find("#begin[Position]", after);
+        if (p != LineList::npos && p < outline.areas[child].begin) return true;
+        after = outline.areas[child].last;
+    }
+    LineList::Index p = fileLines_.find("#begin[Position]", after);
+    return p != LineList::npos && p <= area.last;
+}
+
+Gaeb2000Reader::AreaVisit Gaeb2000Reader::enterArea(const AreaOutline& outline, std::size_t index, bool topLevel)
+{
+    const AreaOutline::Area& area = outline.areas[index];
+    AreaVisit visit;
+    visit.area = index;
+    visit.topLevel = topLevel;
+    visit.after = area.begin;
+    visit.lowest = area.children.empty();
+    if (!area.closed)
+        showPlain(unclosedBlockMessage("#begin[LVBereich]", "#end[LVBereich]", area.ordinalNumber,
+                                       fileLines_.sourceLine(area.begin), fileLines_.sourceLine(area.last)));
+
+    readAreaHead(area, topLevel);
+    if (!areaNumber_.empty() && !areaTitle_.empty()) {
+        areaTitle_ = topLevel ? trimBlanks(areaTitle_) : trimRight(areaTitle_);
+        writeAreaTitle(area);
+        if (!topLevel) {
+            areaNumber_.clear();
+            areaTitle_.clear();
+        }
+    }
+
+    // A top-level area's label says "LV-Bereich"; a nested one's is its number alone.
+    const std::string prefix = topLevel ? "LV-Bereich " : "";
+    const std::size_t labelChars = topLevel ? 182 : 171;
+    if (visit.lowest) {
+        writePendingSubtotalLabel(prefix, labelChars);
+        positionen(area.begin, area.last);
+        return visit;
+    }
+    // Positions beside nested areas are the area's own: they get its label and a row of
+    // their own on "Teilsummen", so that the total holds every position once.
+    if (holdsOwnPositions(outline, area) && layout_.options().createSubtotals && layout_.subtotalsSheet &&
+        !subtotalTitle_.empty()) {
+        writePendingSubtotalLabel(prefix, labelChars);
+        visit.ownSubtotalRow = layout_.subtotalRow++;
+    }
+    return visit;
+}
+
+void Gaeb2000Reader::readOwnPositions(AreaVisit& visit, LineList::Index after, LineList::Index last)
+{
+    const int firstRow = layout_.positionRow;
+    const int lastRowBefore = lastPositionRow_;
+    lastPositionRow_ = 0;
+    readPositions(after, last);
+    if (lastPositionRow_ >= firstRow && lastPositionRow_ > 0) {
+        visit.ownRows.emplace_back(firstRow, lastPositionRow_);
+        // They are summed by the area's own row; a nested area's sum starts afresh.
+        areaFirstRow_ = 0;
+        lastPositionRow_ = 0;
+    } else {
+        lastPositionRow_ = lastRowBefore;
+    }
+}
+
+void Gaeb2000Reader::writeOwnSubtotal(const AreaVisit& visit)
+{
+    if (visit.ownSubtotalRow == 0 || visit.ownRows.empty()) return;
+    guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Teilsummenformel einfügen\n\n", [&] {
+        std::string formula = "=SUM(";
+        for (std::size_t k = 0; k < visit.ownRows.size(); ++k) {
+            if (k > 0) formula += ",";
+            formula += "Positionsteil!$F$" + std::to_string(visit.ownRows[k].first) + ":$F$" +
+                       std::to_string(visit.ownRows[k].second);
+        }
+        layout_.subtotalsSheet->select();
+        layout_.subtotalsSheet->cells(visit.ownSubtotalRow, 2).setFormula(formula + ")");
+    });
+}
+
 void Gaeb2000Reader::lvBereich()
 {
     try {
         blockLines_.clear();
-        while (true) {
+        const LineList::Index first = fileLines_.empty() ? LineList::npos : fileLines_.find("#begin[LVBereich]");
+        const AreaOutline outline = outlineAreas(fileLines_, first);
+        for (std::size_t top : outline.topLevel) {
             areaNumber_.clear();
             areaTitle_.clear();
             subtotalNumber_.clear();
             subtotalTitle_.clear();
-            LineList::Index s = fileLines_.empty() ? LineList::npos : fileLines_.find("#begin[LVBereich]");
-            if (s == LineList::npos) {
-                // A bill without areas, or positions after the last area.
-                blockLines_.clear();
-                if (!fileLines_.empty()) {
-                    areaLines_.clear();
-                    copyTrimmed(fileLines_, fileLines_.first(), fileLines_.last(), areaLines_);
-                    positionen();
-                }
-                areaLines_.clear();
-                break;
-            }
-
-            // The area's own closing line: count the openings and closings after it.
-            long opened = 1, closed = 0;
-            LineList::Index e = LineList::npos;
-            for (LineList::Index j = fileLines_.next(s); j != LineList::npos; j = fileLines_.next(j)) {
-                if (holdsKey(fileLines_.at(j), "#begin[LVBereich]")) ++opened;
-                if (holdsKey(fileLines_.at(j), "#end[LVBereich]")) ++closed;
-                if (opened == closed) {
-                    e = j;
-                    break;
-                }
-            }
-            if (e == LineList::npos) break;  // an area that is never closed ends the bill
-
-            blockLines_.clear();
-            copyTrimmed(fileLines_, s, e, blockLines_);
-            fileLines_.eraseRange(s, e);
+            AreaVisit visit = enterArea(outline, top, true);
+            if (!visit.lowest) lvUnterBereiche(outline, std::move(visit));
+            const AreaOutline::Area& area = outline.areas[top];
+            fileLines_.eraseRange(area.begin, area.last);
             setProgressFromFile();
-            blockLines_.erase(blockLines_.first());
-            blockLines_.erase(blockLines_.last());
-
-            LineList::Index oz = blockLines_.find("[OZ]");
-            if (oz != LineList::npos) {
-                areaNumber_ = cutChars(trimBlanks(fieldValue(blockLines_.at(oz), "[OZ]")), 20);
-                blockLines_.erase(oz);
-            }
-            // The title may run over several lines up to its "[end]"; a title whose "[end]"
-            // is missing stops before the next marker line rather than swallow the area's
-            // positions.
-            const char* key = "[Bez]";
-            LineList::Index t = blockLines_.find(key);
-            if (t == LineList::npos) {
-                key = "[BezTX]";
-                t = blockLines_.find(key);
-            }
-            if (t != LineList::npos) {
-                std::string joined;
-                LineList::Index lastJoined = t;
-                for (LineList::Index j = t; j != LineList::npos; j = blockLines_.next(j)) {
-                    if (j != t && (holdsKey(blockLines_.at(j), "#begin[") || holdsKey(blockLines_.at(j), "#end[")))
-                        break;
-                    std::size_t from = joined.size() >= 4 ? joined.size() - 4 : 0;
-                    joined += blockLines_.at(j);
-                    lastJoined = j;
-                    if (findNoCase(joined, "[end]", from) != std::string::npos) break;
-                }
-                areaTitle_ = deleteLineKey("[end]", deleteLineKey(key, joined));
-                blockLines_.eraseRange(t, lastJoined);
-            }
-            if (!areaNumber_.empty() && !areaTitle_.empty()) {
-                areaTitle_ = trimBlanks(areaTitle_);
-                writeAreaTitle();
-            }
-
-            if (opened < 2) {
-                writePendingSubtotalLabel("LV-Bereich ", 182);
-                if (!blockLines_.empty()) {
-                    std::swap(areaLines_, blockLines_);
-                    blockLines_.clear();
-                    positionen();
-                }
-            } else {
-                lvUnterBereiche();
-            }
         }
+        // A bill without areas, or positions outside every area.
+        areaNumber_.clear();
+        areaTitle_.clear();
+        subtotalNumber_.clear();
+        subtotalTitle_.clear();
+        if (!fileLines_.empty()) positionen(LineList::npos, LineList::npos);
     } catch (const std::exception& ex) {
         showPlain("Verarbeitungsfehler auf LV-Hauptbereich-Ebene" + areaNumber_ + "\n" + "\n" + className(ex) + ": " +
                   ex.what());
@@ -159,74 +227,29 @@ void Gaeb2000Reader::lvBereich()
     writeCollectedNotes();
 }
 
-void Gaeb2000Reader::lvUnterBereiche()
+void Gaeb2000Reader::lvUnterBereiche(const AreaOutline& outline, AreaVisit top)
 {
     try {
-        areaLines_.clear();
         ctx_.ui.pumpMessages();
-        while (true) {
-            areaNumber_.clear();
-            areaTitle_.clear();
-            bool stop = false;
-            LineList::Index ns = LineList::npos, ne = LineList::npos;
-            if (!blockLines_.empty()) {
-                ns = blockLines_.find("#begin[LVBereich]");
-                if (ns != LineList::npos) ne = blockLines_.find("#end[LVBereich]", ns);
+        // Depth first in the order of the file, without recursion: areas nest as deep as
+        // a file says, and one never closed may hold all that follow.
+        std::vector<AreaVisit> open;
+        open.push_back(std::move(top));
+        while (!open.empty()) {
+            AreaVisit& visit = open.back();
+            const AreaOutline::Area& area = outline.areas[visit.area];
+            if (visit.nextChild < area.children.size()) {
+                const std::size_t child = area.children[visit.nextChild++];
+                readOwnPositions(visit, visit.after, outline.areas[child].begin - 1);
+                visit.after = outline.areas[child].last;
+                AreaVisit entered = enterArea(outline, child, false);
+                if (!entered.lowest) open.push_back(std::move(entered));
+                continue;
             }
-            if (ns == LineList::npos || ne == LineList::npos) break;
-
-            // From the first opening to the first closing line: the first area together
-            // with all areas opened inside it before that line.
-            copyTrimmed(blockLines_, ns, ne, areaLines_);
-            blockLines_.eraseRange(ns, ne);
-
-            LineList::Index c = 0;
-            while (c != LineList::npos && !stop) {
-                c = areaLines_.find("#begin[LVBereich]");
-                LineList::Index p = areaLines_.find("#begin[Position]");
-                if (c != LineList::npos) areaLines_.erase(c);
-                if (p != LineList::npos && c != LineList::npos && c > p) stop = true;
-                LineList::Index o = areaLines_.find("[OZ]");
-                // A number that comes after a position's opening is the position's.
-                if (o != LineList::npos && (p == LineList::npos || o > p)) continue;
-                if (o != LineList::npos) {
-                    areaNumber_ = cutChars(fieldValue(areaLines_.at(o), "[OZ]"), 20);
-                    areaLines_.erase(o);
-                }
-                const char* key = "[Bez]";
-                LineList::Index t = areaLines_.find(key);
-                if (t == LineList::npos) {
-                    key = "[BezTX]";
-                    t = areaLines_.find(key);
-                }
-                if (t != LineList::npos) {
-                    areaTitle_ = fieldValue(areaLines_.at(t), key);
-                    areaLines_.erase(t);
-                }
-                if (!areaNumber_.empty() && !areaTitle_.empty()) {
-                    areaTitle_ = trimRight(areaTitle_);
-                    writeAreaTitle();
-                    areaNumber_.clear();
-                    areaTitle_.clear();
-                }
-            }
-            // Stopped at a position before a further area: its lines wait for the next turn.
-            if (c != LineList::npos) continue;
-            writePendingSubtotalLabel("", 171);
-            positionen();
+            readOwnPositions(visit, visit.after, area.last);
+            writeOwnSubtotal(visit);
+            open.pop_back();
         }
-        // Positions that no turn reached (after a stopped last turn, or standing beside
-        // nested areas) are read here rather than lost.
-        if (holdsCompletePosition(areaLines_)) {
-            writePendingSubtotalLabel("", 171);
-            positionen();
-        }
-        if (holdsCompletePosition(blockLines_)) {
-            std::swap(areaLines_, blockLines_);
-            blockLines_.clear();
-            positionen();
-        }
-        areaLines_.clear();
     } catch (const std::exception& ex) {
         ctx_.reportFailure("Verarbeitungsfehler auf LV-Unterbereich-Ebene " + areaNumber_ + "\n" + "\n" +
                                "Bezeichnung: " + areaTitle_ + "\n" + "\n",
@@ -234,25 +257,10 @@ void Gaeb2000Reader::lvUnterBereiche()
     }
 }
 
-void Gaeb2000Reader::positionen()
+void Gaeb2000Reader::positionen(LineList::Index after, LineList::Index last)
 {
     try {
-        while (true) {
-            positionLines_.clear();
-            positionText_.clear();
-            ordinalNumber_.clear();
-            if (areaLines_.empty()) break;
-            ctx_.ui.pumpMessages();
-            LineList::Index b = areaLines_.find("#begin[Position]");
-            LineList::Index e = areaLines_.find("#end[Position]");
-            if (b == LineList::npos || e == LineList::npos || b >= e) break;
-            copyTrimmed(areaLines_, b, e, positionLines_);
-            areaLines_.eraseRange(b, e);
-            advanceProgress(static_cast<std::int64_t>(positionLines_.size()) - 1);
-            positionLines_.erase(positionLines_.first());
-            positionLines_.erase(positionLines_.last());
-            readPosition();
-        }
+        readPositions(after, last);
         guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Teilsummenformel einfügen\n\n", [&] {
             if (!layout_.options().createSubtotals || !layout_.subtotalsSheet) return;
             if (areaFirstRow_ <= 0 || lastPositionRow_ < areaFirstRow_) return;
@@ -268,10 +276,37 @@ void Gaeb2000Reader::positionen()
     }
 }
 
+void Gaeb2000Reader::readPositions(LineList::Index after, LineList::Index last)
+{
+    while (true) {
+        positionLines_.clear();
+        positionText_.clear();
+        ordinalNumber_.clear();
+        if (fileLines_.empty()) break;
+        ctx_.ui.pumpMessages();
+        const LineList::Index b = fileLines_.find("#begin[Position]", after);
+        if (b == LineList::npos || (last != LineList::npos && b > last)) break;
+        const BlockSpan span = findBlockEnd(fileLines_, b, BlockKind::Position, last);
+        copyTrimmed(fileLines_, b, span.last, positionLines_);
+        positionLines_.erase(positionLines_.first());
+        if (span.closed) positionLines_.erase(positionLines_.last());
+        if (!span.closed) {
+            const LineList::Index oz = positionLines_.find("[OZ]");
+            reportUnclosed(BlockKind::Position, fileLines_, b, span,
+                           oz == LineList::npos ? std::string() : trimBlanks(fieldValue(positionLines_.at(oz), "[OZ]")));
+        }
+        fileLines_.eraseRange(b, span.last);
+        setProgressFromFile();
+        after = span.last;
+        readPosition();
+    }
+}
+
 void Gaeb2000Reader::readPosition()
 {
     std::string ordinal = cutChars(takeKey(positionLines_, "[OZ]"), 40);
     ordinalNumber_ = ordinal;
+    positionOz_ = trimBlanks(ordinal);
     const std::string quantity = cutChars(takeKey(positionLines_, "[Menge]"), 40);
     const std::string unit = cutChars(takeKey(positionLines_, "[ME]"), 40);
     takeKey(positionLines_, "[StLNr]");

@@ -1,6 +1,7 @@
 // The notes sheet: additional texts and notes before the bill, notes inside the areas.
 #include "converter/gaeb2000/gaeb2000_reader.hpp"
 
+#include "converter/gaeb2000/block_ends.hpp"
 #include "converter/gaeb2000/keyword_format.hpp"
 #include "converter/gaeb2000/rtf_to_text.hpp"
 #include "converter/gaeb2000/text_cleaning.hpp"
@@ -57,12 +58,14 @@ void Gaeb2000Reader::zusatztext()
         if (fileLines_.empty()) return;
         LineList::Index s = fileLines_.find("#begin[ZusText]");
         if (s == LineList::npos) return;
-        LineList::Index e = fileLines_.find("#end[ZusText]", s);
+        const BlockSpan span = findBlockEnd(fileLines_, s, BlockKind::ZusText);
+        const LineList::Index e = span.last;
         // A file without the bill's opening has all its additional texts before the bill.
         LineList::Index lv = fileLines_.find("#begin[LV]");
         if (lv == LineList::npos) lv = kBeyondTheEnd;
         bool taken = false;
         if (e != LineList::npos && e < lv) {
+            if (!span.closed) reportUnclosed(BlockKind::ZusText, fileLines_, s, span, "");
             guarded("GAEB2000-Modul, Zusatztext\n\n", [&] {
                 const LineList::Index lastLine = fileLines_.last();
                 for (LineList::Index k = s; k != LineList::npos && k <= e && k < lastLine; k = fileLines_.next(k)) {
@@ -87,8 +90,7 @@ void Gaeb2000Reader::zusatztext()
             taken = true;
         }
         ++layout_.notesRow;  // one empty row after each turn
-        // A section after the bill's opening ends the search; so does one that is never
-        // closed, which would otherwise be met again and again.
+        // A section after the bill's opening ends the search.
         if (lv < s || !taken) return;
     }
 }
@@ -101,12 +103,14 @@ void Gaeb2000Reader::hauptHinweistext()
         if (fileLines_.empty()) return;
         LineList::Index s = fileLines_.find("#begin[Hinweis]");
         if (s == LineList::npos) return;
-        LineList::Index e = fileLines_.find("#end[Hinweis]", s);
+        const BlockSpan span = findBlockEnd(fileLines_, s, BlockKind::Hinweis);
+        const LineList::Index e = span.last;
         // A bill without areas has all its notes before the first area.
         LineList::Index ar = fileLines_.find("#begin[LVBereich]");
         if (ar == LineList::npos) ar = kBeyondTheEnd;
         bool taken = false;
         if (e != LineList::npos && e < ar) {
+            if (!span.closed) reportUnclosed(BlockKind::Hinweis, fileLines_, s, span, "");
             guarded("GAEB2k-Haupthinweistext\n\n", [&] {
                 const LineList::Index lastLine = fileLines_.last();
                 for (LineList::Index k = s; k != LineList::npos && k <= e && k < lastLine; k = fileLines_.next(k)) {
@@ -135,23 +139,23 @@ void Gaeb2000Reader::hauptHinweistext()
     }
 }
 
-void Gaeb2000Reader::hinweistext(const std::string& heading)
+void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index areaBegin, LineList::Index areaLast)
 {
     try {
         while (true) {
             noteText_.clear();
-            if (blockLines_.empty()) return;
-            LineList::Index ns = blockLines_.find("#begin[Hinweis]");
-            LineList::Index ne = blockLines_.find("#end[Hinweis]");
-            // Both markers in order, or the notes of this area are done (a lone or
-            // misplaced marker ends them too).
-            if (ns == LineList::npos || ne == LineList::npos || ne < ns) return;
+            if (fileLines_.empty()) return;
+            const LineList::Index ns = fileLines_.find("#begin[Hinweis]", areaBegin);
+            if (ns == LineList::npos || ns > areaLast) return;
+            const BlockSpan span = findBlockEnd(fileLines_, ns, BlockKind::Hinweis, areaLast);
+            const LineList::Index ne = span.last;
+            if (!span.closed) reportUnclosed(BlockKind::Hinweis, fileLines_, ns, span, "");
             try {
                 // The text only matters when the notes are exported; the lines go in any case.
                 if (layout_.options().exportNotes) {
                     std::string body;
-                    for (LineList::Index k = ns; k != LineList::npos && k <= ne; k = blockLines_.next(k)) {
-                        const std::string& line = blockLines_.at(k);
+                    for (LineList::Index k = ns; k != LineList::npos && k <= ne; k = fileLines_.next(k)) {
+                        const std::string line = trimLeft(fileLines_.at(k));
                         if (holdsKey(line, "#begin[") || holdsKey(line, "#end[") || holdsKey(line, "[Kurztext]") ||
                             holdsKey(line, "[StLNr]"))
                             continue;
@@ -164,9 +168,8 @@ void Gaeb2000Reader::hinweistext(const std::string& heading)
                 showPlain("GAEB2k-Modul\nFehler beim Sammeln des Hinweistextes");
             }
             try {
-                const auto before = static_cast<std::int64_t>(blockLines_.size());
-                blockLines_.eraseRange(ns, ne);
-                advanceProgress(before - static_cast<std::int64_t>(blockLines_.size()) - 1);
+                fileLines_.eraseRange(ns, ne);
+                setProgressFromFile();
             } catch (const std::exception&) {
                 showPlain("GAEB2k-Modul\nFehler beim Löschen des Hinweistextes in StringList2");
             }

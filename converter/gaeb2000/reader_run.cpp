@@ -2,6 +2,7 @@
 #include "converter/gaeb2000/gaeb2000_reader.hpp"
 
 #include "common/errors.hpp"
+#include "converter/gaeb2000/block_ends.hpp"
 #include "converter/gaeb2000/keyword_format.hpp"
 
 namespace converter::gaeb2000 {
@@ -24,19 +25,25 @@ void Gaeb2000Reader::writeText(int row, const std::string& text)
 
 void Gaeb2000Reader::setProgressFromFile()
 {
-    progress_ = totalLines_ - static_cast<std::int64_t>(fileLines_.size());
-    ctx_.ui.setProgress(progress_);
-}
-
-void Gaeb2000Reader::advanceProgress(std::int64_t lines)
-{
-    progress_ += lines;
-    ctx_.ui.setProgress(progress_);
+    // Every block read is taken out of the file's lines, so the lines gone are the progress.
+    ctx_.ui.setProgress(totalLines_ - static_cast<std::int64_t>(fileLines_.size()));
 }
 
 void Gaeb2000Reader::copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to)
 {
-    for (std::string& line : from.linesBetween(first, last)) to.append(trimLeft(line));
+    for (LineList::Index i = from.next(first - 1); i != LineList::npos && i <= last; i = from.next(i)) {
+        std::string_view line = from.at(i);
+        std::size_t blanks = 0;
+        while (blanks < line.size() && static_cast<unsigned char>(line[blanks]) <= 32) ++blanks;
+        to.append(line.substr(blanks), from.sourceLine(i));
+    }
+}
+
+void Gaeb2000Reader::reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,
+                                    const std::string& ordinalNumber)
+{
+    showPlain(unclosedBlockMessage(openingMarker(kind), closingMarker(kind), ordinalNumber, lines.sourceLine(begin),
+                                   lines.sourceLine(span.last)));
 }
 
 std::string Gaeb2000Reader::takeKey(LineList& list, const char* key)
@@ -74,7 +81,7 @@ ReaderEnd Gaeb2000Reader::start()
     // The exchange phase: "[DP]" is looked for with its letter case.
     LineList::Index dp = fileLines_.findCaseSensitive("[DP]");
     if (dp != LineList::npos) {
-        std::string value = fileLines_.at(dp);
+        std::string value(fileLines_.at(dp));
         value.erase(value.find("[DP]"), 4);
         exchangePhase_ = cutChars(trimBlanks(deleteLineKey("[end]", value)), 50);
     }
@@ -111,18 +118,18 @@ bool Gaeb2000Reader::loadSource()
         showPlain("--- GAEB 2000 ---\n\n" + common::describeError(e));
         return false;
     }
-    std::vector<std::string> lines = splitLines(text);
-    text.clear();
+    const std::vector<std::string_view> lines = splitLineViews(text);
     // The STLB references are no part of the bill as shown; they go before anything is read.
     ctx_.ui.setBusy(true);
     fileLines_.clear();
+    fileLines_.reserve(lines.size());
+    // Each line keeps its number in the file, so that a message can say where a fault stands.
     try {
-        for (std::string& line : lines)
-            if (!holdsKey(line, "[STLBBau")) fileLines_.append(std::move(line));
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            if (!holdsKey(lines[k], "[STLBBau")) fileLines_.append(lines[k], static_cast<long>(k) + 1);
     } catch (const std::exception&) {
         fileLines_.clear();
-        for (std::string& line : splitLines(decodeKeywordFile(readWholeFile(sourcePath_), ctx_.codePages.ansi)))
-            fileLines_.append(std::move(line));
+        for (std::size_t k = 0; k < lines.size(); ++k) fileLines_.append(lines[k], static_cast<long>(k) + 1);
         showPlain("STLB-Check fehlgeschlagen.");
     }
     ctx_.ui.setBusy(false);
@@ -142,7 +149,6 @@ void Gaeb2000Reader::run()
     lastPositionRow_ = 0;
     collectedNotes_.clear();
     blockLines_.clear();
-    areaLines_.clear();
     positionLines_.clear();
     noteText_.clear();
     positionText_.clear();

@@ -2,6 +2,7 @@
 // group of the long-text rows.
 #include "converter/gaeb2000/gaeb2000_reader.hpp"
 
+#include "converter/gaeb2000/block_ends.hpp"
 #include "converter/gaeb2000/keyword_format.hpp"
 #include "converter/gaeb2000/rtf_to_text.hpp"
 #include "converter/gaeb2000/text_cleaning.hpp"
@@ -60,8 +61,8 @@ bool Gaeb2000Reader::prepareLongText(LineList& list)
     // without one, a line ending in "\plain" would swallow the next line's first word.
     std::string text;
     for (LineList::Index j = list.next(bb); j != LineList::npos && j < be; j = list.next(j)) {
-        const std::string& line = list.at(j);
-        if (rich && line.size() >= 4 && line.compare(line.size() - 4, 4, "\\par") == 0) list.set(j, line + " ");
+        const std::string_view line = list.at(j);
+        if (rich && line.size() >= 4 && line.substr(line.size() - 4) == "\\par") list.set(j, std::string(line) + " ");
         text += list.at(j);
         text += "\r\n";
     }
@@ -112,12 +113,12 @@ void Gaeb2000Reader::writeLongText()
         while (true) {
             LineList::Index ub = positionLines_.find("#begin[UnterBeschr]");
             if (ub == LineList::npos) break;
-            LineList::Index ue = positionLines_.find("#end[UnterBeschr]", ub);
-            if (ue == LineList::npos) break;
+            const BlockSpan span = findBlockEnd(positionLines_, ub, BlockKind::UnterBeschr);
+            if (!span.closed) reportUnclosed(BlockKind::UnterBeschr, positionLines_, ub, span, positionOz_);
             subDescriptionLines_.clear();
             positionText_.clear();
-            for (std::string& line : positionLines_.linesBetween(ub, ue)) subDescriptionLines_.append(std::move(line));
-            positionLines_.eraseRange(ub, ue);
+            copyTrimmed(positionLines_, ub, span.last, subDescriptionLines_);
+            positionLines_.eraseRange(ub, span.last);
             unterpositionen();
         }
 

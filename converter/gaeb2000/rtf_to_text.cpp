@@ -6,10 +6,30 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace converter::gaeb2000 {
 
 namespace {
+
+using ByteTexts = std::array<std::string, 256>;
+
+/// What each byte of the code page reads as, in UTF-8, exactly as the code-page
+/// conversion gives it one byte at a time. Made once per code page: opening the
+/// conversion for every escaped character (\'f6) of every long text cost more than all
+/// the rest of turning a bill's texts into plain text.
+const ByteTexts& byteTexts(const std::string& codePage)
+{
+    static std::mutex guard;
+    static std::map<std::string, ByteTexts> made;
+    std::lock_guard<std::mutex> lock(guard);
+    auto it = made.find(codePage);
+    if (it != made.end()) return it->second;
+    ByteTexts texts;
+    for (int b = 0; b < 256; ++b) texts[static_cast<std::size_t>(b)] = common::toUtf8(std::string(1, static_cast<char>(b)), codePage);
+    return made.emplace(codePage, std::move(texts)).first->second;
+}
 
 // Destinations whose content is no text of the document.
 constexpr std::array kSkippedDestinations = {
@@ -47,7 +67,7 @@ int hexValue(char c)
 
 class RtfParser {
 public:
-    RtfParser(std::string_view rtf, const std::string& codePage) : s_(rtf), codePage_(codePage) {}
+    RtfParser(std::string_view rtf, const std::string& codePage) : s_(rtf), byteTexts_(byteTexts(codePage)) {}
 
     std::string run()
     {
@@ -117,7 +137,7 @@ private:
     void flushBytes()
     {
         if (bytes_.empty()) return;
-        out_ += common::toUtf8(bytes_, codePage_);
+        for (unsigned char b : bytes_) out_ += byteTexts_[b];
         bytes_.clear();
     }
 
@@ -220,7 +240,7 @@ private:
     }
 
     std::string_view s_;
-    const std::string& codePage_;
+    const ByteTexts& byteTexts_;
     std::size_t i_ = 0;
     std::vector<State> stack_;
     State state_;

@@ -53,6 +53,20 @@ std::string removeTabs(std::string_view text)
     return replaceAll(replaceAll(text, "\\tab", ""), "\t", "");
 }
 
+namespace {
+
+/// Deletes "TB61" to "TB80" (or "Feld61" to "Feld80"), one number after the other, as a
+/// deletion may join a new token for a later number. A text without the prefix holds
+/// none of them and is left alone: most long texts, whose 40 copies were half the
+/// cleaning's time.
+void removeNumberedTokens(std::string& text, const std::string& prefix)
+{
+    if (text.find(prefix) == std::string::npos) return;
+    for (int n = 61; n <= 80; ++n) text = replaceAll(text, prefix + std::to_string(n), "");
+}
+
+}  // namespace
+
 std::string cleanLongText(std::string_view text)
 {
     std::string t = removePictures(text);
@@ -60,11 +74,13 @@ std::string cleanLongText(std::string_view text)
     while (t.compare(lead, 2, "\r\n") == 0) lead += 2;
     t.erase(0, lead);
     t = removeTabs(t);
-    for (int n = 61; n <= 80; ++n) t = replaceAll(t, "TB" + std::to_string(n), "");
-    for (int n = 61; n <= 80; ++n) t = replaceAll(t, "Feld" + std::to_string(n), "");
-    t = replaceAll(t, "&#91;", "[");
-    t = replaceAll(t, "&#93;", "]");
-    t = replaceAll(t, "&#128;", "Euro");
+    removeNumberedTokens(t, "TB");
+    removeNumberedTokens(t, "Feld");
+    if (t.find("&#") != std::string::npos) {
+        t = replaceAll(t, "&#91;", "[");
+        t = replaceAll(t, "&#93;", "]");
+        t = replaceAll(t, "&#128;", "Euro");
+    }
     return t;
 }
 

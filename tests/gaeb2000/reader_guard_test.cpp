@@ -153,14 +153,32 @@ TEST(Positions, AMaskLetterReportsThePositionAndEndsTheArea)
     EXPECT_EQ(run->pos(8, 1), "");
 }
 
-TEST(UnpairedMarkers, EveryLoopEndsWithoutFurtherMessages)
+TEST(UnpairedMarkers, EveryLoopEndsAndEachUnclosedBlockIsReportedOnce)
 {
     auto run = convertFile(testsupport::fixture("gaeb2000/unpaired_markers.p83"), richOptions());
     EXPECT_EQ(run->end, ReaderEnd::Finish);
-    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
     EXPECT_EQ(run->pos(5, 2), "224");
-    // The area is never closed: it is not read.
-    EXPECT_EQ(run->pos(8, 2), "");
+    // Each block without its end is read up to the next block of its level and named once.
+    const std::vector<std::string> expected = {
+        "GAEB 2000: Zu #begin[ZusText] in Zeile 24 fehlt #end[ZusText].\nDer Abschnitt wurde bis Zeile 25 gelesen.",
+        "GAEB 2000: Zu #begin[Hinweis] in Zeile 49 fehlt #end[Hinweis].\nDer Abschnitt wurde bis Zeile 50 gelesen.",
+        "GAEB 2000: Zu #begin[LVBereich] in Zeile 51 (OZ 01) fehlt #end[LVBereich].\n"
+        "Der Abschnitt wurde bis Zeile 66 gelesen.",
+        "GAEB 2000: Zu #begin[UnterBeschr] in Zeile 62 (OZ 01010010) fehlt #end[UnterBeschr].\n"
+        "Der Abschnitt wurde bis Zeile 63 gelesen.",
+        "GAEB 2000: Zu #begin[Position] in Zeile 65 (OZ 01010020) fehlt #end[Position].\n"
+        "Der Abschnitt wurde bis Zeile 66 gelesen.",
+    };
+    std::vector<std::string> shown;
+    for (const auto& m : run->ui.messages) shown.push_back(m.text);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(run->cell("Hinweistext", 1, 1), "Zusatztext ohne Ende");
+    EXPECT_EQ(run->pos(8, 2), "LV-Bereich 01., Offen");
+    EXPECT_EQ(run->pos(9, 1), "01.01.0010");
+    int second = 0;
+    for (int row = 10; row <= 20; ++row)
+        if (run->pos(row, 1) == "01.01.0020") second = row;
+    EXPECT_GT(second, 0);
 }
 
 TEST(UnpairedMarkers, PositionsPicturesAndSubDescriptionsThatAreNeverClosed)
@@ -176,12 +194,16 @@ TEST(UnpairedMarkers, PositionsPicturesAndSubDescriptionsThatAreNeverClosed)
         "#begin[Hinweis]\r\n[Langtext]x[end]\r\n" + billTail();
     auto run = convertText(bill, richOptions());
     EXPECT_EQ(run->end, ReaderEnd::Finish);
-    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    ASSERT_EQ(run->ui.messages.size(), 2u) << run->messages();
+    EXPECT_EQ(run->ui.messages[0].text.rfind("GAEB 2000: Zu #begin[UnterBeschr] in Zeile 41 (OZ 01010020)", 0), 0u);
+    EXPECT_EQ(run->ui.messages[1].text.rfind("GAEB 2000: Zu #begin[Position] in Zeile 44 (OZ 01010030)", 0), 0u);
     EXPECT_EQ(run->pos(9, 1), "01.01.0010");
     EXPECT_EQ(run->pos(10, 2), "a");  // the picture that is never closed takes the rest
     EXPECT_EQ(run->pos(11, 1), "01.01.0020");
     EXPECT_EQ(run->pos(12, 2), "Text");
-    EXPECT_EQ(run->pos(13, 1), "");
+    EXPECT_EQ(run->pos(13, 2), "Unterposition: 01, Menge:  ");
+    // The position never closed ends before its area's closing line.
+    EXPECT_EQ(run->pos(14, 1), "01.01.0030");
 }
 
 TEST(UnpairedMarkers, ATitleWithoutItsEndKeepsTheAreasPositions)
@@ -201,7 +223,8 @@ TEST(UnpairedMarkers, NotesInAnAreaWhoseMarkersDoNotPairUp)
                              position("01010010", "1") + "#end[LVBereich]\r\n" + billTail();
     auto run = convertText(bill, richOptions());
     EXPECT_EQ(run->end, ReaderEnd::Finish);
-    EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    ASSERT_EQ(run->ui.messages.size(), 1u) << run->messages();
+    EXPECT_EQ(run->ui.messages[0].text.rfind("GAEB 2000: Zu #begin[Hinweis] in Zeile 27 fehlt #end[Hinweis].", 0), 0u);
     EXPECT_EQ(run->pos(9, 1), "01.01.0010");
 }
 
@@ -213,14 +236,11 @@ TEST(AreaDepth, PositionsBesideNestedAreasAreReadNotLost)
                              "#end[LVBereich]\r\n#end[LVBereich]\r\n" + billTail();
     auto run = convertText(bill, allOptions(false));
     EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
+    // In the order of the file, each under its own area's title.
     EXPECT_EQ(run->pos(8, 2), "LV-Bereich 01., Oben");
-    EXPECT_EQ(run->pos(9, 2), "LV-Bereich 01.01., Unten");
-    int found = 0;
-    for (int row = 10; row <= 14; ++row) {
-        if (run->pos(row, 1) == "01.00.0010") found |= 1;
-        if (run->pos(row, 1) == "01.01.0010") found |= 2;
-    }
-    EXPECT_EQ(found, 3);
+    EXPECT_EQ(run->pos(9, 1), "01.00.0010");
+    EXPECT_EQ(run->pos(10, 2), "LV-Bereich 01.01., Unten");
+    EXPECT_EQ(run->pos(11, 1), "01.01.0010");
 }
 
 TEST(AreaDepth, PositionsBeforeAFurtherNestedAreaAreReadNotLost)
@@ -234,9 +254,12 @@ TEST(AreaDepth, PositionsBeforeAFurtherNestedAreaAreReadNotLost)
     EXPECT_EQ(run->pos(8, 2), "LV-Bereich 01., Oben");
     EXPECT_EQ(run->pos(9, 2), "LV-Bereich 01.01., Mitte");
     EXPECT_EQ(run->pos(10, 1), "01.01.0010");
-    EXPECT_EQ(run->pos(11, 1), "01.02.0010");
+    EXPECT_EQ(run->pos(11, 2), "LV-Bereich 01.02., Unten");
+    EXPECT_EQ(run->pos(12, 1), "01.02.0010");
     EXPECT_EQ(run->cell("Teilsummen", 2, 1), "01.01. Mitte");
-    EXPECT_EQ(run->cell("Teilsummen", 2, 2), "=SUM(Positionsteil!$F$10:$F$11)");
+    EXPECT_EQ(run->cell("Teilsummen", 2, 2), "=SUM(Positionsteil!$F$10:$F$10)");
+    EXPECT_EQ(run->cell("Teilsummen", 3, 1), "01.02. Unten");
+    EXPECT_EQ(run->cell("Teilsummen", 3, 2), "=SUM(Positionsteil!$F$12:$F$12)");
 }
 
 TEST(AreaDepth, ThreeLevelsDeep)
