@@ -3,6 +3,7 @@
 #include "wizard/batch_run.hpp"
 
 #include "common/command_line.hpp"
+#include "lumvaro_version.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kTitle = "Bietvaro 2.20.05";
+constexpr const char* kTitle = "Bietvaro " LUMVARO_VERSION;
 
 constexpr const char* kExitStatuses =
     "Exit-Status:\n"

@@ -1,6 +1,7 @@
 #include "converter/windows/about_window.hpp"
 
 #include "converter/windows/window_placement.hpp"
+#include "lumvaro_version.hpp"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -46,7 +47,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 const QStringList& AboutWindow::memoLines()
 {
     static const QStringList lines = {
-        QString(), QStringLiteral("Lumvaro Ver. 2.20.05"), QString(),
+        QString(), QStringLiteral("Lumvaro Ver. " LUMVARO_VERSION), QString(),
         QStringLiteral("für Microsoft Excel 2003 - 2019"), QString()};
     return lines;
 }

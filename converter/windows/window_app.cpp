@@ -2,6 +2,7 @@
 
 #include "common/windows/german_translations.hpp"
 #include "converter/windows/main_window.hpp"
+#include "lumvaro_version.hpp"
 
 #include <QApplication>
 
@@ -9,8 +10,8 @@ namespace converter::windows {
 
 void setUpApplication(QCoreApplication& application)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Lumvaro 2.20.05"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("2.20.05"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lumvaro " LUMVARO_VERSION));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LUMVARO_VERSION));
     common::windows::installGermanTranslations(application);
 }
 

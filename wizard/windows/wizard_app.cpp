@@ -3,14 +3,15 @@
 #include "common/windows/german_translations.hpp"
 #include "wizard/windows/wizard_controller.hpp"
 #include "wizard/windows/wizard_window.hpp"
+#include "lumvaro_version.hpp"
 
 #include <QApplication>
 
 int runWizardWindows(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Bietvaro 2.20.05"));
-    QApplication::setApplicationVersion(QStringLiteral("2.20.05"));
+    QApplication::setApplicationName(QStringLiteral("Bietvaro " LUMVARO_VERSION));
+    QApplication::setApplicationVersion(QStringLiteral(LUMVARO_VERSION));
     common::windows::installGermanTranslations(application);
 
     wizard::windows::WizardController wizard;
