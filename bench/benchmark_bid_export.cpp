@@ -4,7 +4,7 @@
 // For 10,000, 50,000 and 100,000 positions in the converter's layout (see priced_bill.hpp)
 // it saves the workbook as .xlsx, then measures in CPU time the fastest of three runs of
 // each, every run in its own child process, the two taking turns:
-//   open:           host::Application::openWorkbook alone;
+//   open:           host::openWorkbook alone;
 //   open + export:  wizard::PricedWorkbook and wizard::exportPositionsTable;
 // and prints both, their ratio (goal: at most 1.5 at every size), the cost per position
 // (goal: the same at every size, so linear) and the peak memory of each.
@@ -12,6 +12,7 @@
 //     benchmark_bid_export [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
 #include "priced_bill.hpp"
 
+#include "common/host/workbook_files.hpp"
 #include "wizard/priced_workbook.hpp"
 #include "wizard/sheet_export.hpp"
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv)
         auto openAlone = [&] {
             host::Application app(locale);
             const double start = bench::cpuSeconds();
-            host::Workbook& book = app.openWorkbook(path);
+            host::Workbook& book = host::openWorkbook(app, path);
             const double used = bench::cpuSeconds() - start;
             return book.sheet("Positionsteil").lastRow() == bill.rows ? used : -1.0;
         };

@@ -18,6 +18,7 @@
 //     benchmark_gaebxml [MAX_ITEMS] [FOLDER]     # defaults: 100000, a private temp folder
 #include "bench_clock.hpp"
 #include "common/host/workbook.hpp"
+#include "common/host/workbook_files.hpp"
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
 #include "converter/workbook_layout.hpp"
@@ -136,7 +137,7 @@ double convertAndSave(const fs::path& source, const fs::path& target, std::vecto
     ctx.sourcePath = source.string();
     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::GaebXml));
     converter::readGaebXml(layout, source.string());
-    app.activeWorkbook().saveAs(target.string());
+    host::saveWorkbookAs(app.activeWorkbook(), target.string());
     const double used = bench::cpuSeconds() - start;
     messages = ui.messages.size();
 

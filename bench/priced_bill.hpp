@@ -13,6 +13,7 @@
 #include "bench_clock.hpp"
 
 #include "common/host/workbook.hpp"
+#include "common/host/workbook_files.hpp"
 #include "common/ui.hpp"
 
 #include <sys/wait.h>
@@ -189,7 +190,7 @@ inline Bill save(const std::filesystem::path& path, long positions, Numbers shap
         host::Application app(common::LocaleSettings::german());
         host::Workbook& book = app.addWorkbook();
         Bill built = build(book, positions, shape);
-        book.saveAs(path.string());
+        host::saveWorkbookAs(book, path.string());
         return built.firstPositionRow == bill.firstPositionRow && built.rows == bill.rows ? 0.0 : -1.0;
     });
     if (!made.ok) {

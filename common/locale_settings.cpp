@@ -1,6 +1,7 @@
 #include "common/locale_settings.hpp"
 
 #include "common/errors.hpp"
+#include "common/text.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -71,18 +72,11 @@ bool groupingValid(std::string_view s, std::size_t i)
     return after == 3;
 }
 
-std::string_view trimBlanks(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
 }  // namespace
 
 std::optional<double> LocaleSettings::tryStrToFloat(std::string_view text) const
 {
-    std::string_view s = trimBlanks(text);
+    std::string_view s = trimSpacesTabsAndTrailingBreaks(text);
     if (s.empty()) return std::nullopt;
     std::string plain;
     plain.reserve(s.size());
@@ -127,7 +121,7 @@ double LocaleSettings::strToFloat(std::string_view text) const
 
 long long LocaleSettings::strToInt(std::string_view text) const
 {
-    std::string_view s = trimBlanks(text);
+    std::string_view s = trimSpacesTabsAndTrailingBreaks(text);
     long long v = 0;
     const char* b = s.data();
     const char* e = b + s.size();

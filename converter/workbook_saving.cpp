@@ -1,6 +1,7 @@
 #include "converter/workbook_saving.hpp"
 
 #include "common/errors.hpp"
+#include "common/host/workbook_files.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -61,7 +62,7 @@ std::string saveWorkbookAsNewFile(host::Workbook& book, const std::string& targe
         }
         ::close(fd);
         try {
-            book.saveAs(candidate);
+            host::saveWorkbookAs(book, candidate);
         } catch (...) {
             std::error_code ec;
             fs::remove(candidate, ec);

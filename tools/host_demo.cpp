@@ -7,6 +7,7 @@
 #include "common/errors.hpp"
 #include "common/host/dump.hpp"
 #include "common/host/workbook.hpp"
+#include "common/host/workbook_files.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -188,7 +189,7 @@ int main(int argc, char** argv)
         finishSubtotalsSheet(subtotals, app.locale(), subtotalRow);
         finishPositionsSheet(app, positions);
 
-        book.saveAs(path);
+        host::saveWorkbookAs(book, path);
         if (dump) std::fputs(host::dumpWorkbook(book).c_str(), stdout);
         std::fprintf(stderr, "%s geschrieben\n", path.c_str());
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
+#include "common/text.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -109,7 +110,7 @@ bool holdsMarker(std::string_view text, std::span<const std::string_view> marker
 
 bool negativeAmount(std::string_view text)
 {
-    text = trimBlanks(text);
+    text = common::trimSpaceAndControls(text);
     return text.starts_with('-') || (text.starts_with('(') && text.ends_with(')'));
 }
 
@@ -145,15 +146,6 @@ std::string padChars(std::string_view text, std::size_t count)
     std::size_t have = common::codePointCount(out);
     if (have < count) out.append(count - have, ' ');
     return out;
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    // Blanks and control characters, as a spreadsheet's TRIM of a pasted text would go.
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 }  // namespace wizard

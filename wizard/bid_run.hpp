@@ -130,7 +130,5 @@ std::string zeroPadded(long long units, int width);
 /// The first `count` code points, blank-padded on the right to `count`.
 std::string padChars(std::string_view text, std::size_t count);
 
-/// The text without blanks, tabs and line breaks at either end.
-std::string_view trimBlanks(std::string_view text);
 
 }  // namespace wizard

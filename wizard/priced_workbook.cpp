@@ -1,5 +1,7 @@
 #include "wizard/priced_workbook.hpp"
 
+#include "common/host/workbook_files.hpp"
+
 #include <algorithm>
 
 namespace wizard {
@@ -8,7 +10,7 @@ PricedWorkbook::PricedWorkbook(const std::string& path, const common::LocaleSett
     : path_(path), ExcelApp(host::Axl_1(locale))
 {
     ExcelApp->sheetsInNewWorkbook = 1;
-    host::Workbook& book = ExcelApp->openWorkbook(path);
+    host::Workbook& book = host::openWorkbook(*ExcelApp, path);
     sheet_ = &book.sheet("Positionsteil");
     sheet_->select();
     host::Range used = sheet_->usedRange();

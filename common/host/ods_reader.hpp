@@ -13,13 +13,12 @@
 //     host::englishFormula("of:=SUM([$'Teil summen'.B2:.B9])");  // "=SUM('Teil summen'!B2:B9)"
 #pragma once
 
+#include "common/host/ods_formulas.hpp"  // englishFormula, which the reader applies to every formula
 #include "common/host/workbook.hpp"
 #include "common/host/xlsx_reader.hpp"
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace host {
 
@@ -35,15 +34,5 @@ bool isOdsPackage(const std::string& path);
 /// ("Die Arbeitsmappe … kann nicht gelesen werden: …") for a missing, unreadable or
 /// malformed file.
 std::unique_ptr<Workbook> readOds(Application& app, const std::string& path, const XlsxReadLimits& limits = {});
-
-/// An OpenFormula formula as stored in a table:formula attribute, in the host's English
-/// syntax: references lose their brackets and dots, ";" separates arguments, a sheet is
-/// named before "!". Nothing when it cannot be written so: another program's syntax
-/// ("ooow:"), or a reference into another file.
-///
-///     englishFormula("of:=ROUND([.C8]*[.E8];2)")      // "=ROUND(C8*E8,2)"
-///     englishFormula("of:=[$Sheet.A1:.B2]")           // "=Sheet!A1:B2"
-///     englishFormula("of:=['file:///x.ods'#$S.A1]")   // nothing
-std::optional<std::string> englishFormula(std::string_view odfFormula);
 
 }  // namespace host

@@ -1,17 +1,24 @@
 // What the .xlsx and the .ods reader share around their work: one kind of failure for a
 // file that cannot be read, and one place that turns every failure on the way into the
-// user's message, so both formats refuse a bad file in the same words.
+// user's message, so both formats refuse a bad file in the same words; the budget that
+// holds a read's memory to its limit; and the rules a file's sheet names must meet.
 //
 //     return readingWorkbookFile(path, [&] { return readPackage(app, path, limits); });
 //     // a broken file: EFileError "Die Arbeitsmappe a.ods kann nicht gelesen werden: ..."
 #pragma once
 
 #include "common/errors.hpp"
+#include "common/host/workbook.hpp"
 #include "common/host/zip_archive.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -22,6 +29,48 @@ public:
 };
 
 [[noreturn]] inline void fail(const std::string& reason) { throw ReadFailure(reason); }
+
+/// A name or value as a message quotes it.
+inline std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+/// Whether two sheet or part names are the same, letter case ignored as the spreadsheet does.
+inline bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
+}
+
+/// Whether a text is one of the spreadsheet's error values.
+inline bool isErrorText(std::string_view text)
+{
+    static const std::string_view errors[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
+    return std::find(std::begin(errors), std::end(errors), text) != std::end(errors);
+}
+
+/// The memory a read may take beyond the parts' bytes, held to the total size limit: the
+/// parsed documents while they live, the shared strings, and what the model allocates. The
+/// model stores cells densely per row and copies each cell's text, so a few bytes of XML (a
+/// cell far to the right, a long shared string used a million times, a row repeated a
+/// million times) could make it allocate a great deal.
+class MemoryBudget {
+public:
+    explicit MemoryBudget(std::size_t limit) : limit_(limit) {}
+    void use(std::size_t bytes)
+    {
+        if (bytes > limit_ - std::min(used_, limit_)) fail("die Tabellenblätter belegen mehr Speicher, als zulässig ist");
+        used_ += bytes;
+    }
+    void release(std::size_t bytes) { used_ -= std::min(bytes, used_); }
+
+private:
+    std::size_t limit_;
+    std::size_t used_ = 0;
+};
+
+/// Gives the sheets of a new workbook the names the file gives them, in tab order, checked
+/// as the host checks a name it is given; fails for a name it refuses or one given twice.
+void nameSheets(Workbook& book, const std::vector<std::string>& names);
 
 /// Runs `read` and turns a ReadFailure, a ZIP error, a host error or a lack of memory into
 /// common::EFileError naming the file and the reason.

@@ -2,9 +2,6 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
-#include "common/host/ods_reader.hpp"
-#include "common/host/xlsx_reader.hpp"
-#include "common/host/xlsx_writer.hpp"
 
 #include <algorithm>
 
@@ -511,12 +508,6 @@ void Workbook::activateSheet(Worksheet& sheet)
     active_ = index - 1;
 }
 
-void Workbook::saveAs(const std::string& path)
-{
-    writeXlsx(*this, path);
-    path_ = path;
-}
-
 std::uint32_t Workbook::internStyle(const CellStyle& style)
 {
     if (style.empty()) return 0;
@@ -551,11 +542,8 @@ Workbook& Application::addWorkbook()
     return *books_.back();
 }
 
-Workbook& Application::openWorkbook(const std::string& path)
+Workbook& Application::adoptWorkbook(std::unique_ptr<Workbook> book)
 {
-    // The content decides, not the name: a workbook renamed to .xlsx still opens.
-    auto book = isOdsPackage(path) ? readOds(*this, path) : readXlsx(*this, path);
-    book->setPath(path);
     books_.push_back(std::move(book));
     active_ = static_cast<int>(books_.size()) - 1;
     return *books_.back();

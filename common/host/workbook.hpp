@@ -298,10 +298,9 @@ public:
     void activateSheet(Worksheet& sheet);
 
     /// The path the workbook was opened from or last saved as; empty for a new one.
+    /// Opening and saving are host::openWorkbook and host::saveWorkbookAs (workbook_files.hpp).
     const std::string& path() const { return path_; }
     void setPath(std::string p) { path_ = std::move(p); }
-    /// Saves as an Office Open XML workbook (.xlsx). Throws EFileError.
-    void saveAs(const std::string& path);
 
     // Style table shared by all cells and columns; index 0 is the empty style.
     std::uint32_t internStyle(const CellStyle& style);
@@ -339,9 +338,8 @@ public:
 
     /// Workbooks.Add: a new workbook with `sheetsInNewWorkbook` sheets, made active.
     Workbook& addWorkbook();
-    /// Workbooks.Open: reads an .xlsx, .xlsm or .ods file (told apart by content), made
-    /// active. Throws EFileError.
-    Workbook& openWorkbook(const std::string& path);
+    /// Takes in a workbook that was read from a file (host::openWorkbook), made active.
+    Workbook& adoptWorkbook(std::unique_ptr<Workbook> book);
     int workbookCount() const { return static_cast<int>(books_.size()); }
     Workbook& workbook(int index);  ///< from 1
     void activateWorkbook(int index);

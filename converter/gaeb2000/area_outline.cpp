@@ -81,7 +81,7 @@ AreaOutline outlineAreas(const LineList& lines, LineList::Index from)
         LineList::Index oz = lines.find("[OZ]", marker.line);
         LineList::Index inner = lines.find("#begin[", marker.line);
         if (oz != LineList::npos && (inner == LineList::npos || oz < inner))
-            area.ordinalNumber = trimBlanks(fieldValue(lines.at(oz), "[OZ]"));
+            area.ordinalNumber = common::trimSpaceAndControls(fieldValue(lines.at(oz), "[OZ]"));
         if (!paired)
             while (!open.empty() && !numberedInside(area.ordinalNumber, outline.areas[open.back()].ordinalNumber))
                 endOpen(marker.line - 1, false);

@@ -15,7 +15,6 @@ namespace converter::gaeb2000 {
 namespace {
 
 inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-inline bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 /// The mask digit's value; a letter or any other character cannot be a level length.
 int maskDigit(char c)
@@ -57,13 +56,6 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
 }
 
 }  // namespace
-
-std::string asciiUpper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) c = upperAscii(c);
-    return out;
-}
 
 std::size_t findNoCase(std::string_view text, std::string_view key, std::size_t from)
 {
@@ -107,27 +99,6 @@ std::string deleteLineKey(std::string_view key, std::string_view line)
 std::string fieldValue(std::string_view line, std::string_view key)
 {
     return deleteLineKey("[end]", deleteLineKey(key, line));
-}
-
-std::string trimLeft(std::string_view text)
-{
-    std::size_t b = 0;
-    while (b < text.size() && isBlank(text[b])) ++b;
-    return std::string(text.substr(b));
-}
-
-std::string trimRight(std::string_view text)
-{
-    std::size_t e = text.size();
-    while (e > 0 && isBlank(text[e - 1])) --e;
-    return std::string(text.substr(0, e));
-}
-
-std::string trimBlanks(std::string_view text) { return trimLeft(trimRight(text)); }
-
-std::string cutChars(std::string_view text, std::size_t count)
-{
-    return std::string(common::utf8Prefix(text, count));
 }
 
 std::string formatBereich(std::string_view number, std::string_view mask)

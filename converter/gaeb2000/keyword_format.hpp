@@ -9,14 +9,13 @@
 //     readFileNumber("1,000") == readFileNumber("1.000")  // both 1
 #pragma once
 
+#include "common/text.hpp"  // the trims and cuts the reader uses beside these rules
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace converter::gaeb2000 {
-
-/// The text with the letters a to z turned into A to Z; every other byte unchanged.
-std::string asciiUpper(std::string_view text);
 
 /// Byte position of the first occurrence of `key` in `text`, letter case ignored, or npos.
 std::size_t findNoCase(std::string_view text, std::string_view key, std::size_t from = 0);
@@ -31,14 +30,6 @@ std::string deleteLineKey(std::string_view key, std::string_view line);
 /// The value of a one-line field: the key removed, then the first "[end]" removed.
 /// Not trimmed.
 std::string fieldValue(std::string_view line, std::string_view key);
-
-/// Blanks are every character with a code up to 32.
-std::string trimBlanks(std::string_view text);
-std::string trimLeft(std::string_view text);
-std::string trimRight(std::string_view text);
-
-/// At most `count` characters (code points) of the text.
-std::string cutChars(std::string_view text, std::size_t count);
 
 /// `FormatBereich`: an area number dotted by the mask ("01" with "224" gives "01.").
 /// Empty when number or mask is empty. Throws EConvertError for a mask character that is

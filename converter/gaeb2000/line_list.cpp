@@ -121,7 +121,7 @@ std::size_t LineList::liveHitFrom(const NeedleIndex& ix, std::size_t k) const
 
 LineList::Index LineList::find(std::string_view needle, Index after) const
 {
-    const std::string up = asciiUpper(needle);
+    const std::string up = common::asciiUpper(needle);
     if (lines_.size() < kIndexThreshold) {
         for (Index i = liveFrom(after + 1); i != npos; i = liveFrom(i + 1))
             if (holdsKey(lines_[static_cast<std::size_t>(i)], up)) return i;

@@ -51,7 +51,7 @@ void Gaeb2000Reader::writeAreaTitle(const AreaOutline::Area& area)
 {
     areaNumber_ = formatBereich(areaNumber_, ozMask_);
     subtotalNumber_ = areaNumber_;
-    subtotalTitle_ = cutChars(areaTitle_, 150);
+    subtotalTitle_ = common::cutToChars(areaTitle_, 150);
     layout_.positionsSheet->select();
     const std::string heading = "LV-Bereich " + areaNumber_ + ", " + areaTitle_;
     host::Range cell = layout_.positionsSheet->cells(layout_.positionRow, 2);
@@ -67,7 +67,7 @@ void Gaeb2000Reader::writePendingSubtotalLabel(const std::string& prefix, std::s
     if (!layout_.options().createSubtotals || subtotalTitle_.empty() || !layout_.subtotalsSheet) return;
     layout_.subtotalsSheet->select();
     layout_.subtotalsSheet->cells(layout_.subtotalRow, 1)
-        .setValue(cutChars(prefix + subtotalNumber_ + " " + subtotalTitle_, maxChars));
+        .setValue(common::cutToChars(prefix + subtotalNumber_ + " " + subtotalTitle_, maxChars));
     subtotalNumber_.clear();
     subtotalTitle_.clear();
 }
@@ -81,8 +81,8 @@ void Gaeb2000Reader::readAreaHead(const AreaOutline::Area& area, bool topLevel)
 
     LineList::Index oz = fileLines_.find("[OZ]", area.begin);
     if (inHead(oz)) {
-        const std::string value = fieldValue(trimLeft(fileLines_.at(oz)), "[OZ]");
-        areaNumber_ = cutChars(topLevel ? trimBlanks(value) : value, 20);
+        const std::string value = fieldValue(common::trimSpaceAndControlsLeft(fileLines_.at(oz)), "[OZ]");
+        areaNumber_ = common::cutToChars(topLevel ? common::trimSpaceAndControls(value) : value, 20);
         fileLines_.erase(oz);
     }
     const char* key = "[Bez]";
@@ -94,7 +94,7 @@ void Gaeb2000Reader::readAreaHead(const AreaOutline::Area& area, bool topLevel)
     if (!inHead(t)) return;
     if (!topLevel) {
         // A nested area's title is the value of its one line.
-        areaTitle_ = fieldValue(trimLeft(fileLines_.at(t)), key);
+        areaTitle_ = fieldValue(common::trimSpaceAndControlsLeft(fileLines_.at(t)), key);
         fileLines_.erase(t);
         return;
     }
@@ -103,7 +103,7 @@ void Gaeb2000Reader::readAreaHead(const AreaOutline::Area& area, bool topLevel)
     std::string joined;
     LineList::Index lastJoined = t;
     for (LineList::Index j = t; j != LineList::npos && j <= area.last; j = fileLines_.next(j)) {
-        const std::string line = trimLeft(fileLines_.at(j));
+        const std::string line(common::trimSpaceAndControlsLeft(fileLines_.at(j)));
         if (j != t && (holdsKey(line, "#begin[") || holdsKey(line, "#end["))) break;
         std::size_t from = joined.size() >= 4 ? joined.size() - 4 : 0;
         joined += line;
@@ -140,7 +140,7 @@ Gaeb2000Reader::AreaVisit Gaeb2000Reader::enterArea(const AreaOutline& outline, 
 
     readAreaHead(area, topLevel);
     if (!areaNumber_.empty() && !areaTitle_.empty()) {
-        areaTitle_ = topLevel ? trimBlanks(areaTitle_) : trimRight(areaTitle_);
+        areaTitle_ = topLevel ? common::trimSpaceAndControls(areaTitle_) : common::trimSpaceAndControlsRight(areaTitle_);
         writeAreaTitle(area);
         if (!topLevel) {
             areaNumber_.clear();
@@ -293,7 +293,7 @@ void Gaeb2000Reader::readPositions(LineList::Index after, LineList::Index last)
         if (!span.closed) {
             const LineList::Index oz = positionLines_.find("[OZ]");
             reportUnclosed(BlockKind::Position, fileLines_, b, span,
-                           oz == LineList::npos ? std::string() : trimBlanks(fieldValue(positionLines_.at(oz), "[OZ]")));
+                           oz == LineList::npos ? std::string() : std::string(common::trimSpaceAndControls(fieldValue(positionLines_.at(oz), "[OZ]"))));
         }
         fileLines_.eraseRange(b, span.last);
         setProgressFromFile();
@@ -304,15 +304,15 @@ void Gaeb2000Reader::readPositions(LineList::Index after, LineList::Index last)
 
 void Gaeb2000Reader::readPosition()
 {
-    std::string ordinal = cutChars(takeKey(positionLines_, "[OZ]"), 40);
+    std::string ordinal = common::cutToChars(takeKey(positionLines_, "[OZ]"), 40);
     ordinalNumber_ = ordinal;
-    positionOz_ = trimBlanks(ordinal);
-    const std::string quantity = cutChars(takeKey(positionLines_, "[Menge]"), 40);
-    const std::string unit = cutChars(takeKey(positionLines_, "[ME]"), 40);
+    positionOz_ = common::trimSpaceAndControls(ordinal);
+    const std::string quantity = common::cutToChars(takeKey(positionLines_, "[Menge]"), 40);
+    const std::string unit = common::cutToChars(takeKey(positionLines_, "[ME]"), 40);
     takeKey(positionLines_, "[StLNr]");
     takeKey(positionLines_, "[LangtextTB]");
-    const std::string unitPrice = cutChars(takeKey(positionLines_, "[EP]"), 80);
-    const std::string totalPrice = cutChars(takeKey(positionLines_, "[GB]"), 80);
+    const std::string unitPrice = common::cutToChars(takeKey(positionLines_, "[EP]"), 80);
+    const std::string totalPrice = common::cutToChars(takeKey(positionLines_, "[GB]"), 80);
 
     assembleShortText(positionLines_);
 
@@ -321,7 +321,7 @@ void Gaeb2000Reader::readPosition()
     LineList::Index bedarf = positionLines_.find("[Bedarf]");
     if (bedarf != LineList::npos) {
         const std::string value = fieldValue(positionLines_.at(bedarf), "[Bedarf]");
-        label = cutChars(value, 80);
+        label = common::cutToChars(value, 80);
         withTotal = false;
         for (const PositionKind& kind : kPositionKinds) {
             if (value == kind.bedarf) {
@@ -333,7 +333,7 @@ void Gaeb2000Reader::readPosition()
         positionLines_.erase(bedarf);
     }
 
-    ordinal = cutChars(formatPosition(ordinal, ozMask_), 40);
+    ordinal = common::cutToChars(formatPosition(ordinal, ozMask_), 40);
     ordinalNumber_ = ordinal;
 
     guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Position einfügen\n\n", [&] {
@@ -342,11 +342,11 @@ void Gaeb2000Reader::readPosition()
         lastPositionRow_ = r;
         sheet.select();
         sheet.cells(r, 1).setValue(ordinal);
-        auto price = [](const std::string& text) { return trimBlanks(text).empty() ? 0.0 : readFileNumber(text); };
+        auto price = [](const std::string& text) { return common::trimSpaceAndControls(text).empty() ? 0.0 : readFileNumber(text); };
         if (!layout_.isBid()) {
             // A quantity still to be determined comes blank or not at all: its cell stays
             // empty, and the unit, prices and label go in as for any position.
-            if (!trimBlanks(quantity).empty()) sheet.cells(r, 3).setValue(readFileNumber(quantity));
+            if (!common::trimSpaceAndControls(quantity).empty()) sheet.cells(r, 3).setValue(readFileNumber(quantity));
             sheet.cells(r, 4).setValue(unit);
             ctx_.ui.pumpMessages();
             layout_.writeTenderPrices(r, price(unitPrice), withTotal);

@@ -46,7 +46,7 @@ void Gaeb2000Reader::writeNoteLines(const std::vector<std::string>& lines, const
             }
         });
         if (wrapped.rest.empty()) continue;
-        guarded(lastTitle, [&] { layout_.appendNote(trimLeft(wrapped.rest)); });
+        guarded(lastTitle, [&] { layout_.appendNote(std::string(common::trimSpaceAndControlsLeft(wrapped.rest))); });
     }
 }
 
@@ -69,7 +69,7 @@ void Gaeb2000Reader::zusatztext()
             guarded("GAEB2000-Modul, Zusatztext\n\n", [&] {
                 const LineList::Index lastLine = fileLines_.last();
                 for (LineList::Index k = s; k != LineList::npos && k <= e && k < lastLine; k = fileLines_.next(k)) {
-                    std::string line = trimLeft(fileLines_.at(k));
+                    std::string line(common::trimSpaceAndControlsLeft(fileLines_.at(k)));
                     if (holdsKey(line, "[Text]"))
                         heading = deleteLineKey("[end]", deleteLineKey("[Text]", line)) + "\r\n";
                     else if (!holdsKey(line, "#begin[") && !holdsKey(line, "#end[") && !line.empty())
@@ -114,7 +114,7 @@ void Gaeb2000Reader::hauptHinweistext()
             guarded("GAEB2k-Haupthinweistext\n\n", [&] {
                 const LineList::Index lastLine = fileLines_.last();
                 for (LineList::Index k = s; k != LineList::npos && k <= e && k < lastLine; k = fileLines_.next(k)) {
-                    std::string line = trimLeft(fileLines_.at(k));
+                    std::string line(common::trimSpaceAndControlsLeft(fileLines_.at(k)));
                     if (line.empty() || holdsKey(line, "#begin[") || holdsKey(line, "#end[") ||
                         holdsKey(line, "[Kurztext]") || holdsKey(line, "[StLNr]"))
                         continue;
@@ -155,7 +155,7 @@ void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index are
                 if (layout_.options().exportNotes) {
                     std::string body;
                     for (LineList::Index k = ns; k != LineList::npos && k <= ne; k = fileLines_.next(k)) {
-                        const std::string line = trimLeft(fileLines_.at(k));
+                        const std::string line(common::trimSpaceAndControlsLeft(fileLines_.at(k)));
                         if (holdsKey(line, "#begin[") || holdsKey(line, "#end[") || holdsKey(line, "[Kurztext]") ||
                             holdsKey(line, "[StLNr]"))
                             continue;

@@ -83,7 +83,7 @@ ReaderEnd Gaeb2000Reader::start()
     if (dp != LineList::npos) {
         std::string value(fileLines_.at(dp));
         value.erase(value.find("[DP]"), 4);
-        exchangePhase_ = cutChars(trimBlanks(deleteLineKey("[end]", value)), 50);
+        exchangePhase_ = common::cutToChars(common::trimSpaceAndControls(deleteLineKey("[end]", value)), 50);
     }
     if (exchangePhase_ != "81" && exchangePhase_ != "83" && exchangePhase_ != "84") {
         ctx_.ui.beep();
@@ -189,7 +189,7 @@ void Gaeb2000Reader::takeSection(const std::string& name, bool dropMarkers)
     LineList::Index e = fileLines_.find("#end[" + name + "]");
     if (s == LineList::npos || e == LineList::npos || e < s) return;
     for (std::string& line : fileLines_.linesBetween(s, e)) {
-        std::string trimmed = trimLeft(line);
+        std::string trimmed(common::trimSpaceAndControlsLeft(line));
         if (dropMarkers && (holdsKey(trimmed, "#begin[") || holdsKey(trimmed, "#end["))) continue;
         blockLines_.append(std::move(trimmed));
     }
@@ -225,7 +225,7 @@ void Gaeb2000Reader::auftraggeber()
         layout_.positionsSheet->select();
         LineList::Index i = blockLines_.find("[Name1]");
         if (i == LineList::npos) return;
-        std::string client = cutChars(fieldValue(blockLines_.at(i), "[Name1]"), 150);
+        std::string client = common::cutToChars(fieldValue(blockLines_.at(i), "[Name1]"), 150);
         if (!client.empty()) layout_.writeHeaderRow(4, "Auftraggeber:", client);
     });
     guarded("GAEB2000-Modul sa3, Abschnitt 2\n\n", [&] {
@@ -259,18 +259,18 @@ void Gaeb2000Reader::lvInfo()
 
         LineList::Index bez = blockLines_.find("[Bez]");
         if (bez != LineList::npos)
-            layout_.writeHeaderRow(2, "LV-Bezeichnung:", cutChars(fieldValue(blockLines_.at(bez), "[Bez]"), 250));
+            layout_.writeHeaderRow(2, "LV-Bezeichnung:", common::cutToChars(fieldValue(blockLines_.at(bez), "[Bez]"), 250));
         LineList::Index datum = blockLines_.find("[Datum]");
         if (datum != LineList::npos)
-            layout_.writeHeaderRow(3, "LV-Datum:", cutChars(fieldValue(blockLines_.at(datum), "[Datum]"), 100));
+            layout_.writeHeaderRow(3, "LV-Datum:", common::cutToChars(fieldValue(blockLines_.at(datum), "[Datum]"), 100));
 
         bool firstAreaLevel = true, positionLevel = true;
         for (const auto& level : levels) {
             positionLines_.clear();
-            for (const std::string& line : level) positionLines_.append(trimLeft(line));
+            for (const std::string& line : level) positionLines_.append(common::trimSpaceAndControlsLeft(line));
             LineList::Index length = positionLines_.find("[Laenge]");
             if (length == LineList::npos) continue;
-            std::string value = trimRight(fieldValue(positionLines_.at(length), "[Laenge]"));
+            std::string value(common::trimSpaceAndControlsRight(fieldValue(positionLines_.at(length), "[Laenge]")));
             bool isArea = positionLines_.find("[Typ]LVStufe") != LineList::npos;
             bool isPosition = positionLines_.find("[Typ]Position") != LineList::npos;
             // The first area level and the position level must be whole numbers.
@@ -278,8 +278,8 @@ void Gaeb2000Reader::lvInfo()
                 ctx_.locale.strToInt(value);
                 (isArea ? firstAreaLevel : positionLevel) = false;
             }
-            if (isArea) ozMask_ = cutChars(ozMask_ + value, 20);
-            if (isPosition) ozMask_ = cutChars(ozMask_ + value, 20);
+            if (isArea) ozMask_ = common::cutToChars(ozMask_ + value, 20);
+            if (isPosition) ozMask_ = common::cutToChars(ozMask_ + value, 20);
         }
         positionLines_.clear();
         layout_.writeHeaderRow(5, "OZ-Maske:", ozMask_);

@@ -25,7 +25,7 @@ void Gaeb2000Reader::assembleShortText(LineList& list)
     } else {
         LineList::Index j = list.next(q), endLine = LineList::npos;
         for (; j != LineList::npos; j = list.next(j)) {
-            value += trimBlanks(list.at(j)) + " " + "\r\n";
+            value += std::string(common::trimSpaceAndControls(list.at(j))) + " " + "\r\n";
             if (holdsKey(list.at(j), "[end]")) {
                 endLine = j;
                 break;
@@ -36,7 +36,7 @@ void Gaeb2000Reader::assembleShortText(LineList& list)
             list.eraseRange(q, endLine);
         }
     }
-    positionText_ = RTFtoText(trimBlanks(value), ctx_.codePages.ansi);
+    positionText_ = RTFtoText(common::trimSpaceAndControls(value), ctx_.codePages.ansi);
 }
 
 void Gaeb2000Reader::writeShortTextRows()
@@ -66,7 +66,7 @@ bool Gaeb2000Reader::prepareLongText(LineList& list)
         text += list.at(j);
         text += "\r\n";
     }
-    text = trimLeft(text);
+    text = common::trimSpaceAndControlsLeft(text);
     std::size_t w = findNoCase(text, "[Langtext]");
     if (w == std::string::npos) return false;
     text.erase(0, w);
@@ -89,7 +89,7 @@ void Gaeb2000Reader::writeLongTextRows(bool subDescription)
         });
         if (wrapped.rest.empty()) continue;
         guarded(lastTitle, [&] {
-            std::string rest = trimLeft(wrapped.rest);
+            std::string rest(common::trimSpaceAndControlsLeft(wrapped.rest));
             if (rest.empty()) return;
             writeText(layout_.positionRow, rest);
             ++layout_.positionRow;
@@ -135,9 +135,9 @@ void Gaeb2000Reader::unterpositionen()
 {
     LineList& lines = subDescriptionLines_;
     guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Unterschlüssel\n\n", [&] {
-        const std::string number = cutChars(takeKey(lines, "[UbNr]"), 40);
-        const std::string quantity = cutChars(takeKey(lines, "[Menge]"), 40);
-        const std::string unit = cutChars(takeKey(lines, "[ME]"), 40);
+        const std::string number = common::cutToChars(takeKey(lines, "[UbNr]"), 40);
+        const std::string quantity = common::cutToChars(takeKey(lines, "[Menge]"), 40);
+        const std::string unit = common::cutToChars(takeKey(lines, "[ME]"), 40);
         host::Range label = layout_.positionsSheet->cells(layout_.positionRow, 2);
         label.setValue("Unterposition: " + number + ", Menge: " + quantity + " " + unit);
         label.setFontColor(host::xl::ColorPurple);

@@ -382,7 +382,7 @@ void Gaeb90Reader::sa11()
         ++groupOpen_;
     groupOz_.clear();
     groupOzDotted_.clear();
-    groupOz_ = std::string(trimRight(field(3, 9)));
+    groupOz_ = std::string(common::trimSpacesRight(field(3, 9)));
     positions().select();
     groupOzDotted_ = mask_.groupOz(groupOz_);
 }
@@ -458,7 +458,7 @@ void Gaeb90Reader::sa21()
         if (tenderPhase()) {
             // A quantity still to be determined stands blank in the file: its cell stays
             // empty, and the unit, prices and label go in as for any position.
-            if (!trimBlanks(quantity).empty())
+            if (!common::trimSpaces(quantity).empty())
                 positions().cells(row, 3).setValue(readQuantity(quantity, ctx_.locale));
             positions().cells(row, 4).setValue(text(unit));
             ctx_.ui.pumpMessages();
@@ -574,7 +574,7 @@ void Gaeb90Reader::sa26()
 void Gaeb90Reader::sa24()
 {
     const std::string number = field(3, 2);
-    std::string quantity(trimBlanks(field(6, 11)));
+    std::string quantity(common::trimSpaces(field(6, 11)));
     const std::string unit = field(17, 4);
     if (!quantity.empty()) {
         try {
@@ -606,7 +606,7 @@ void Gaeb90Reader::sa24()
 
 void Gaeb90Reader::sa31()
 {
-    const std::string oz(trimRight(field(3, 9)));
+    const std::string oz(common::trimSpacesRight(field(3, 9)));
     inPosition_ = false;
     inNotes_ = false;
     ++groupEndCount_;

@@ -142,18 +142,6 @@ std::string_view positionKindLabel(std::string_view kind)
     return {};
 }
 
-std::string_view trimRight(std::string_view text)
-{
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
-std::string_view trimBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return trimRight(text);
-}
-
 std::string tabsToBlanks(std::string_view text)
 {
     std::string out(text);
@@ -163,7 +151,7 @@ std::string tabsToBlanks(std::string_view text)
 
 double strictNumber(std::string_view text, const common::LocaleSettings& locale)
 {
-    std::string_view s = trimBlanks(text);
+    std::string_view s = common::trimSpaces(text);
     std::size_t i = 0;
     if (i < s.size() && s[i] == '-') ++i;
     bool digit = false, separator = false;
@@ -194,7 +182,7 @@ std::string amountText(char sign, std::string_view digits, std::size_t integerDi
     text += separator;
     text.append(copyOf(digits, integerDigits + 1, digits.size()));
     if (sign == '-') text.insert(text.begin(), '-');
-    std::string_view trimmed = trimBlanks(text);
+    std::string_view trimmed = common::trimSpaces(text);
     if (trimmed.size() == 1 && trimmed[0] == separator) return {};
     return std::string(trimmed);
 }

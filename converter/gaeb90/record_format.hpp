@@ -10,6 +10,7 @@
 #pragma once
 
 #include "common/locale_settings.hpp"
+#include "common/text.hpp"  // the trims the reader uses beside these rules
 
 #include <array>
 #include <optional>
@@ -73,10 +74,6 @@ private:
 /// unknown kind.
 std::string_view positionKindLabel(std::string_view kind);
 
-/// Text with its blanks on the right removed.
-std::string_view trimRight(std::string_view text);
-/// Text with its blanks on both ends removed.
-std::string_view trimBlanks(std::string_view text);
 /// Every tab becomes a blank.
 std::string tabsToBlanks(std::string_view text);
 

@@ -82,7 +82,7 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
     const std::string rnoPart = area.attribute("RNoPart").value_or("");
     const bool levelNamed = level <= areaLevelCount(st_.ozMask, st_.indexLength);
     std::string ownPart = levelNamed ? funcFormatBereich(rnoPart, maskDigit(st_.ozMask, level)) : rnoPart + ".";
-    st_.areaNumber = cutToChars(level == 1 ? ownPart : st_.areaNumber + ownPart, 100);
+    st_.areaNumber = common::cutToChars(level == 1 ? ownPart : st_.areaNumber + ownPart, 100);
 
     try {
         buildAreaTitle(level, area);
@@ -145,7 +145,7 @@ void GaebXmlReader::buildAreaTitle(int level, const XmlNode& area)
         // The first span alone names an area of the first level.
         std::string title = source.child("span").value().value_or("");
         st_.areaHeading = "LV-Bereich " + st_.areaNumber + " -  " + title;
-        st_.subtotalTitle = cutToChars(st_.areaNumber + " -  " + title, kRowWidth);
+        st_.subtotalTitle = common::cutToChars(st_.areaNumber + " -  " + title, kRowWidth);
         return;
     }
     std::string spaced, joined;
@@ -156,7 +156,7 @@ void GaebXmlReader::buildAreaTitle(int level, const XmlNode& area)
         }
     }
     st_.areaHeading = "LV-Bereich " + st_.areaNumber + " -  " + spaced;
-    st_.subtotalTitle = cutToChars(st_.areaNumber + " " + joined, kRowWidth);
+    st_.subtotalTitle = common::cutToChars(st_.areaNumber + " " + joined, kRowWidth);
 }
 
 void GaebXmlReader::writeAreaContent(int level, const XmlNode& area)

@@ -102,10 +102,10 @@ ReaderEnd GaebXmlReader::XML_start()
             // Another XML format: nothing is read, the empty workbook is finished.
             if (common::upperCase(root.localName()) != "GAEB") return ReaderEnd::Finish;
 
-            st_.ozMask = cutToChars(funcOZMaske(), 100);
+            st_.ozMask = common::cutToChars(funcOZMaske(), 100);
             layout_.ozMask = st_.ozMask;
             XmlNode award = root.child("Award");
-            if (std::optional<std::string> dp = award.childValue("DP")) st_.exchangePhase = cutToChars(*dp, 50);
+            if (std::optional<std::string> dp = award.childValue("DP")) st_.exchangePhase = common::cutToChars(*dp, 50);
 
             if (std::find(kAcceptedPhases.begin(), kAcceptedPhases.end(), st_.exchangePhase) ==
                 kAcceptedPhases.end()) {
@@ -167,8 +167,8 @@ std::string GaebXmlReader::funcOZMaske()
         if (std::optional<std::string> length = node.childValue("Length")) {
             mask += *length;
             std::string type = common::upperCase(node.childValue("Type").value_or(""));
-            if (type == "ITEM") st_.itemLength = cutToChars(*length, 100);
-            if (type == "INDEX") st_.indexLength = cutToChars(*length, 100);
+            if (type == "ITEM") st_.itemLength = common::cutToChars(*length, 100);
+            if (type == "INDEX") st_.indexLength = common::cutToChars(*length, 100);
         }
         node = node.nextSibling();
     }

@@ -108,30 +108,30 @@ bool GaebXmlReader::readItemValues(const XmlNode& item, XmlItemValues& v)
             int indexLength = static_cast<int>(ctx().locale.strToInt(st_.indexLength));
             oz += "." + (indexLength > 0 ? funcFormatItem(*index, indexLength) : *index);
         }
-        v.itemOz = cutToChars(oz, 100);
+        v.itemOz = common::cutToChars(oz, 100);
     });
     if (!isBid()) {
         attempt([&] {
             const std::string source = requiredValue(item, "Qty");
-            v.quantity = ctx().locale.tryStrToFloat(cutToChars(replaceDots(source, decimal, false), 50));
+            v.quantity = ctx().locale.tryStrToFloat(common::cutToChars(replaceDots(source, decimal, false), 50));
             // A quantity that is no number would make every total above it an error value:
             // C stays empty, the text is kept beside the kind and reported like a missing one.
             if (!v.quantity) {
-                v.unreadQuantity = cutToChars(source, 50);
+                v.unreadQuantity = common::cutToChars(source, 50);
                 throw common::EConvertError("'" + source + "' ist kein gültiger Gleitkommawert");
             }
         });
-        attempt([&] { v.unit = cutToChars(requiredValue(item, "QU"), 50); });
+        attempt([&] { v.unit = common::cutToChars(requiredValue(item, "QU"), 50); });
     }
     // A price that is not a number is a failure of reading, not of writing, so the row is
     // still written and the rest of the list follows.
     if (!item.findChild("UP").isNull())
         attempt([&] {
-            v.unitPrice = ctx().locale.strToFloat(replaceDots(cutToChars(requiredValue(item, "UP"), 100), decimal, true));
+            v.unitPrice = ctx().locale.strToFloat(replaceDots(common::cutToChars(requiredValue(item, "UP"), 100), decimal, true));
         });
     if (isBid() && !item.findChild("IT").isNull())
         attempt([&] {
-            v.totalPrice = ctx().locale.strToFloat(replaceDots(cutToChars(requiredValue(item, "IT"), 100), decimal, true));
+            v.totalPrice = ctx().locale.strToFloat(replaceDots(common::cutToChars(requiredValue(item, "IT"), 100), decimal, true));
         });
     return complete;
 }

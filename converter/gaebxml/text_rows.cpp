@@ -85,9 +85,4 @@ std::string completeAreaNumber(std::string_view areaNumber, std::string_view ozM
     return built;
 }
 
-std::string cutToChars(std::string_view text, std::size_t count)
-{
-    return std::string(common::utf8Prefix(text, count));
-}
-
 }  // namespace converter::gaebxml

@@ -2,6 +2,8 @@
 // numbers built from the breakdown lengths. Nothing here touches a workbook.
 #pragma once
 
+#include "common/text.hpp"  // cutToChars, which the reader uses beside these rules
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +49,5 @@ int areaLevelCount(std::string_view ozMask, std::string_view indexLength);
 ///     completeAreaNumber("01.", "22241", "1", built)  // "01.00.00."
 std::string completeAreaNumber(std::string_view areaNumber, std::string_view ozMask,
                                std::string_view indexLength, std::string& built);
-
-/// The first `count` characters of a text (all of it when it is shorter).
-std::string cutToChars(std::string_view text, std::size_t count);
 
 }  // namespace converter::gaebxml

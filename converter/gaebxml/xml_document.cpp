@@ -2,6 +2,7 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
+#include "common/text.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -23,14 +24,6 @@ std::string_view localPart(const char* name)
 bool isText(pugi::xml_node n)
 {
     return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
-}
-
-std::string asciiUpper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
 }
 
 // Whether a file's bytes are valid UTF-8, at the speed of a memory scan: runs of ASCII are
@@ -289,7 +282,7 @@ void XmlDocument::load(std::unique_ptr<char[]> content, std::size_t size)
         encoding = pugi::encoding_auto;
     } else {
         if (starts("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-        std::string declared = asciiUpper(declaredEncoding(bytes));
+        std::string declared = common::asciiUpper(declaredEncoding(bytes));
         bool isUtf8 = declared.empty() || declared == "UTF-8" || declared == "UTF8" ||
                       declared.rfind("UTF-16", 0) == 0 || declared.rfind("UTF-32", 0) == 0 ||
                       declared.rfind("UCS", 0) == 0 || declared == "US-ASCII" || declared == "ASCII";

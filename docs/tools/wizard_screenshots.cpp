@@ -10,6 +10,7 @@
 #include "wizard/windows/wizard_controller.hpp"
 
 #include "common/host/workbook.hpp"
+#include "common/host/workbook_files.hpp"
 #include "common/windows/german_translations.hpp"
 
 #include <QApplication>
@@ -91,7 +92,7 @@ void saveSampleWorkbook(const std::string& path)
         }
         ++row;
     }
-    book.saveAs(path);
+    host::saveWorkbookAs(book, path);
 }
 
 // Lets the window system map and paint the windows before they are grabbed.

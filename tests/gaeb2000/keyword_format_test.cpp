@@ -40,9 +40,9 @@ TEST(KeyFinding, ValueLosesTheKeyAndTheFirstTerminatorOnly)
 
 TEST(KeyFinding, TrimmingTakesEveryControlCharacterAsBlank)
 {
-    EXPECT_EQ(trimBlanks("\t \x01 83 \r\n"), "83");
-    EXPECT_EQ(trimLeft("  a b  "), "a b  ");
-    EXPECT_EQ(trimRight("  a b \t"), "  a b");
+    EXPECT_EQ(common::trimSpaceAndControls("\t \x01 83 \r\n"), "83");
+    EXPECT_EQ(common::trimSpaceAndControlsLeft("  a b  "), "a b  ");
+    EXPECT_EQ(common::trimSpaceAndControlsRight("  a b \t"), "  a b");
 }
 
 TEST(OrdinalNumbers, AreasAndPositionsAreDottedByTheMask)
@@ -128,6 +128,6 @@ TEST(Loading, AByteOrderMarkSelectsTheEncodingElseTheAnsiCodePage)
 
 TEST(Loading, CutsCountCharactersNotBytes)
 {
-    EXPECT_EQ(cutChars("äöüß", 2), "äö");
-    EXPECT_EQ(cutChars("ab", 5), "ab");
+    EXPECT_EQ(common::cutToChars("äöüß", 2), "äö");
+    EXPECT_EQ(common::cutToChars("ab", 5), "ab");
 }

@@ -3,6 +3,7 @@
 // host computed. Skipped when LibreOffice is not installed.
 #include "common/host/workbook.hpp"
 #include "common/host/formula.hpp"
+#include "common/host/workbook_files.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -220,7 +221,7 @@ TEST(LibreOffice, ComputesTheSameValuesAndShowsTheSameSheets)
     PricedBill bill;
     fs::path folder = testsupport::scratchDir();
     fs::path xlsx = folder / "bill.xlsx";
-    bill.book.saveAs(xlsx.string());
+    host::saveWorkbookAs(bill.book, xlsx.string());
 
     Converted lo = convertWithLibreOffice(soffice, xlsx);
     EXPECT_EQ(lo.sheetOrder, (std::vector<std::string>{"Teilsummen", "Positionsteil"}));
@@ -266,7 +267,7 @@ TEST(LibreOffice, OpensAWorkbookWithTextsXmlCannotHold)
     sheet.cells(4, 1).setValue("_x0041_");
     sheet.cells(5, 1).setValue("Ende");
     fs::path xlsx = testsupport::scratchDir() / "texts.xlsx";
-    book.saveAs(xlsx.string());
+    host::saveWorkbookAs(book, xlsx.string());
 
     Converted lo = convertWithLibreOffice(soffice, xlsx);
     ASSERT_TRUE(lo.sheets.count("Texte")) << "LibreOffice refused the file";

@@ -3,6 +3,7 @@
 // .xlsx the host wrote.
 #include "common/errors.hpp"
 #include "common/host/ods_reader.hpp"
+#include "common/host/workbook_files.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ std::string openFailure(const fs::path& path)
 {
     Application app;
     try {
-        app.openWorkbook(path.string());
+        host::openWorkbook(app, path.string());
     } catch (const common::EFileError& e) {
         return e.what();
     }
@@ -135,7 +136,7 @@ TEST(OdsReader, ReadsTextsNumbersAndFormulasWithTheirStoredResults)
         R"(<table:table-cell office:value-type="float" office:value="7" table:number-columns-repeated="2"/></table:table-row>)"
         R"(<table:table-row table:number-rows-repeated="2"><table:table-cell/><table:table-cell office:value-type="float" office:value="-3"/></table:table-row>)";
     Application app(common::LocaleSettings::german());
-    Workbook& book = app.openWorkbook(writeZip(odsParts(content(table("Blatt", rows), styles))).string());
+    Workbook& book = host::openWorkbook(app, writeZip(odsParts(content(table("Blatt", rows), styles))).string());
     Worksheet& sheet = book.sheet(1);
 
     struct Case {
@@ -224,7 +225,7 @@ TEST(OdsReader, NumberFormatsComeFromTheDataStylesOfTheCellStyles)
     std::string columns = R"(<table:table-column table:style-name="co1"/><table:table-column table:number-columns-repeated="3" table:default-cell-style-name="ce3"/>)";
 
     Application app(common::LocaleSettings::german());
-    Workbook& book = app.openWorkbook(writeZip(odsParts(content(table("Formate", columns + rows), automatic), named)).string());
+    Workbook& book = host::openWorkbook(app, writeZip(odsParts(content(table("Formate", columns + rows), automatic), named)).string());
     Worksheet& sheet = book.sheet(1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         int row = static_cast<int>(i) + 1;
@@ -254,7 +255,7 @@ TEST(OdsReader, SheetsKeepTheirNamesAndOrderAndTheReaderIsChosenByContent)
         R"(</config:config-item-map-entry></config:config-item-map-indexed></config:config-item-set></office:settings></office:document-settings>)";
 
     Application app;
-    Workbook& renamed = app.openWorkbook(writeZip(parts, "Angebot.xlsx").string());  // an .ods by its content
+    Workbook& renamed = host::openWorkbook(app, writeZip(parts, "Angebot.xlsx").string());  // an .ods by its content
     ASSERT_EQ(renamed.sheetCount(), 2);
     EXPECT_EQ(renamed.sheet(1).name(), "Teil summen");
     EXPECT_EQ(renamed.sheet(2).name(), "Positionsteil");
@@ -264,9 +265,9 @@ TEST(OdsReader, SheetsKeepTheirNamesAndOrderAndTheReaderIsChosenByContent)
     Workbook& made = app.addWorkbook();
     made.sheet(1).cells(1, 1).setValue(3.0);
     fs::path xlsx = testsupport::scratchDir() / "Angebot.ods";  // an .xlsx by its content
-    made.saveAs(xlsx.string());
+    host::saveWorkbookAs(made, xlsx.string());
     EXPECT_FALSE(isOdsPackage(xlsx.string()));
-    EXPECT_EQ(app.openWorkbook(xlsx.string()).sheet(1).displayText(1, 1), "3");
+    EXPECT_EQ(host::openWorkbook(app, xlsx.string()).sheet(1).displayText(1, 1), "3");
 }
 
 // ------------------------------------------------------------------ hostile and broken files
@@ -411,7 +412,7 @@ TEST(OdsReader, ABillLibreOfficeSavedAsOdsShowsWhatTheHostShowed)
     fs::create_directories(dir / "in");
     {
         Application app(common::LocaleSettings::german());
-        buildPricedBill(app).saveAs((dir / "in" / "Angebot.xlsx").string());
+        host::saveWorkbookAs(buildPricedBill(app), (dir / "in" / "Angebot.xlsx").string());
     }
     std::string command = "timeout 180 " + testsupport::shellQuoted(soffice.string()) + " -env:UserInstallation=" +
                           testsupport::shellQuoted("file://" + profile.string()) + " --headless --norestore --convert-to ods --outdir " +
@@ -424,7 +425,7 @@ TEST(OdsReader, ABillLibreOfficeSavedAsOdsShowsWhatTheHostShowed)
     for (const auto& locale : {common::LocaleSettings::german(), common::LocaleSettings::english()}) {
         Application app(locale);
         Workbook& original = buildPricedBill(app);
-        Workbook& opened = app.openWorkbook(ods.string());
+        Workbook& opened = host::openWorkbook(app, ods.string());
         ASSERT_EQ(opened.sheetCount(), original.sheetCount());
         for (int i = 1; i <= original.sheetCount(); ++i) {
             const Worksheet& want = original.sheet(i);
@@ -442,7 +443,7 @@ TEST(OdsReader, ABillLibreOfficeSavedAsOdsShowsWhatTheHostShowed)
         }
     }
     Application german(common::LocaleSettings::german());
-    Worksheet& positions = german.openWorkbook(ods.string()).sheet("Positionsteil");
+    Worksheet& positions = host::openWorkbook(german, ods.string()).sheet("Positionsteil");
     EXPECT_EQ(positions.displayText(3, 5), "1.234,50");
     EXPECT_EQ(positions.displayText(3, 3), "1234,567");
     EXPECT_EQ(positions.displayText(3, 6), "1.524.072,96");

@@ -2,6 +2,7 @@
 // case shows exactly what the reader is given.
 #include "common/errors.hpp"
 #include "common/host/dump.hpp"
+#include "common/host/workbook_files.hpp"
 #include "common/host/xlsx_reader.hpp"
 #include "common/host/xlsx_writer.hpp"
 #include "support/test_support.hpp"
@@ -389,7 +390,7 @@ TEST(XlsxReader, SheetsComeInTabOrderWithNamesViewsAndGroups)
                   "vnd.ms-excel.sheet.macroEnabled.main+xml");
     parts["xl/vbaProject.bin"] = std::string("\xD0\xCF\x11\xE0 macros", 11);
     fs::path path = writeZip(parts, "Angebot.xlsm");
-    Workbook& opened = app.openWorkbook(path.string());
+    Workbook& opened = host::openWorkbook(app, path.string());
     EXPECT_EQ(&app.activeWorkbook(), &opened);
     EXPECT_EQ(opened.path(), path.string());
     EXPECT_EQ(app.activeSheet().name(), "Positionsteil");
@@ -616,9 +617,9 @@ TEST(XlsxReader, AWorkbookTheHostSavedReadsBackAsItWas)
     Application app(common::LocaleSettings::german());
     Workbook& book = buildBill(app);
     fs::path path = testsupport::scratchDir() / "Rohbau.xlsx";
-    book.saveAs(path.string());
+    host::saveWorkbookAs(book, path.string());
     std::string written = dumpWorkbook(book);
-    Workbook& opened = app.openWorkbook(path.string());
+    Workbook& opened = host::openWorkbook(app, path.string());
     EXPECT_EQ(dumpWorkbook(opened), written);
 }
 
@@ -631,8 +632,8 @@ TEST(XlsxReader, APrintFittedToThePageWidthReadsBackWithItsPaper)
     page.fitToPages = FitToPages{1, 0};
     page.paperSize = xl::PaperA4;
     fs::path path = testsupport::scratchDir() / "Gefittet.xlsx";
-    book.saveAs(path.string());
-    const PageSetup& opened = app.openWorkbook(path.string()).sheet("Positionsteil").pageSetup();
+    host::saveWorkbookAs(book, path.string());
+    const PageSetup& opened = host::openWorkbook(app, path.string()).sheet("Positionsteil").pageSetup();
     EXPECT_FALSE(opened.zoom);
     EXPECT_EQ(opened.fitToPages, (FitToPages{1, 0}));
     EXPECT_EQ(opened.paperSize, xl::PaperA4);
@@ -727,12 +728,12 @@ TEST(XlsxReader, ABillTheHostSavedAndLibreOfficeSavedAgainReadsAsItWas)
     fs::create_directories(dir / "in");
     fs::create_directories(dir / "out");
     fs::path source = dir / "in" / "Rohbau.xlsx";
-    book.saveAs(source.string());
+    host::saveWorkbookAs(book, source.string());
     std::string command = "timeout 180 /usr/bin/soffice --headless --norestore -env:UserInstallation=file://" +
                           (dir / "profile").string() + " --convert-to xlsx --outdir " + (dir / "out").string() + " " +
                           source.string() + " >" + (dir / "soffice.log").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::readFile(dir / "soffice.log");
-    Workbook& opened = app.openWorkbook((dir / "out" / "Rohbau.xlsx").string());
+    Workbook& opened = host::openWorkbook(app, (dir / "out" / "Rohbau.xlsx").string());
     // LibreOffice without a window keeps no sheet views, and it writes header and footer
     // margins of its own.
     auto comparable = [](std::string dump) {

@@ -2,6 +2,7 @@
 // the writer is checked without the reader.
 #include "common/errors.hpp"
 #include "common/host/workbook.hpp"
+#include "common/host/workbook_files.hpp"
 #include "common/host/xlsx_writer.hpp"
 #include "support/test_support.hpp"
 
@@ -264,7 +265,7 @@ TEST(XlsxWriterFailure, ASuccessfulSaveReplacesTheOldFile)
     auto folder = testsupport::scratchDir();
     auto path = folder / "bill.xlsx";
     testsupport::writeFile(path, "old content");
-    bill.book.saveAs(path.string());
+    host::saveWorkbookAs(bill.book, path.string());
     EXPECT_EQ(bill.book.path(), path.string());
     EXPECT_NE(zipPart(path, "xl/workbook.xml").find("Positionsteil"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);

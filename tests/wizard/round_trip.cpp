@@ -2,6 +2,7 @@
 
 #include "wizard/priced_workbook.hpp"
 
+#include "common/host/workbook_files.hpp"
 #include "common/ui.hpp"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ fs::path convert(const fs::path& source, const fs::path& folder, const common::L
 int priceEveryPosition(const fs::path& workbook, const fs::path& target, const common::LocaleSettings& locale)
 {
     host::Application app(locale);
-    host::Workbook& book = app.openWorkbook(workbook.string());
+    host::Workbook& book = host::openWorkbook(app, workbook.string());
     host::Worksheet& sheet = book.sheet("Positionsteil");
     int first = 0;
     for (int row = 8; row <= sheet.lastRow(); ++row) {
@@ -37,14 +38,14 @@ int priceEveryPosition(const fs::path& workbook, const fs::path& target, const c
         sheet.cells(row, 5).setValue(common::roundHalfAwayFromZero(price, 2));
         if (sheet.displayText(row, 4).empty()) sheet.cells(row, 4).setValue("psch");
     }
-    book.saveAs(target.string());
+    host::saveWorkbookAs(book, target.string());
     return first;
 }
 
 PricedPositions pricedPositions(const fs::path& workbook, const common::LocaleSettings& locale)
 {
     host::Application app(locale);
-    host::Worksheet& sheet = app.openWorkbook(workbook.string()).sheet("Positionsteil");
+    host::Worksheet& sheet = host::openWorkbook(app, workbook.string()).sheet("Positionsteil");
     PricedPositions out;
     for (int row = 8; row <= sheet.lastRow(); ++row) {
         std::string oz = sheet.displayText(row, 1);

@@ -6,6 +6,7 @@
 #include "wizard/priced_workbook.hpp"
 
 #include "common/errors.hpp"
+#include "common/host/workbook_files.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(BidFile, AStoppedRunLeavesTheChosenNameAsItWasAndNoPrivateFile)
     sheet.cells(9, 1).setValue("01.0020");
     sheet.cells(9, 3).setValue(1.0);  // no unit: the run stops at sheet row 9
     sheet.cells(9, 5).setValue(1.0);
-    book.saveAs((folder / "angebot.xlsx").string());
+    host::saveWorkbookAs(book, (folder / "angebot.xlsx").string());
 
     const fs::path target = folder / "angebot.d84";
     testsupport::writeFile(target, "");  // step 3 made it empty
@@ -111,7 +112,7 @@ TEST(BidFile, AStoppedRunLeavesTheChosenNameAsItWasAndNoPrivateFile)
 
     // Priced, the same workbook gives a whole bid under the name.
     sheet.cells(9, 4).setValue("St");
-    book.saveAs((folder / "angebot.xlsx").string());
+    host::saveWorkbookAs(book, (folder / "angebot.xlsx").string());
     wizard::PricedWorkbook repriced((folder / "angebot.xlsx").string(), common::LocaleSettings::german());
     outcome = wizard::writeBidFile(repriced, bidData(8), wizard::BidFormat::D84, target.string(), settings, ui);
     EXPECT_EQ(outcome.end, wizard::BidEnd::Complete);
@@ -122,7 +123,7 @@ TEST(PricedWorkbook, RefusesAWorkbookWithoutThePositionsSheetAndAFileThatIsNone)
 {
     fs::path folder = testsupport::scratchDir();
     host::Application app(common::LocaleSettings::german());
-    app.addWorkbook().saveAs((folder / "fremd.xlsx").string());
+    host::saveWorkbookAs(app.addWorkbook(), (folder / "fremd.xlsx").string());
     EXPECT_THROW(wizard::PricedWorkbook((folder / "fremd.xlsx").string(), common::LocaleSettings::german()),
                  common::EHostError);
     testsupport::writeFile(folder / "kein.xlsx", "kein Arbeitsblatt");

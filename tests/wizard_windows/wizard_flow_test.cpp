@@ -6,6 +6,7 @@
 #include "support/test_support.hpp"
 
 #include "common/host/workbook.hpp"
+#include "common/host/workbook_files.hpp"
 
 #include "wizard/windows/create_step.hpp"
 #include "wizard/windows/open_step.hpp"
@@ -124,7 +125,7 @@ TEST_F(WizardFlow, AFileThatCannotBeOpenedIsReportedAndStepOneStays)
         const fs::path path = folder / c.name;
         if (c.content.empty()) {
             host::Application app(common::LocaleSettings::german());
-            app.addWorkbook().saveAs(path.string());
+            host::saveWorkbookAs(app.addWorkbook(), path.string());
         } else {
             testsupport::writeFile(path, c.content);
         }

@@ -1,6 +1,7 @@
 #include "wizard_test_support.hpp"
 
 #include "common/host/workbook.hpp"
+#include "common/host/workbook_files.hpp"
 
 #include "wizard/windows/positions_preview.hpp"
 
@@ -77,7 +78,7 @@ std::string savePricedWorkbook(const std::filesystem::path& path, const std::vec
         }
         ++row;
     }
-    book.saveAs(path.string());
+    host::saveWorkbookAs(book, path.string());
     return path.string();
 }
 

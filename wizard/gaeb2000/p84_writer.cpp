@@ -4,6 +4,7 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
+#include "common/text.hpp"
 
 namespace wizard {
 
@@ -239,7 +240,7 @@ void P84Writer::createPosition(int row)
 
 void P84Writer::createKurztexte(int row, std::string& longTextStart)
 {
-    std::string_view text = trimBlanks(run_.cell(1, row));
+    std::string_view text = common::trimSpaceAndControls(run_.cell(1, row));
     if (text.empty() || holdsMarker(text, kRowMarkers)) return;
     // A short text is a single line of at most 55 characters; a longer one or one of
     // several lines also opens the long text whole, so that nothing of it is lost.
@@ -253,7 +254,7 @@ int P84Writer::createLangtexte(int row, std::string text)
 {
     for (; row < run_.rowCount(); ++row) {
         if (!run_.isTextRow(row)) break;
-        std::string_view t = trimBlanks(run_.cell(1, row));
+        std::string_view t = common::trimSpaceAndControls(run_.cell(1, row));
         if (!t.empty() && !holdsMarker(t, kRowMarkers)) text += "\r\n" + withCrLf(t);
         run_.showRow(row);
         run_.writeprogress(row);

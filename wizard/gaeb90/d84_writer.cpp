@@ -4,6 +4,7 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
+#include "common/text.hpp"
 
 #include <array>
 #include <cstdio>
@@ -216,7 +217,7 @@ int D84Writer::create26csv(int row)
     const int first = row;
     for (; row < run_.rowCount(); ++row) {
         if (!run_.isTextRow(row)) break;
-        std::string_view text = trimBlanks(run_.cell(1, row));
+        std::string_view text = common::trimSpaceAndControls(run_.cell(1, row));
         if (!text.empty() && !holdsMarker(text, kTextRowMarkers)) LangText26(text, row);
         run_.showRow(row);
         run_.writeprogress(row);
@@ -234,21 +235,21 @@ void D84Writer::writeTextRecord(std::string_view line)
 void D84Writer::LangText26(std::string_view textzeile0, int)
 {
     forEachCellLine(textzeile0, [&](std::string_view piece) {
-        std::string_view t = trimBlanks(piece);
+        std::string_view t = common::trimSpaceAndControls(piece);
         while (common::codePointCount(t) > kTextWidth) {
             std::string_view head = common::utf8Prefix(t, kTextWidth);
             std::size_t blank = head.rfind(' ');
             // A remainder without a blank in its first 55 characters is cut hard there, so
             // that no text is lost.
             std::size_t take = blank == std::string_view::npos ? head.size() : blank + 1;
-            std::string_view line = trimBlanks(t.substr(0, take));
+            std::string_view line = common::trimSpaceAndControls(t.substr(0, take));
             if (!line.empty()) {
                 writeTextRecord(line);
                 run_.ui().pumpMessages();
             }
             t.remove_prefix(take);
         }
-        t = trimBlanks(t);
+        t = common::trimSpaceAndControls(t);
         if (!t.empty()) writeTextRecord(t);
     });
 }

@@ -1,0 +1,47 @@
+// The package of an .ods file: a ZIP archive whose parts (content.xml, styles.xml,
+// settings.xml) are read and parsed within the limits of one read.
+#pragma once
+
+#include "common/host/package_reading.hpp"
+#include "common/host/xlsx_reader.hpp"
+#include "common/host/zip_archive.hpp"
+
+#include <pugixml.hpp>
+
+#include <memory>
+#include <string>
+
+namespace host::ods {
+
+struct Xml {
+    explicit Xml(MemoryBudget& b) : budget(b) {}
+    ~Xml() { budget.release(charged); }
+    Xml(const Xml&) = delete;
+    Xml& operator=(const Xml&) = delete;
+    MemoryBudget& budget;
+    std::size_t charged = 0;
+    std::string bytes;
+    pugi::xml_document doc;
+    pugi::xml_node root() const { return doc.document_element(); }
+};
+
+/// The archive, read within the size limits; every parsed part is charged to the budget.
+class Package {
+public:
+    Package(const std::string& path, const XlsxReadLimits& limits, MemoryBudget& budget)
+        : zip_(path, ZipLimits{limits.maxPartSize, limits.maxTotalSize}), budget_(budget)
+    {
+    }
+
+    bool contains(const std::string& part) const { return zip_.contains(part); }
+    std::string read(const std::string& part) { return zip_.read(part); }
+
+    /// The part parsed as XML. Fails when it is no well-formed XML or empty.
+    std::unique_ptr<Xml> xml(const std::string& part);
+
+private:
+    ZipArchive zip_;
+    MemoryBudget& budget_;
+};
+
+}  // namespace host::ods

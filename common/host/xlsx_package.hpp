@@ -1,0 +1,63 @@
+// The package of an .xlsx file: a ZIP archive of XML parts that find each other through
+// relationship parts, parsed within the limits of one read.
+//
+//     Package package(path, limits, budget);
+//     for (const auto& [id, rel] : package.relationships(""))   // the package's own
+//         if (rel.type == "officeDocument") workbookPart = rel.target;  // "xl/workbook.xml"
+//     auto workbook = package.xml(workbookPart);
+#pragma once
+
+#include "common/host/package_reading.hpp"
+#include "common/host/xlsx_reader.hpp"
+#include "common/host/zip_archive.hpp"
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace host::xlsx {
+
+/// A relationship of a part to another.
+struct Relationship {
+    std::string type;    // the last part of the type URI: "worksheet", "sharedStrings"
+    std::string target;  // the part's name inside the archive
+};
+
+/// The archive, read within the size limits; every parsed part is charged to the budget.
+class Package {
+public:
+    Package(const std::string& path, const XlsxReadLimits& limits, MemoryBudget& budget)
+        : zip_(path, ZipLimits{limits.maxPartSize, limits.maxTotalSize}), budget_(budget)
+    {
+    }
+
+    bool contains(const std::string& part) const { return zip_.contains(part); }
+
+    /// A part parsed as XML. The document keeps the part's bytes alive.
+    struct Xml {
+        explicit Xml(MemoryBudget& b) : budget(b) {}
+        ~Xml() { budget.release(charged); }
+        Xml(const Xml&) = delete;
+        Xml& operator=(const Xml&) = delete;
+        MemoryBudget& budget;
+        std::size_t charged = 0;
+        std::string bytes;
+        pugi::xml_document doc;
+        pugi::xml_node root() const { return doc.document_element(); }
+    };
+
+    /// The part parsed as XML. Fails when it is no well-formed XML or empty.
+    std::unique_ptr<Xml> xml(const std::string& part);
+
+    /// The relationships of a part by their ids; empty when the part has none.
+    std::map<std::string, Relationship> relationships(const std::string& part);
+
+private:
+    ZipArchive zip_;
+    MemoryBudget& budget_;
+};
+
+}  // namespace host::xlsx

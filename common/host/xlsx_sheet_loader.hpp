@@ -1,0 +1,24 @@
+// One sheet of an .xlsx file into the model: its columns' widths and formats, its rows'
+// outline levels, its cells with their values, formulas and stored results, the view and
+// the page setup.
+#pragma once
+
+#include "common/host/package_reading.hpp"
+#include "common/host/workbook.hpp"
+
+#include <pugixml.hpp>
+
+#include <string>
+#include <vector>
+
+namespace host::xlsx {
+
+/// Loads the <worksheet> element of a sheet's part into `sheet`, whose workbook takes the
+/// styles. `sharedStrings` and `xfStyles` are the workbook's shared strings and cell formats
+/// by index; `recalculatedOnLoad` says the file asks to be recalculated on opening, so
+/// the results it stores for formulas the host computes are not kept. Every cell and
+/// column the model allocates is charged to `budget`.
+void loadSheet(Worksheet& sheet, pugi::xml_node worksheet, const std::vector<std::string>& sharedStrings,
+               const std::vector<CellStyle>& xfStyles, bool recalculatedOnLoad, MemoryBudget& budget);
+
+}  // namespace host::xlsx
