@@ -3,7 +3,6 @@
 #include "converter/gaebxml/gaebxml_reader.hpp"
 
 #include "common/errors.hpp"
-#include "converter/format_after_error.hpp"
 #include "converter/gaebxml/text_rows.hpp"
 
 namespace converter::gaebxml {
@@ -40,7 +39,7 @@ void GaebXmlReader::walkLevel(int level, const XmlNode& element)
                 if (ctx().options.exportNotes) writeAreaNotes(findNoteTexts(itemList));
                 PositionNeu(itemList);
             } catch (const std::exception& e) {
-                report("Hauptroutine-Itemlist\n\n", e);
+                steps_.reportFailure("Hauptroutine-Itemlist\n\n", e);
             }
             return;
         }
@@ -53,12 +52,12 @@ void GaebXmlReader::walkLevel(int level, const XmlNode& element)
             try {
                 writeAreaRow(1, element, area);
             } catch (const std::exception& e) {
-                report("XML-Modul-Hauptroutine, BoQCtgy-Fehler im LV-Bereich " + st_.areaNumber + "\n\n", e);
+                steps_.reportFailure("XML-Modul-Hauptroutine, BoQCtgy-Fehler im LV-Bereich " + st_.areaNumber + "\n\n", e);
             }
             try {
                 writeAreaContent(1, area);
             } catch (const std::exception& e) {
-                report("XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\n", e);
+                steps_.reportFailure("XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\n", e);
             }
         } else {
             // Deeper levels pass their failures up to the level above.
@@ -88,26 +87,23 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
         buildAreaTitle(level, area);
     } catch (const std::exception& e) {
         if (level == 1) {
-            report("Kann die LV-Bezeichnung (BoQCtgy) nicht ermitteln\nLV-Bereich " + st_.areaNumber + "\n\n", e);
+            steps_.reportFailure(
+                "Kann die LV-Bezeichnung (BoQCtgy) nicht ermitteln\nLV-Bereich " + st_.areaNumber + "\n\n", e);
         } else {
             const std::string k = std::to_string(level - 1);
-            report("Kann die Sub" + k + "-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich" + k + " " +
-                       st_.areaNumber + "\n\n",
-                   e);
-            formatAfterError(layout_);
-            ctx().stopped = true;
-            throw RunStop{ReaderEnd::StopAndKeep};
+            // A deeper area without its title cannot be placed: stop, keeping what was read.
+            steps_.stop(common::guardedMessage("Kann die Sub" + k + "-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich" +
+                                                   k + " " + st_.areaNumber + "\n\n",
+                                               e),
+                        {.end = ReaderEnd::StopAndKeep, .tidyWorkbook = true});
         }
     }
 
-    stopAtSheetEnd(layout_.positionRow);
+    steps_.stopBeyondSheet(layout_.positionRow());
     positions().select();
-    host::Range cell = positions().cells(layout_.positionRow, 2);
-    cell.setValue(st_.areaHeading);
-    cell.setFontColor(host::xl::ColorBlue);
+    layout_.writePositionLabel(st_.areaHeading, host::xl::ColorBlue);
     pump();
-    ++layout_.positionRow;
-    st_.areaFirstRow = layout_.positionRow;
+    st_.area.open(layout_.positionRow());
 
     if (!ctx().options.exportNotes) return;
     if (level == 1) {
@@ -164,14 +160,14 @@ void GaebXmlReader::writeAreaContent(int level, const XmlNode& area)
     XmlNode body = area.child("BoQBody");
     if (!body.findChild("BoQCtgy").isNull()) {
         if (level == kDeepestLevel) {
-            tell("6. Bereichstufe B0QCtgy vorhanden\n\nSubbereich6-Prozedur existiert nicht");
+            steps_.tell("6. Bereichstufe B0QCtgy vorhanden\n\nSubbereich6-Prozedur existiert nicht");
         } else if (level == 1) {
             walkLevel(2, body);  // a failure reaches the first level's own handler
         } else {
             try {
                 walkLevel(level + 1, body);
             } catch (const std::exception&) {
-                tell("Fehler beim Wechsel in die " + std::to_string(level) + ". Bereichstufe B0QCtgy");
+                steps_.tell("Fehler beim Wechsel in die " + std::to_string(level) + ". Bereichstufe B0QCtgy");
             }
         }
         return;
@@ -185,7 +181,7 @@ void GaebXmlReader::writeAreaContent(int level, const XmlNode& area)
     st_.areaNumber = chkmaske(st_.areaNumber);
     if (PositionNeu(itemList) && ctx().options.createSubtotals && layout_.subtotalsSheet) {
         layout_.subtotalsSheet->select();
-        layout_.subtotalsSheet->cells(layout_.subtotalRow - 1, 1).setValue(st_.subtotalTitle);
+        layout_.labelPreviousSubtotal(st_.subtotalTitle);
         pump();
         st_.subtotalTitle.clear();
     }

@@ -8,9 +8,6 @@
 namespace converter::gaebxml {
 
 namespace {
-constexpr int kTextColumn = 2;
-constexpr int kNotesColumn = 1;
-
 std::string replaceAll(std::string text, char from, char to)
 {
     for (char& c : text)
@@ -29,22 +26,24 @@ std::vector<XmlNode> textPieces(const XmlNode& element)
 }
 }  // namespace
 
-bool GaebXmlReader::writeRows(host::Worksheet& sheet, int column, int& cursor, std::string_view text,
-                              const char* cutTitle, const char* lastTitle)
+bool GaebXmlReader::writeRows(TextLane lane, std::string_view text, const char* cutTitle, const char* lastTitle)
 {
+    const bool notes = lane == TextLane::Notes;
     std::vector<std::string> rows = cutIntoRows(text);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool last = i + 1 == rows.size();
         const char* title = last ? lastTitle : cutTitle;
-        stopAtSheetEnd(cursor);
+        steps_.stopBeyondSheet(notes ? layout_.notesRow() : layout_.positionRow());
         try {
-            sheet.cells(cursor, column).setValue(std::string_view(rows[i]));
-            ++cursor;
+            if (notes)
+                layout_.appendNote(rows[i]);
+            else
+                layout_.writePositionText(rows[i]);
             if (!last) pump();
         } catch (const std::exception& e) {
             if (!title) throw;
             // A host that refuses a row gets one message per text, not one per row.
-            report(title, e);
+            steps_.reportFailure(title, e);
             return false;
         }
     }
@@ -59,16 +58,15 @@ void GaebXmlReader::PositionsTexte(const XmlNode& element)
         try {
             text = span.value();
         } catch (const std::exception&) {
-            tell("Fehler bei der Ermittlung des Positionstextes");
+            steps_.tell("Fehler bei der Ermittlung des Positionstextes");
             continue;
         }
         if (!text) continue;
         try {
             positions().select();
-            writeRows(positions(), kTextColumn, layout_.positionRow, *text, "Positionstexte > 140\n\n",
-                      "Positionstexte < 140\n\n");
+            writeRows(TextLane::PositionText, *text, "Positionstexte > 140\n\n", "Positionstexte < 140\n\n");
         } catch (const std::exception& e) {
-            report("Positionstexte\n\n", e);
+            steps_.reportFailure("Positionstexte\n\n", e);
         }
     }
 }
@@ -79,7 +77,7 @@ void GaebXmlReader::SPANtext(const XmlNode& span)
     try {
         text = span.value();
     } catch (const std::exception& e) {
-        report("SPAN-Text-Ermittlung\n\n", e);
+        steps_.reportFailure("SPAN-Text-Ermittlung\n\n", e);
         return;
     }
     if (!text) return;
@@ -87,9 +85,9 @@ void GaebXmlReader::SPANtext(const XmlNode& span)
         // A line break inside a long-text span becomes a blank.
         std::string flat = replaceAll(replaceAll(*text, '\n', ' '), '\r', ' ');
         positions().select();
-        writeRows(positions(), kTextColumn, layout_.positionRow, flat, "SPAN-Text > 140\n\n", "SPAN-Text < 140\n\n");
+        writeRows(TextLane::PositionText, flat, "SPAN-Text > 140\n\n", "SPAN-Text < 140\n\n");
     } catch (const std::exception& e) {
-        report("SPAN-Text\n\n", e);
+        steps_.reportFailure("SPAN-Text\n\n", e);
     }
 }
 
@@ -113,21 +111,21 @@ void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
                         if (std::optional<std::string> value = span.value()) text += " " + *value;
                 }
             } catch (const std::exception& e) {
-                report("Zusatztext-Fehler bei der Verarbeitung von Compl-Abschnitten\n\n", e);
+                steps_.reportFailure("Zusatztext-Fehler bei der Verarbeitung von Compl-Abschnitten\n\n", e);
             }
         }
     }
     try {
         positions().select();
-        writeRows(positions(), kTextColumn, layout_.positionRow, text, nullptr, nullptr);
+        writeRows(TextLane::PositionText, text, nullptr, nullptr);
     } catch (const std::exception& e) {
-        report("Zusatztext-Fehler beim Schreiben von Compl-Abschnitten in die Tabelle\n\n", e);
+        steps_.reportFailure("Zusatztext-Fehler beim Schreiben von Compl-Abschnitten in die Tabelle\n\n", e);
     }
 }
 
 void GaebXmlReader::writeNoteRows(std::string_view text)
 {
-    writeRows(*layout_.notesSheet, kNotesColumn, layout_.notesRow, text, nullptr, nullptr);
+    writeRows(TextLane::Notes, text, nullptr, nullptr);
 }
 
 void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& bereichnode)
@@ -137,11 +135,8 @@ void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& be
     // The heading's failure is the caller's to report.
     notes.select();
     if (!xml_bez.empty()) {
-        stopAtSheetEnd(layout_.notesRow);
-        host::Range heading = notes.cells(layout_.notesRow, kNotesColumn);
-        heading.setValue(std::string_view(xml_bez));
-        heading.setBold(true);
-        ++layout_.notesRow;
+        steps_.stopBeyondSheet(layout_.notesRow());
+        layout_.appendNoteHeading(xml_bez);
     }
     pump();
 
@@ -150,7 +145,7 @@ void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& be
             for (const XmlNode& span : bereichnode.childrenNamed("span"))
                 if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
         } catch (const std::exception& e) {
-            report("XML-Modul/XMLHinweistext\nFehler bei der Verarbeitung von span-Zeilen\n\n", e);
+            steps_.reportFailure("XML-Modul/XMLHinweistext\nFehler bei der Verarbeitung von span-Zeilen\n\n", e);
         }
         return;
     }
@@ -161,12 +156,12 @@ void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& be
                 try {
                     if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
                 } catch (const std::exception& e) {
-                    report("Fehler beim Export des Haupthinweistextes.\n\n", e);
+                    steps_.reportFailure("Fehler beim Export des Haupthinweistextes.\n\n", e);
                 }
             }
         }
     } catch (const std::exception& e) {
-        report("XMLHinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
+        steps_.reportFailure("XMLHinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
     }
 }
 
@@ -181,7 +176,7 @@ void GaebXmlReader::XMLHauptHinweistext(const XmlNode& hinweistextnode)
             // A note written as spans without paragraphs is read as one paragraph.
             if (paragraphs.empty() && !text.findChild("span").isNull()) paragraphs.push_back(text);
         } catch (const std::exception& e) {
-            report("XMLHaupthinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
+            steps_.reportFailure("XMLHaupthinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
         }
         layout_.notesSheet->select();
         for (const XmlNode& paragraph : paragraphs) {
@@ -189,7 +184,7 @@ void GaebXmlReader::XMLHauptHinweistext(const XmlNode& hinweistextnode)
                 try {
                     if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
                 } catch (const std::exception& e) {
-                    report("Fehler beim Export des Haupthinweistextes.\n\n", e);
+                    steps_.reportFailure("Fehler beim Export des Haupthinweistextes.\n\n", e);
                 }
             }
         }
