@@ -134,7 +134,7 @@ Gaeb2000Reader::AreaVisit Gaeb2000Reader::enterArea(const AreaOutline& outline, 
     visit.lowest = area.children.empty();
     if (!area.closed)
         steps_.tell(unclosedBlockMessage("#begin[LVBereich]", "#end[LVBereich]", area.ordinalNumber,
-                                       fileLines_.sourceLine(area.begin), fileLines_.sourceLine(area.last)));
+                                         fileLines_.sourceLine(area.begin), fileLines_.sourceLine(area.last)));
 
     readAreaHead(area, topLevel);
     if (!areaNumber_.empty() && !areaTitle_.empty()) {
@@ -213,8 +213,8 @@ void Gaeb2000Reader::lvBereich()
         clearArea();
         if (!fileLines_.empty()) positionen(LineList::npos, LineList::npos);
     } catch (const std::exception& ex) {
-        steps_.tell("Verarbeitungsfehler auf LV-Hauptbereich-Ebene" + areaNumber_ + "\n" + "\n" + className(ex) + ": " +
-                  ex.what());
+        steps_.tell("Verarbeitungsfehler auf LV-Hauptbereich-Ebene" + areaNumber_ + "\n" + "\n" + className(ex) +
+                    ": " + ex.what());
     }
     writeCollectedNotes();
 }
@@ -244,8 +244,8 @@ void Gaeb2000Reader::lvUnterBereiche(const AreaOutline& outline, AreaVisit top)
         }
     } catch (const std::exception& ex) {
         steps_.reportFailure("Verarbeitungsfehler auf LV-Unterbereich-Ebene " + areaNumber_ + "\n" + "\n" +
-                               "Bezeichnung: " + areaTitle_ + "\n" + "\n",
-                           ex);
+                                 "Bezeichnung: " + areaTitle_ + "\n" + "\n",
+                             ex);
     }
 }
 
@@ -254,7 +254,7 @@ void Gaeb2000Reader::positionen(LineList::Index after, LineList::Index last)
     try {
         readPositions(after, last);
         steps_.guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Teilsummenformel einfügen\n\n",
-                [&] { area_.sumIntoSubtotals(layout_); });
+                       [&] { area_.sumIntoSubtotals(layout_); });
     } catch (const std::exception& ex) {
         steps_.reportFailure("GAEB2000-Modul \"Positionen\", Position: " + ordinalNumber_ + "\n" + "\n", ex);
     }

@@ -157,7 +157,7 @@ void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index are
             const BlockSpan span = findBlockEnd(fileLines_, ns, BlockKind::Hinweis, areaLast);
             const LineList::Index ne = span.last;
             if (!span.closed) reportUnclosed(BlockKind::Hinweis, fileLines_, ns, span, "");
-            try {
+            steps_.guardedWithMessage("GAEB2k-Modul\nFehler beim Sammeln des Hinweistextes", [&] {
                 // The text only matters when the notes are exported; the lines go in any case.
                 if (layout_.options().exportNotes) {
                     std::string body;
@@ -171,15 +171,11 @@ void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index are
                     noteText_ = RTFtoText(noteBody(body, "[Langtext]"), ctx_.codePages.ansi);
                     collectedNotes_ += heading + joinLines(noteText_);
                 }
-            } catch (const std::exception&) {
-                steps_.tell("GAEB2k-Modul\nFehler beim Sammeln des Hinweistextes");
-            }
-            try {
+            });
+            steps_.guardedWithMessage("GAEB2k-Modul\nFehler beim Löschen des Hinweistextes in StringList2", [&] {
                 fileLines_.eraseRange(ns, ne);
                 setProgressFromFile();
-            } catch (const std::exception&) {
-                steps_.tell("GAEB2k-Modul\nFehler beim Löschen des Hinweistextes in StringList2");
-            }
+            });
         }
     } catch (const std::exception& e) {
         steps_.reportFailure("Verarbeitungsfehler auf Hinweistext-Ebene, " + heading + "\n" + "\n", e);
@@ -188,7 +184,7 @@ void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index are
 
 void Gaeb2000Reader::writeCollectedNotes()
 {
-    try {
+    steps_.guardedWithMessage("Fehler bei der Verarbeitung des Hinweistextes.", [this] {
         if (!layout_.options().exportNotes || collectedNotes_.empty() || !layout_.notesSheet) return;
         noteText_ = RTFtoText(collectedNotes_, ctx_.codePages.ansi);
         layout_.notesSheet->select();
@@ -197,9 +193,7 @@ void Gaeb2000Reader::writeCollectedNotes()
         layout_.notesSheet->usedRange().autoFit();
         layout_.notesSheet->cells(1, 1).select();
         ctx_.ui.pumpMessages();
-    } catch (const std::exception&) {
-        steps_.tell("Fehler bei der Verarbeitung des Hinweistextes.");
-    }
+    });
 }
 
 }  // namespace converter::gaeb2000

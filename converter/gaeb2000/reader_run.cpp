@@ -31,8 +31,8 @@ void Gaeb2000Reader::copyTrimmed(const LineList& from, LineList::Index first, Li
 void Gaeb2000Reader::reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,
                                     const std::string& ordinalNumber)
 {
-    steps_.tell(unclosedBlockMessage(openingMarker(kind), closingMarker(kind), ordinalNumber, lines.sourceLine(begin),
-                                   lines.sourceLine(span.last)));
+    steps_.tell(unclosedBlockMessage(openingMarker(kind), closingMarker(kind), ordinalNumber,
+                                     lines.sourceLine(begin), lines.sourceLine(span.last)));
 }
 
 std::string Gaeb2000Reader::takeKey(LineList& list, const char* key)

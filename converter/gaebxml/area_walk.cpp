@@ -34,13 +34,11 @@ void GaebXmlReader::walkLevel(int level, const XmlNode& element)
         // A bill without areas: its items stand directly in the body.
         XmlNode itemList = element.findChild("Itemlist");
         if (!itemList.isNull()) {
-            try {
+            steps_.guarded("Hauptroutine-Itemlist\n\n", [&] {
                 // Notes between the items of a bill without areas are kept too.
                 if (ctx().options.exportNotes) writeAreaNotes(findNoteTexts(itemList));
                 PositionNeu(itemList);
-            } catch (const std::exception& e) {
-                steps_.reportFailure("Hauptroutine-Itemlist\n\n", e);
-            }
+            });
             return;
         }
     }
@@ -52,13 +50,12 @@ void GaebXmlReader::walkLevel(int level, const XmlNode& element)
             try {
                 writeAreaRow(1, element, area);
             } catch (const std::exception& e) {
-                steps_.reportFailure("XML-Modul-Hauptroutine, BoQCtgy-Fehler im LV-Bereich " + st_.areaNumber + "\n\n", e);
+                // The title names the area number as far as the row got to build it.
+                steps_.reportFailure("XML-Modul-Hauptroutine, BoQCtgy-Fehler im LV-Bereich " + st_.areaNumber + "\n\n",
+                                     e);
             }
-            try {
-                writeAreaContent(1, area);
-            } catch (const std::exception& e) {
-                steps_.reportFailure("XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\n", e);
-            }
+            steps_.guarded("XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\n",
+                           [&] { writeAreaContent(1, area); });
         } else {
             // Deeper levels pass their failures up to the level above.
             writeAreaRow(level, element, area);
@@ -92,10 +89,9 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
         } else {
             const std::string k = std::to_string(level - 1);
             // A deeper area without its title cannot be placed: stop, keeping what was read.
-            steps_.stop(common::guardedMessage("Kann die Sub" + k + "-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich" +
-                                                   k + " " + st_.areaNumber + "\n\n",
-                                               e),
-                        {.end = ReaderEnd::StopAndKeep, .tidyWorkbook = true});
+            const std::string title = "Kann die Sub" + k + "-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich" + k +
+                                      " " + st_.areaNumber + "\n\n";
+            steps_.stop(common::guardedMessage(title, e), {.end = ReaderEnd::StopAndKeep, .tidyWorkbook = true});
         }
     }
 
@@ -164,11 +160,8 @@ void GaebXmlReader::writeAreaContent(int level, const XmlNode& area)
         } else if (level == 1) {
             walkLevel(2, body);  // a failure reaches the first level's own handler
         } else {
-            try {
-                walkLevel(level + 1, body);
-            } catch (const std::exception&) {
-                steps_.tell("Fehler beim Wechsel in die " + std::to_string(level) + ". Bereichstufe B0QCtgy");
-            }
+            steps_.guardedWithMessage("Fehler beim Wechsel in die " + std::to_string(level) + ". Bereichstufe B0QCtgy",
+                                      [&] { walkLevel(level + 1, body); });
         }
         return;
     }

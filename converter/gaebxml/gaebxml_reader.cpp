@@ -53,8 +53,8 @@ ReaderEnd GaebXmlReader::XML_start()
             if (std::optional<std::string> dp = award.childValue("DP")) st_.exchangePhase = cutToChars(*dp, 50);
 
             if (std::find(kAcceptedPhases.begin(), kAcceptedPhases.end(), st_.exchangePhase) == kAcceptedPhases.end())
-                steps_.stop("--- GAEB XML ---\nKann die Austauschphase von " + sourcePath_ + " nicht ermitteln!" + "\n" +
-                                "Programmabbruch.",
+                steps_.stop("--- GAEB XML ---\nKann die Austauschphase von " + sourcePath_ + " nicht ermitteln!" +
+                                "\n" + "Programmabbruch.",
                             {.end = ReaderEnd::StopAndDiscard, .leaveBusy = true, .clearStatus = true});
             layout_.phase = std::stoi(st_.exchangePhase);
 
@@ -120,19 +120,17 @@ std::string GaebXmlReader::funcOZMaske()
 void GaebXmlReader::Kopfdaten()
 {
     std::string clientName, projectName, projectLabel, billLabel;
-    try {
+    steps_.guarded("XML-Modul, Fehler bei der Ermittlung von Kopfdaten\n\n", [&] {
         XmlNode root = doc_.documentElement();
         XmlNode award = root.child("Award");
         clientName = award.child("OWN").child("Address").childValue("Name1").value_or("");
         projectName = root.child("PrjInfo").childValue("NamePrj").value_or("");
         projectLabel = root.child("PrjInfo").childValue("LblPrj").value_or("");
         billLabel = award.child("BoQ").child("BoQInfo").childValue("LblBoQ").value_or("");
-    } catch (const std::exception& e) {
-        steps_.reportFailure("XML-Modul, Fehler bei der Ermittlung von Kopfdaten\n\n", e);
-    }
+    });
 
     st_.levelCount = static_cast<int>(common::codePointCount(st_.ozMask));
-    try {
+    steps_.guarded("XML-Modul, Fehler bei der Formatierung von Kopfdaten\n\n", [&] {
         positions().select();
         layout_.writeHeaderRow(1, "Projektname:", projectName);
         layout_.writeHeaderRow(2, "Projektbezeichnung:", projectLabel);
@@ -140,9 +138,7 @@ void GaebXmlReader::Kopfdaten()
         layout_.writeHeaderRow(4, "Auftraggeber:", clientName);
         layout_.writeHeaderRow(5, "OZ-Maske:", st_.ozMask);
         layout_.writeHeadings();
-    } catch (const std::exception& e) {
-        steps_.reportFailure("XML-Modul, Fehler bei der Formatierung von Kopfdaten\n\n", e);
-    }
+    });
     layout_.startPositionsBelowHeadings();
 }
 

@@ -116,6 +116,8 @@ private:
     /// failed.
     bool writeRows(TextLane lane, std::string_view text, const char* cutTitle, const char* lastTitle);
     void writeNoteRows(std::string_view text);
+    /// One span of a note into its rows; a failure is reported and the next span follows.
+    void writeNoteSpan(const XmlNode& span);
 
     WorkbookLayout& layout_;
     ReaderSteps steps_;

@@ -152,13 +152,9 @@ void GaebXmlReader::writeItem(const XmlNode& item)
     XmlItemValues v;
     if (!readItemValues(item, v)) {
         steps_.tell("Fehler bei der Ermittlung von\n ItemLength " + item.attribute("RNoPart").value_or("") + "\n" +
-             "Menge bei ID " + item.attribute("ID").value_or(""));
+                    "Menge bei ID " + item.attribute("ID").value_or(""));
     }
-    try {
-        readItemKind(item, v);
-    } catch (const std::exception&) {
-        steps_.tell("Fehler bei der Ermittlung der Positionsart");
-    }
+    steps_.guardedWithMessage("Fehler bei der Ermittlung der Positionsart", [&] { readItemKind(item, v); });
 
     const int row = layout_.positionRow();
     st_.area.notePosition(row);

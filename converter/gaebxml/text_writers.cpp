@@ -62,33 +62,23 @@ void GaebXmlReader::PositionsTexte(const XmlNode& element)
             continue;
         }
         if (!text) continue;
-        try {
+        steps_.guarded("Positionstexte\n\n", [&] {
             positions().select();
             writeRows(TextLane::PositionText, *text, "Positionstexte > 140\n\n", "Positionstexte < 140\n\n");
-        } catch (const std::exception& e) {
-            steps_.reportFailure("Positionstexte\n\n", e);
-        }
+        });
     }
 }
 
 void GaebXmlReader::SPANtext(const XmlNode& span)
 {
     std::optional<std::string> text;
-    try {
-        text = span.value();
-    } catch (const std::exception& e) {
-        steps_.reportFailure("SPAN-Text-Ermittlung\n\n", e);
-        return;
-    }
-    if (!text) return;
-    try {
+    if (!steps_.guarded("SPAN-Text-Ermittlung\n\n", [&] { text = span.value(); }) || !text) return;
+    steps_.guarded("SPAN-Text\n\n", [&] {
         // A line break inside a long-text span becomes a blank.
         std::string flat = replaceAll(replaceAll(*text, '\n', ' '), '\r', ' ');
         positions().select();
         writeRows(TextLane::PositionText, flat, "SPAN-Text > 140\n\n", "SPAN-Text < 140\n\n");
-    } catch (const std::exception& e) {
-        steps_.reportFailure("SPAN-Text\n\n", e);
-    }
+    });
 }
 
 void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
@@ -100,7 +90,7 @@ void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
             // Every span of a part is taken, also those in its paragraphs, and so is text
             // that stands there without a span: a body written as several spans, as a
             // paragraph or as plain text loses none of it.
-            try {
+            steps_.guarded("Zusatztext-Fehler bei der Verarbeitung von Compl-Abschnitten\n\n", [&] {
                 for (const XmlNode& piece : part.children()) {
                     std::vector<XmlNode> spans;
                     if (piece.hasName("p"))
@@ -110,22 +100,25 @@ void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
                     for (const XmlNode& span : spans)
                         if (std::optional<std::string> value = span.value()) text += " " + *value;
                 }
-            } catch (const std::exception& e) {
-                steps_.reportFailure("Zusatztext-Fehler bei der Verarbeitung von Compl-Abschnitten\n\n", e);
-            }
+            });
         }
     }
-    try {
+    steps_.guarded("Zusatztext-Fehler beim Schreiben von Compl-Abschnitten in die Tabelle\n\n", [&] {
         positions().select();
         writeRows(TextLane::PositionText, text, nullptr, nullptr);
-    } catch (const std::exception& e) {
-        steps_.reportFailure("Zusatztext-Fehler beim Schreiben von Compl-Abschnitten in die Tabelle\n\n", e);
-    }
+    });
 }
 
 void GaebXmlReader::writeNoteRows(std::string_view text)
 {
     writeRows(TextLane::Notes, text, nullptr, nullptr);
+}
+
+void GaebXmlReader::writeNoteSpan(const XmlNode& span)
+{
+    steps_.guarded("Fehler beim Export des Haupthinweistextes.\n\n", [&] {
+        if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
+    });
 }
 
 void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& bereichnode)
@@ -141,28 +134,17 @@ void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& be
     pump();
 
     if (bereichnode.findChild("p").isNull()) {
-        try {
+        steps_.guarded("XML-Modul/XMLHinweistext\nFehler bei der Verarbeitung von span-Zeilen\n\n", [&] {
             for (const XmlNode& span : bereichnode.childrenNamed("span"))
                 if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
-        } catch (const std::exception& e) {
-            steps_.reportFailure("XML-Modul/XMLHinweistext\nFehler bei der Verarbeitung von span-Zeilen\n\n", e);
-        }
+        });
         return;
     }
-    try {
+    steps_.guarded("XMLHinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", [&] {
         // Every paragraph is written, however many the note holds.
-        for (const XmlNode& paragraph : bereichnode.childrenNamed("p")) {
-            for (const XmlNode& span : paragraph.childrenNamed("span")) {
-                try {
-                    if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
-                } catch (const std::exception& e) {
-                    steps_.reportFailure("Fehler beim Export des Haupthinweistextes.\n\n", e);
-                }
-            }
-        }
-    } catch (const std::exception& e) {
-        steps_.reportFailure("XMLHinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
-    }
+        for (const XmlNode& paragraph : bereichnode.childrenNamed("p"))
+            for (const XmlNode& span : paragraph.childrenNamed("span")) writeNoteSpan(span);
+    });
 }
 
 void GaebXmlReader::XMLHauptHinweistext(const XmlNode& hinweistextnode)
@@ -170,24 +152,15 @@ void GaebXmlReader::XMLHauptHinweistext(const XmlNode& hinweistextnode)
     if (!layout_.notesSheet || !hinweistextnode.hasChildNodes()) return;
     for (const XmlNode& remark : hinweistextnode.childrenNamed("Remark")) {
         std::vector<XmlNode> paragraphs;
-        try {
+        steps_.guarded("XMLHaupthinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", [&] {
             XmlNode text = remark.child("Description").child("CompleteText").child("DetailTxt").child("Text");
             paragraphs = text.childrenNamed("p");
             // A note written as spans without paragraphs is read as one paragraph.
             if (paragraphs.empty() && !text.findChild("span").isNull()) paragraphs.push_back(text);
-        } catch (const std::exception& e) {
-            steps_.reportFailure("XMLHaupthinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
-        }
+        });
         layout_.notesSheet->select();
-        for (const XmlNode& paragraph : paragraphs) {
-            for (const XmlNode& span : paragraph.childrenNamed("span")) {
-                try {
-                    if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
-                } catch (const std::exception& e) {
-                    steps_.reportFailure("Fehler beim Export des Haupthinweistextes.\n\n", e);
-                }
-            }
-        }
+        for (const XmlNode& paragraph : paragraphs)
+            for (const XmlNode& span : paragraph.childrenNamed("span")) writeNoteSpan(span);
     }
 }
 

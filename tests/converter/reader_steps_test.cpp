@@ -121,7 +121,7 @@ TEST(ReaderSteps, RequiredStepStopsWithItsFailure)
     });
     EXPECT_EQ(end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(b.ui.messages.size(), 1u);
-    EXPECT_EQ(b.ui.messages[0].text, common::guardedMessage("--- GAEB 2000 ---\n\n", common::EFileError("nicht lesbar")));
+    EXPECT_EQ(b.ui.messages[0].text, "--- GAEB 2000 ---\n\nEFileError : nicht lesbar");
     EXPECT_TRUE(b.app.visible);
 }
 
