@@ -1,7 +1,8 @@
 // The GAEB 90 reader: reads the normalised copy record by record and fills the workbook
 // through the layout. `run` is `sa0`: sheets, the lines before record 00 (with the
 // contractual-rules question), the exchange phase and OZ mask; then `gaeblesen`, the
-// record loop, which hands each line to the handler of its record type.
+// record loop, which hands each line to the handler of its record type. Failed steps and
+// stops go through the readers' shared ReaderSteps.
 //
 //     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(SourceKind::Gaeb90));
 //     converter::gaeb90::Gaeb90Reader reader(layout);
@@ -15,7 +16,6 @@
 #include "converter/readers.hpp"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace converter::gaeb90 {
