@@ -225,7 +225,7 @@ Measurement measure(const std::string& source, const std::string& folder)
     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb2000));
     double step = bench::cpuSeconds();
     m.readerEnd = static_cast<int>(converter::readGaeb2000(layout, source));
-    m.rows = layout.positionRow;
+    m.rows = layout.positionRow();
     m.readerSeconds = bench::cpuSeconds() - step;
     step = bench::cpuSeconds();
     converter::Finishing finishing(layout);

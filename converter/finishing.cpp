@@ -162,7 +162,7 @@ void Finishing::perform(FinishingStep step)
     case Step::Notes: finishNotes(); break;
     case Step::FaultyLinesMessage: reportFaultyLines(); break;
     case Step::FaultySheetFit:
-        if (layout_.options().logFaultyLines && layout_.faultyRow > 1) fitSheet(layout_.faultySheet);
+        if (layout_.options().logFaultyLines && layout_.faultyRow() > 1) fitSheet(layout_.faultySheet);
         break;
     case Step::RulesSheetFit: fitSheet(layout_.rulesSheet); break;
     case Step::PageSetup: setUpPage(); break;
@@ -181,7 +181,7 @@ void Finishing::finishSubtotals()
 {
     if (!layout_.options().createSubtotals || !layout_.subtotalsSheet) return;
     host::Worksheet& s = *layout_.subtotalsSheet;
-    const int row = layout_.subtotalRow;
+    const int row = layout_.subtotalRow();
     if (row <= 2) {
         // No area was written: the sheet goes without a prompt.
         removeSheet(layout_.subtotalsSheet);
@@ -205,12 +205,12 @@ void Finishing::finishNotes()
     if (!layout_.options().exportNotes || !layout_.notesSheet) return;
     ctx_.ui.setStatus("Formatiere das Tabellenblatt \"Hinweistext\"..");
     fitSheet(layout_.notesSheet);
-    if (variant_.removeEmptyNotes && layout_.notesRow == 1) removeSheet(layout_.notesSheet);
+    if (variant_.removeEmptyNotes && layout_.notesRow() == 1) removeSheet(layout_.notesSheet);
 }
 
 void Finishing::reportFaultyLines()
 {
-    if (layout_.faultyRow > 1) {
+    if (layout_.faultyRow() > 1) {
         ctx_.errorsReported = true;
         ctx_.ui.beep();
         ctx_.ui.message("Es wurden fehlerhafte Sätze in der Quelldatei gefunden.\r"

@@ -114,7 +114,7 @@ bool WorkbookLayout::hasCalcColumns() const
 
 void WorkbookLayout::writeHeadingTexts()
 {
-    positionRow = kHeadingRow;
+    positionRow_ = kHeadingRow;
     host::Worksheet& s = *positionsSheet;
     for (int c = 1; c <= 6; ++c)
         s.cells(kHeadingRow, c).setValue(c == 2 ? variant_.textHeading : kFixedHeadings[c - 1]);
@@ -148,7 +148,7 @@ void WorkbookLayout::styleHeadings()
         cell.setBold(true);
         cell.setHorizontalAlignment(host::xl::HAlignCenter);
     }
-    positionRow = 8;
+    startPositionsBelowHeadings();
 }
 
 void WorkbookLayout::writeHeadings()
@@ -211,33 +211,94 @@ std::string WorkbookLayout::subtotalFormula(int firstRow, int lastRow)
     return "=SUM(Positionsteil!$F$" + std::to_string(firstRow) + ":$F$" + std::to_string(lastRow) + ")";
 }
 
+bool WorkbookLayout::rowsBeyondSheet() const
+{
+    return positionRow_ > kSheetRows || notesRow_ > kSheetRows || faultyRow_ > kSheetRows || rulesRow_ > kSheetRows;
+}
+
+void WorkbookLayout::restartRows()
+{
+    positionRow_ = 1;
+    notesRow_ = 1;
+    subtotalRow_ = 2;
+    faultyRow_ = 1;
+}
+
+void WorkbookLayout::startPositionsBelowHeadings() { positionRow_ = kHeadingRow + 1; }
+
+void WorkbookLayout::advancePositionRow() { ++positionRow_; }
+
+void WorkbookLayout::writePositionText(std::string_view text)
+{
+    positionsSheet->cells(positionRow_, 2).setValue(text);
+    ++positionRow_;
+}
+
+void WorkbookLayout::writePositionLabel(std::string_view text, int fontColor)
+{
+    host::Range cell = positionsSheet->cells(positionRow_, 2);
+    cell.setValue(text);
+    cell.setFontColor(fontColor);
+    ++positionRow_;
+}
+
+void WorkbookLayout::labelSubtotal(const std::string& label) { subtotalsSheet->cells(subtotalRow_, 1).setValue(label); }
+
+void WorkbookLayout::labelPreviousSubtotal(const std::string& label)
+{
+    subtotalsSheet->cells(subtotalRow_ - 1, 1).setValue(label);
+}
+
+void WorkbookLayout::sumIntoSubtotal(int firstRow, int lastRow)
+{
+    subtotalsSheet->cells(subtotalRow_, 2).setFormula(subtotalFormula(firstRow, lastRow));
+}
+
+void WorkbookLayout::closeSubtotalRow() { ++subtotalRow_; }
+
+int WorkbookLayout::reserveSubtotalRow() { return subtotalRow_++; }
+
+void WorkbookLayout::writeSubtotalFormula(int row, const std::string& formula)
+{
+    subtotalsSheet->cells(row, 2).setFormula(formula);
+}
+
 void WorkbookLayout::writeSubtotal(const std::string& label, int firstRow, int lastRow)
 {
     if (!subtotalsSheet) return;
-    subtotalsSheet->cells(subtotalRow, 1).setValue(label);
-    subtotalsSheet->cells(subtotalRow, 2).setFormula(subtotalFormula(firstRow, lastRow));
-    ++subtotalRow;
+    labelSubtotal(label);
+    sumIntoSubtotal(firstRow, lastRow);
+    closeSubtotalRow();
 }
 
 void WorkbookLayout::appendNote(const std::string& line)
 {
     if (!notesSheet) return;
-    notesSheet->cells(notesRow, 1).setValue(line);
-    ++notesRow;
+    notesSheet->cells(notesRow_, 1).setValue(line);
+    ++notesRow_;
 }
+
+void WorkbookLayout::appendNoteHeading(const std::string& line)
+{
+    if (!notesSheet) return;
+    host::Range cell = notesSheet->cells(notesRow_, 1);
+    cell.setValue(line);
+    cell.setBold(true);
+    ++notesRow_;
+}
+
+void WorkbookLayout::skipNoteRow() { ++notesRow_; }
 
 void WorkbookLayout::appendFaultyLine(const std::string& line)
 {
     if (!faultySheet) return;
-    faultySheet->cells(faultyRow, 1).setValue(line);
-    ++faultyRow;
+    faultySheet->cells(faultyRow_++, 1).setValue(line);
 }
 
 void WorkbookLayout::appendRule(const std::string& line)
 {
     if (!rulesSheet) return;
-    rulesSheet->cells(rulesRow, 1).setValue(line);
-    ++rulesRow;
+    rulesSheet->cells(rulesRow_++, 1).setValue(line);
 }
 
 }  // namespace converter

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace converter {
 
@@ -36,7 +37,8 @@ struct LayoutVariant {
     static LayoutVariant forKind(SourceKind kind);
 };
 
-/// One run's sheets and row cursors. Each cursor is the next row to write and only grows.
+/// One run's sheets and row cursors. Each cursor is the next row to write; the readers
+/// move them only through the layout's operations.
 class WorkbookLayout {
 public:
     WorkbookLayout(ConversionContext& context, LayoutVariant variant);
@@ -51,11 +53,19 @@ public:
     host::Worksheet* faultySheet = nullptr;     ///< `FaultySheet`
     host::Worksheet* rulesSheet = nullptr;      ///< `RulesSheet`
 
-    int positionRow = 8;  ///< `PositionRow` (7 while the headings are written)
-    int subtotalRow = 2;  ///< `SubtotalRow`
-    int notesRow = 1;     ///< `NotesRow`
-    int faultyRow = 1;    ///< `FaultyRow`
-    int rulesRow = 1;     ///< `RulesRow`
+    /// The rows a sheet holds, as in the spreadsheet program.
+    static constexpr int kSheetRows = 1048576;
+
+    // The row cursors: each is the next row its sheet takes. They move only through the
+    // operations below.
+    int positionRow() const { return positionRow_; }  ///< `PositionRow`
+    int subtotalRow() const { return subtotalRow_; }  ///< `SubtotalRow`
+    int notesRow() const { return notesRow_; }        ///< `NotesRow`
+    int faultyRow() const { return faultyRow_; }      ///< `FaultyRow`
+    int rulesRow() const { return rulesRow_; }        ///< `RulesRow`
+    /// Whether a cursor has gone past the last row a sheet holds.
+    bool rowsBeyondSheet() const;
+
     /// Exchange phase as read (81 … 84, 80 for XML descriptions); 0 until known.
     int phase = 0;
     /// Whether the heading row has been written (GAEB 90 writes it with record 03).
@@ -112,17 +122,57 @@ public:
     /// "=SUM(Positionsteil!$F$" + first + ":$F$" + last + ")".
     static std::string subtotalFormula(int firstRow, int lastRow);
 
+    /// A reading starts its rows afresh: positions at row 1 until the headings place
+    /// them, notes and faulty lines at 1, subtotals below their heading. The rules read
+    /// before the bill keep their rows.
+    void restartRows();
+    /// Positions continue in the row below the heading row, also when writing the
+    /// headings failed.
+    void startPositionsBelowHeadings();
+    /// The row of `positionRow()` is written: the next position row is the one below.
+    void advancePositionRow();
+    /// A text in column B of the position row, then the next row.
+    void writePositionText(std::string_view text);
+    /// A coloured label in column B of the position row (an area, a group, a
+    /// sub-description), then the next row.
+    void writePositionLabel(std::string_view text, int fontColor);
+
+    /// The label of the subtotal row under way, column A; the row stays open.
+    void labelSubtotal(const std::string& label);
+    /// The label of the subtotal row written last, column A.
+    void labelPreviousSubtotal(const std::string& label);
+    /// The sum of the positions' totals from `firstRow` to `lastRow` in column B of the
+    /// subtotal row under way; the row stays open.
+    void sumIntoSubtotal(int firstRow, int lastRow);
+    /// The subtotal row under way is complete: the next one is below it.
+    void closeSubtotalRow();
+    /// Takes the subtotal row under way for a sum written later; returns its number.
+    int reserveSubtotalRow();
+    /// A sum formula into column B of a reserved subtotal row.
+    void writeSubtotalFormula(int row, const std::string& formula);
+
     /// A line of the notes sheet, column A, then `NotesRow` + 1.
     void appendNote(const std::string& line);
-    /// A faulty source line, whole, in column A of "Fehlerhafte Zeilen".
+    /// A bold heading line of the notes sheet, column A, then `NotesRow` + 1.
+    void appendNoteHeading(const std::string& line);
+    /// An empty row on the notes sheet.
+    void skipNoteRow();
+    /// A faulty source line, whole, in column A of "Fehlerhafte Zeilen". The line takes
+    /// its row even when writing it fails.
     void appendFaultyLine(const std::string& line);
-    /// A contractual-rule line in column A of "Regelungen".
+    /// A contractual-rule line in column A of "Regelungen". The line takes its row even
+    /// when writing it fails.
     void appendRule(const std::string& line);
 
 private:
     host::Worksheet& addNamedSheet(const char* name);
     ConversionContext& ctx_;
     LayoutVariant variant_;
+    int positionRow_ = 8;  // 7 while the headings are written
+    int subtotalRow_ = 2;
+    int notesRow_ = 1;
+    int faultyRow_ = 1;
+    int rulesRow_ = 1;
 };
 
 }  // namespace converter

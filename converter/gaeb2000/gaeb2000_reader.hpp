@@ -14,6 +14,8 @@
 #include "converter/gaeb2000/area_outline.hpp"
 #include "converter/gaeb2000/block_ends.hpp"
 #include "converter/gaeb2000/line_list.hpp"
+#include "converter/area_rows.hpp"
+#include "converter/reader_steps.hpp"
 #include "converter/readers.hpp"
 
 #include <exception>
@@ -38,7 +40,7 @@ public:
 private:
     // run and header sections
     void run();
-    bool loadSource();
+    void loadSource();
     void takeSection(const std::string& name, bool dropMarkers);
     void gaebInfo();
     void prjInfo();
@@ -59,11 +61,22 @@ private:
     void readPositions(LineList::Index after, LineList::Index last);
     void readPosition();
     void writeAreaTitle(const AreaOutline::Area& area);
+    /// The area's number, title and pending subtotal label forgotten.
+    void clearArea();
+    /// The title of an area: the value of its key line; a top-level title may run over
+    /// several lines up to its "[end]". The lines read are taken out of the file's lines.
+    std::string takeAreaTitle(const char* key, LineList::Index line, LineList::Index areaLast, bool overLines);
     void writePendingSubtotalLabel(const std::string& prefix, std::size_t maxChars);
 
     // notes
+    struct NoteSection;
     void zusatztext();
     void hauptHinweistext();
+    /// The sections of one kind that stand before the bill's areas, each written to the
+    /// notes sheet and taken out of the file's lines.
+    void readNoteSections(const NoteSection& section);
+    void collectAdditionalText(LineList::Index begin, LineList::Index last);
+    void collectMainNote(LineList::Index begin, LineList::Index last);
     void hinweistext(const std::string& heading, LineList::Index areaBegin, LineList::Index areaLast);
     void writeCollectedNotes();
     void writeNoteLines(const std::vector<std::string>& lines, const char* slicedTitle, const char* lastTitle);
@@ -77,9 +90,6 @@ private:
     void unterpositionen();
 
     // helpers
-    template <class Step> bool guarded(const std::string& title, Step&& step);
-    void showPlain(const std::string& text);
-    void writeText(int row, const std::string& text);
     void setProgressFromFile();
     void copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to);
     /// One message for a block whose closing line is missing, naming where it stands.
@@ -90,6 +100,7 @@ private:
 
     WorkbookLayout& layout_;
     ConversionContext& ctx_;
+    ReaderSteps steps_;
     std::string sourcePath_;
 
     // `FileLines`, `BlockLines`, `PositionLines`, `SubDescriptionLines`. The areas are read
@@ -105,8 +116,7 @@ private:
 
     // area state
     std::string areaNumber_, areaTitle_, subtotalNumber_, subtotalTitle_;
-    int areaFirstRow_ = 0;     ///< `AreaFirstRow`
-    int lastPositionRow_ = 0;  ///< `LastPositionRow`
+    AreaRows area_;  ///< `AreaFirstRow`, `LastPositionRow`
     std::string collectedNotes_;  ///< `CollectedNotes`
 
     // the position being read
@@ -114,16 +124,5 @@ private:
     std::string positionOz_;    ///< its [OZ] as in the file, for messages
     int longTextFirstRow_ = 0;  ///< `LongTextFirstRow`
 };
-
-template <class Step> bool Gaeb2000Reader::guarded(const std::string& title, Step&& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(title, e);
-        return false;
-    }
-}
 
 }  // namespace converter::gaeb2000

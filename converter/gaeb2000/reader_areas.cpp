@@ -54,11 +54,8 @@ void Gaeb2000Reader::writeAreaTitle(const AreaOutline::Area& area)
     subtotalTitle_ = common::cutToChars(areaTitle_, 150);
     layout_.positionsSheet->select();
     const std::string heading = "LV-Bereich " + areaNumber_ + ", " + areaTitle_;
-    host::Range cell = layout_.positionsSheet->cells(layout_.positionRow, 2);
-    cell.setValue(heading);
-    cell.setFontColor(host::xl::ColorBlue);
-    ++layout_.positionRow;
-    areaFirstRow_ = layout_.positionRow;
+    layout_.writePositionLabel(heading, host::xl::ColorBlue);
+    area_.open(layout_.positionRow());
     hinweistext(heading + "\r\n", area.begin, area.last);
 }
 
@@ -66,8 +63,7 @@ void Gaeb2000Reader::writePendingSubtotalLabel(const std::string& prefix, std::s
 {
     if (!layout_.options().createSubtotals || subtotalTitle_.empty() || !layout_.subtotalsSheet) return;
     layout_.subtotalsSheet->select();
-    layout_.subtotalsSheet->cells(layout_.subtotalRow, 1)
-        .setValue(common::cutToChars(prefix + subtotalNumber_ + " " + subtotalTitle_, maxChars));
+    layout_.labelSubtotal(common::cutToChars(prefix + subtotalNumber_ + " " + subtotalTitle_, maxChars));
     subtotalNumber_.clear();
     subtotalTitle_.clear();
 }
@@ -81,8 +77,8 @@ void Gaeb2000Reader::readAreaHead(const AreaOutline::Area& area, bool topLevel)
 
     LineList::Index oz = fileLines_.find("[OZ]", area.begin);
     if (inHead(oz)) {
-        const std::string value = fieldValue(common::trimSpaceAndControlsLeft(fileLines_.at(oz)), "[OZ]");
-        areaNumber_ = common::cutToChars(topLevel ? common::trimSpaceAndControls(value) : value, 20);
+        const std::string value = fieldValue(std::string(common::trimSpaceAndControlsLeft(fileLines_.at(oz))), "[OZ]");
+        areaNumber_ = common::cutToChars(topLevel ? common::trimSpaceAndControls(value) : std::string_view(value), 20);
         fileLines_.erase(oz);
     }
     const char* key = "[Bez]";
@@ -92,26 +88,28 @@ void Gaeb2000Reader::readAreaHead(const AreaOutline::Area& area, bool topLevel)
         t = fileLines_.find(key, area.begin);
     }
     if (!inHead(t)) return;
-    if (!topLevel) {
-        // A nested area's title is the value of its one line.
-        areaTitle_ = fieldValue(common::trimSpaceAndControlsLeft(fileLines_.at(t)), key);
-        fileLines_.erase(t);
-        return;
-    }
-    // A top-level title may run over several lines up to its "[end]"; one whose "[end]"
-    // is missing stops before the next marker line rather than swallow the area's positions.
+    // A nested area's title is the value of its one line; a top-level one may run over
+    // several lines up to its "[end]".
+    areaTitle_ = takeAreaTitle(key, t, area.last, topLevel);
+}
+
+std::string Gaeb2000Reader::takeAreaTitle(const char* key, LineList::Index line, LineList::Index areaLast,
+                                          bool overLines)
+{
+    // A title whose "[end]" is missing stops before the next marker line rather than
+    // swallow the area's positions.
     std::string joined;
-    LineList::Index lastJoined = t;
-    for (LineList::Index j = t; j != LineList::npos && j <= area.last; j = fileLines_.next(j)) {
-        const std::string line(common::trimSpaceAndControlsLeft(fileLines_.at(j)));
-        if (j != t && (holdsKey(line, "#begin[") || holdsKey(line, "#end["))) break;
+    LineList::Index lastJoined = line;
+    for (LineList::Index j = line; j != LineList::npos && j <= areaLast; j = fileLines_.next(j)) {
+        const std::string text = std::string(common::trimSpaceAndControlsLeft(fileLines_.at(j)));
+        if (j != line && (holdsKey(text, "#begin[") || holdsKey(text, "#end["))) break;
         std::size_t from = joined.size() >= 4 ? joined.size() - 4 : 0;
-        joined += line;
+        joined += text;
         lastJoined = j;
-        if (findNoCase(joined, "[end]", from) != std::string::npos) break;
+        if (!overLines || findNoCase(joined, "[end]", from) != std::string::npos) break;
     }
-    areaTitle_ = deleteLineKey("[end]", deleteLineKey(key, joined));
-    fileLines_.eraseRange(t, lastJoined);
+    fileLines_.eraseRange(line, lastJoined);
+    return fieldValue(joined, key);
 }
 
 bool Gaeb2000Reader::holdsOwnPositions(const AreaOutline& outline, const AreaOutline::Area& area) const
@@ -135,12 +133,12 @@ Gaeb2000Reader::AreaVisit Gaeb2000Reader::enterArea(const AreaOutline& outline, 
     visit.after = area.begin;
     visit.lowest = area.children.empty();
     if (!area.closed)
-        showPlain(unclosedBlockMessage("#begin[LVBereich]", "#end[LVBereich]", area.ordinalNumber,
-                                       fileLines_.sourceLine(area.begin), fileLines_.sourceLine(area.last)));
+        steps_.tell(unclosedBlockMessage("#begin[LVBereich]", "#end[LVBereich]", area.ordinalNumber,
+                                         fileLines_.sourceLine(area.begin), fileLines_.sourceLine(area.last)));
 
     readAreaHead(area, topLevel);
     if (!areaNumber_.empty() && !areaTitle_.empty()) {
-        areaTitle_ = topLevel ? common::trimSpaceAndControls(areaTitle_) : common::trimSpaceAndControlsRight(areaTitle_);
+        areaTitle_ = topLevel ? std::string(common::trimSpaceAndControls(areaTitle_)) : std::string(common::trimSpaceAndControlsRight(areaTitle_));
         writeAreaTitle(area);
         if (!topLevel) {
             areaNumber_.clear();
@@ -161,31 +159,31 @@ Gaeb2000Reader::AreaVisit Gaeb2000Reader::enterArea(const AreaOutline& outline, 
     if (holdsOwnPositions(outline, area) && layout_.options().createSubtotals && layout_.subtotalsSheet &&
         !subtotalTitle_.empty()) {
         writePendingSubtotalLabel(prefix, labelChars);
-        visit.ownSubtotalRow = layout_.subtotalRow++;
+        visit.ownSubtotalRow = layout_.reserveSubtotalRow();
     }
     return visit;
 }
 
 void Gaeb2000Reader::readOwnPositions(AreaVisit& visit, LineList::Index after, LineList::Index last)
 {
-    const int firstRow = layout_.positionRow;
-    const int lastRowBefore = lastPositionRow_;
-    lastPositionRow_ = 0;
+    const int firstRow = layout_.positionRow();
+    const int lastRowBefore = area_.lastPositionRow();
+    area_.notePosition(0);
     readPositions(after, last);
-    if (lastPositionRow_ >= firstRow && lastPositionRow_ > 0) {
-        visit.ownRows.emplace_back(firstRow, lastPositionRow_);
+    const int lastRow = area_.lastPositionRow();
+    if (lastRow >= firstRow && lastRow > 0) {
+        visit.ownRows.emplace_back(firstRow, lastRow);
         // They are summed by the area's own row; a nested area's sum starts afresh.
-        areaFirstRow_ = 0;
-        lastPositionRow_ = 0;
+        area_.clear();
     } else {
-        lastPositionRow_ = lastRowBefore;
+        area_.notePosition(lastRowBefore);
     }
 }
 
 void Gaeb2000Reader::writeOwnSubtotal(const AreaVisit& visit)
 {
     if (visit.ownSubtotalRow == 0 || visit.ownRows.empty()) return;
-    guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Teilsummenformel einfügen\n\n", [&] {
+    steps_.guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Teilsummenformel einfügen\n\n", [&] {
         std::string formula = "=SUM(";
         for (std::size_t k = 0; k < visit.ownRows.size(); ++k) {
             if (k > 0) formula += ",";
@@ -193,7 +191,7 @@ void Gaeb2000Reader::writeOwnSubtotal(const AreaVisit& visit)
                        std::to_string(visit.ownRows[k].second);
         }
         layout_.subtotalsSheet->select();
-        layout_.subtotalsSheet->cells(visit.ownSubtotalRow, 2).setFormula(formula + ")");
+        layout_.writeSubtotalFormula(visit.ownSubtotalRow, formula + ")");
     });
 }
 
@@ -204,10 +202,7 @@ void Gaeb2000Reader::lvBereich()
         const LineList::Index first = fileLines_.empty() ? LineList::npos : fileLines_.find("#begin[LVBereich]");
         const AreaOutline outline = outlineAreas(fileLines_, first);
         for (std::size_t top : outline.topLevel) {
-            areaNumber_.clear();
-            areaTitle_.clear();
-            subtotalNumber_.clear();
-            subtotalTitle_.clear();
+            clearArea();
             AreaVisit visit = enterArea(outline, top, true);
             if (!visit.lowest) lvUnterBereiche(outline, std::move(visit));
             const AreaOutline::Area& area = outline.areas[top];
@@ -215,14 +210,11 @@ void Gaeb2000Reader::lvBereich()
             setProgressFromFile();
         }
         // A bill without areas, or positions outside every area.
-        areaNumber_.clear();
-        areaTitle_.clear();
-        subtotalNumber_.clear();
-        subtotalTitle_.clear();
+        clearArea();
         if (!fileLines_.empty()) positionen(LineList::npos, LineList::npos);
     } catch (const std::exception& ex) {
-        showPlain("Verarbeitungsfehler auf LV-Hauptbereich-Ebene" + areaNumber_ + "\n" + "\n" + className(ex) + ": " +
-                  ex.what());
+        steps_.tell("Verarbeitungsfehler auf LV-Hauptbereich-Ebene" + areaNumber_ + "\n" + "\n" + className(ex) +
+                    ": " + ex.what());
     }
     writeCollectedNotes();
 }
@@ -251,9 +243,9 @@ void Gaeb2000Reader::lvUnterBereiche(const AreaOutline& outline, AreaVisit top)
             open.pop_back();
         }
     } catch (const std::exception& ex) {
-        ctx_.reportFailure("Verarbeitungsfehler auf LV-Unterbereich-Ebene " + areaNumber_ + "\n" + "\n" +
-                               "Bezeichnung: " + areaTitle_ + "\n" + "\n",
-                           ex);
+        steps_.reportFailure("Verarbeitungsfehler auf LV-Unterbereich-Ebene " + areaNumber_ + "\n" + "\n" +
+                                 "Bezeichnung: " + areaTitle_ + "\n" + "\n",
+                             ex);
     }
 }
 
@@ -261,18 +253,10 @@ void Gaeb2000Reader::positionen(LineList::Index after, LineList::Index last)
 {
     try {
         readPositions(after, last);
-        guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Teilsummenformel einfügen\n\n", [&] {
-            if (!layout_.options().createSubtotals || !layout_.subtotalsSheet) return;
-            if (areaFirstRow_ <= 0 || lastPositionRow_ < areaFirstRow_) return;
-            layout_.subtotalsSheet->select();
-            layout_.subtotalsSheet->cells(layout_.subtotalRow, 2)
-                .setFormula(WorkbookLayout::subtotalFormula(areaFirstRow_, lastPositionRow_));
-            ++layout_.subtotalRow;
-            areaFirstRow_ = 0;
-            lastPositionRow_ = 0;
-        });
+        steps_.guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Teilsummenformel einfügen\n\n",
+                       [&] { area_.sumIntoSubtotals(layout_); });
     } catch (const std::exception& ex) {
-        ctx_.reportFailure("GAEB2000-Modul \"Positionen\", Position: " + ordinalNumber_ + "\n" + "\n", ex);
+        steps_.reportFailure("GAEB2000-Modul \"Positionen\", Position: " + ordinalNumber_ + "\n" + "\n", ex);
     }
 }
 
@@ -306,7 +290,7 @@ void Gaeb2000Reader::readPosition()
 {
     std::string ordinal = common::cutToChars(takeKey(positionLines_, "[OZ]"), 40);
     ordinalNumber_ = ordinal;
-    positionOz_ = common::trimSpaceAndControls(ordinal);
+    positionOz_ = std::string(common::trimSpaceAndControls(ordinal));
     const std::string quantity = common::cutToChars(takeKey(positionLines_, "[Menge]"), 40);
     const std::string unit = common::cutToChars(takeKey(positionLines_, "[ME]"), 40);
     takeKey(positionLines_, "[StLNr]");
@@ -336,17 +320,17 @@ void Gaeb2000Reader::readPosition()
     ordinal = common::cutToChars(formatPosition(ordinal, ozMask_), 40);
     ordinalNumber_ = ordinal;
 
-    guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Position einfügen\n\n", [&] {
-        const int r = layout_.positionRow;
+    steps_.guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Position einfügen\n\n", [&] {
+        const int r = layout_.positionRow();
         host::Worksheet& sheet = *layout_.positionsSheet;
-        lastPositionRow_ = r;
+        area_.notePosition(r);
         sheet.select();
         sheet.cells(r, 1).setValue(ordinal);
-        auto price = [](const std::string& text) { return common::trimSpaceAndControls(text).empty() ? 0.0 : readFileNumber(text); };
+        auto price = [](const std::string& text) { return std::string(common::trimSpaceAndControls(text)).empty() ? 0.0 : readFileNumber(text); };
         if (!layout_.isBid()) {
             // A quantity still to be determined comes blank or not at all: its cell stays
             // empty, and the unit, prices and label go in as for any position.
-            if (!common::trimSpaceAndControls(quantity).empty()) sheet.cells(r, 3).setValue(readFileNumber(quantity));
+            if (!std::string(common::trimSpaceAndControls(quantity)).empty()) sheet.cells(r, 3).setValue(readFileNumber(quantity));
             sheet.cells(r, 4).setValue(unit);
             ctx_.ui.pumpMessages();
             layout_.writeTenderPrices(r, price(unitPrice), withTotal);
@@ -360,10 +344,10 @@ void Gaeb2000Reader::readPosition()
             sheet.cells(r, 6).setValue(price(totalPrice));
         }
         ctx_.ui.pumpMessages();
-        ++layout_.positionRow;
+        layout_.advancePositionRow();
     });
 
-    guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Kurztext einfügen\n\n", [&] { writeShortTextRows(); });
+    steps_.guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Kurztext einfügen\n\n", [&] { writeShortTextRows(); });
     writeLongText();
 }
 

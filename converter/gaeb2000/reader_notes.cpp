@@ -39,104 +39,111 @@ void Gaeb2000Reader::writeNoteLines(const std::vector<std::string>& lines, const
     for (const std::string& line : lines) {
         if (line.empty()) continue;
         WrappedLine wrapped = wrapAtBlanks(line, kNoteRowWidth);
-        guarded(slicedTitle, [&] {
+        steps_.guarded(slicedTitle, [&] {
             for (const std::string& piece : wrapped.pieces) {
                 layout_.appendNote(piece);
                 ctx_.ui.pumpMessages();
             }
         });
         if (wrapped.rest.empty()) continue;
-        guarded(lastTitle, [&] { layout_.appendNote(std::string(common::trimSpaceAndControlsLeft(wrapped.rest))); });
+        steps_.guarded(lastTitle, [&] { layout_.appendNote(std::string(common::trimSpaceAndControlsLeft(wrapped.rest))); });
     }
 }
 
+/// A kind of section before the bill that goes to the notes sheet.
+struct Gaeb2000Reader::NoteSection {
+    BlockKind kind;
+    const char* opening;
+    /// Sections from here on belong to the bill, not to the part before it.
+    const char* boundary;
+    const char* collectTitle;
+    void (Gaeb2000Reader::*collect)(LineList::Index begin, LineList::Index last);
+    /// Whether a failure to take the lines out names the error, or is told in its own
+    /// words alone.
+    bool eraseFailureNamesError;
+};
+
 void Gaeb2000Reader::zusatztext()
 {
-    while (true) {
-        noteText_.clear();
-        std::string body, heading;
-        if (fileLines_.empty()) return;
-        LineList::Index s = fileLines_.find("#begin[ZusText]");
-        if (s == LineList::npos) return;
-        const BlockSpan span = findBlockEnd(fileLines_, s, BlockKind::ZusText);
-        const LineList::Index e = span.last;
-        // A file without the bill's opening has all its additional texts before the bill.
-        LineList::Index lv = fileLines_.find("#begin[LV]");
-        if (lv == LineList::npos) lv = kBeyondTheEnd;
-        bool taken = false;
-        if (e != LineList::npos && e < lv) {
-            if (!span.closed) reportUnclosed(BlockKind::ZusText, fileLines_, s, span, "");
-            guarded("GAEB2000-Modul, Zusatztext\n\n", [&] {
-                const LineList::Index lastLine = fileLines_.last();
-                for (LineList::Index k = s; k != LineList::npos && k <= e && k < lastLine; k = fileLines_.next(k)) {
-                    std::string line(common::trimSpaceAndControlsLeft(fileLines_.at(k)));
-                    if (holdsKey(line, "[Text]"))
-                        heading = deleteLineKey("[end]", deleteLineKey("[Text]", line)) + "\r\n";
-                    else if (!holdsKey(line, "#begin[") && !holdsKey(line, "#end[") && !line.empty())
-                        body += line + "\r\n";
-                }
-                noteText_ = splitLines(heading);
-                for (std::string& line : RTFtoText(noteBody(body, "[TextRTF]"), ctx_.codePages.ansi))
-                    noteText_.push_back(std::move(line));
-            });
-            guarded("GAEB2k-Haupthinweistext\n\n", [&] {
-                layout_.notesSheet->select();
-                writeNoteLines(noteText_, "Positionstexte > 150\n\n", "GAEB2k-Haupthinweistext, Textlänge < 150\n\n");
-            });
-            guarded("GAEB2k-Modul\n\nFehler beim Löschen des Bereichs in StringList1\n\n", [&] {
-                fileLines_.eraseRange(s, e);
-                setProgressFromFile();
-            });
-            taken = true;
-        }
-        ++layout_.notesRow;  // one empty row after each turn
-        // A section after the bill's opening ends the search.
-        if (lv < s || !taken) return;
-    }
+    // A file without the bill's opening has all its additional texts before the bill.
+    static const NoteSection additionalTexts{BlockKind::ZusText, "#begin[ZusText]", "#begin[LV]",
+                                             "GAEB2000-Modul, Zusatztext\n\n",
+                                             &Gaeb2000Reader::collectAdditionalText, true};
+    readNoteSections(additionalTexts);
 }
 
 void Gaeb2000Reader::hauptHinweistext()
 {
+    // A bill without areas has all its notes before the first area.
+    static const NoteSection mainNotes{BlockKind::Hinweis, "#begin[Hinweis]", "#begin[LVBereich]",
+                                       "GAEB2k-Haupthinweistext\n\n", &Gaeb2000Reader::collectMainNote, false};
+    readNoteSections(mainNotes);
+}
+
+void Gaeb2000Reader::readNoteSections(const NoteSection& section)
+{
+    const std::string eraseFailure = "GAEB2k-Modul\n\nFehler beim Löschen des Bereichs in StringList1";
     while (true) {
         noteText_.clear();
-        std::string body;
         if (fileLines_.empty()) return;
-        LineList::Index s = fileLines_.find("#begin[Hinweis]");
+        LineList::Index s = fileLines_.find(section.opening);
         if (s == LineList::npos) return;
-        const BlockSpan span = findBlockEnd(fileLines_, s, BlockKind::Hinweis);
+        const BlockSpan span = findBlockEnd(fileLines_, s, section.kind);
         const LineList::Index e = span.last;
-        // A bill without areas has all its notes before the first area.
-        LineList::Index ar = fileLines_.find("#begin[LVBereich]");
-        if (ar == LineList::npos) ar = kBeyondTheEnd;
+        LineList::Index boundary = fileLines_.find(section.boundary);
+        if (boundary == LineList::npos) boundary = kBeyondTheEnd;
         bool taken = false;
-        if (e != LineList::npos && e < ar) {
-            if (!span.closed) reportUnclosed(BlockKind::Hinweis, fileLines_, s, span, "");
-            guarded("GAEB2k-Haupthinweistext\n\n", [&] {
-                const LineList::Index lastLine = fileLines_.last();
-                for (LineList::Index k = s; k != LineList::npos && k <= e && k < lastLine; k = fileLines_.next(k)) {
-                    std::string line(common::trimSpaceAndControlsLeft(fileLines_.at(k)));
-                    if (line.empty() || holdsKey(line, "#begin[") || holdsKey(line, "#end[") ||
-                        holdsKey(line, "[Kurztext]") || holdsKey(line, "[StLNr]"))
-                        continue;
-                    body += line + "\r\n";
-                }
-                noteText_ = RTFtoText(noteBody(body, "[Langtext]"), ctx_.codePages.ansi);
-            });
-            guarded("GAEB2k-Haupthinweistext\n\n", [&] {
+        if (e != LineList::npos && e < boundary) {
+            if (!span.closed) reportUnclosed(section.kind, fileLines_, s, span, "");
+            steps_.guarded(section.collectTitle, [&] { (this->*section.collect)(s, e); });
+            steps_.guarded("GAEB2k-Haupthinweistext\n\n", [&] {
                 layout_.notesSheet->select();
                 writeNoteLines(noteText_, "Positionstexte > 150\n\n", "GAEB2k-Haupthinweistext, Textlänge < 150\n\n");
             });
-            try {
+            auto erase = [&] {
                 fileLines_.eraseRange(s, e);
                 setProgressFromFile();
-            } catch (const std::exception&) {
-                showPlain("GAEB2k-Modul\n\nFehler beim Löschen des Bereichs in StringList1");
-            }
+            };
+            if (section.eraseFailureNamesError)
+                steps_.guarded(eraseFailure + "\n\n", erase);
+            else
+                steps_.guardedWithMessage(eraseFailure, erase);
             taken = true;
         }
-        ++layout_.notesRow;
-        if (ar < s || !taken) return;
+        layout_.skipNoteRow();  // one empty row after each turn
+        // A section after the bill's opening ends the search.
+        if (boundary < s || !taken) return;
     }
+}
+
+void Gaeb2000Reader::collectAdditionalText(LineList::Index begin, LineList::Index last)
+{
+    std::string body, heading;
+    const LineList::Index lastLine = fileLines_.last();
+    for (LineList::Index k = begin; k != LineList::npos && k <= last && k < lastLine; k = fileLines_.next(k)) {
+        std::string line = std::string(common::trimSpaceAndControlsLeft(fileLines_.at(k)));
+        if (holdsKey(line, "[Text]"))
+            heading = deleteLineKey("[end]", deleteLineKey("[Text]", line)) + "\r\n";
+        else if (!holdsKey(line, "#begin[") && !holdsKey(line, "#end[") && !line.empty())
+            body += line + "\r\n";
+    }
+    noteText_ = splitLines(heading);
+    for (std::string& line : RTFtoText(noteBody(body, "[TextRTF]"), ctx_.codePages.ansi))
+        noteText_.push_back(std::move(line));
+}
+
+void Gaeb2000Reader::collectMainNote(LineList::Index begin, LineList::Index last)
+{
+    std::string body;
+    const LineList::Index lastLine = fileLines_.last();
+    for (LineList::Index k = begin; k != LineList::npos && k <= last && k < lastLine; k = fileLines_.next(k)) {
+        std::string line = std::string(common::trimSpaceAndControlsLeft(fileLines_.at(k)));
+        if (line.empty() || holdsKey(line, "#begin[") || holdsKey(line, "#end[") || holdsKey(line, "[Kurztext]") ||
+            holdsKey(line, "[StLNr]"))
+            continue;
+        body += line + "\r\n";
+    }
+    noteText_ = RTFtoText(noteBody(body, "[Langtext]"), ctx_.codePages.ansi);
 }
 
 void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index areaBegin, LineList::Index areaLast)
@@ -150,12 +157,12 @@ void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index are
             const BlockSpan span = findBlockEnd(fileLines_, ns, BlockKind::Hinweis, areaLast);
             const LineList::Index ne = span.last;
             if (!span.closed) reportUnclosed(BlockKind::Hinweis, fileLines_, ns, span, "");
-            try {
+            steps_.guardedWithMessage("GAEB2k-Modul\nFehler beim Sammeln des Hinweistextes", [&] {
                 // The text only matters when the notes are exported; the lines go in any case.
                 if (layout_.options().exportNotes) {
                     std::string body;
                     for (LineList::Index k = ns; k != LineList::npos && k <= ne; k = fileLines_.next(k)) {
-                        const std::string line(common::trimSpaceAndControlsLeft(fileLines_.at(k)));
+                        const std::string line = std::string(common::trimSpaceAndControlsLeft(fileLines_.at(k)));
                         if (holdsKey(line, "#begin[") || holdsKey(line, "#end[") || holdsKey(line, "[Kurztext]") ||
                             holdsKey(line, "[StLNr]"))
                             continue;
@@ -164,24 +171,20 @@ void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index are
                     noteText_ = RTFtoText(noteBody(body, "[Langtext]"), ctx_.codePages.ansi);
                     collectedNotes_ += heading + joinLines(noteText_);
                 }
-            } catch (const std::exception&) {
-                showPlain("GAEB2k-Modul\nFehler beim Sammeln des Hinweistextes");
-            }
-            try {
+            });
+            steps_.guardedWithMessage("GAEB2k-Modul\nFehler beim Löschen des Hinweistextes in StringList2", [&] {
                 fileLines_.eraseRange(ns, ne);
                 setProgressFromFile();
-            } catch (const std::exception&) {
-                showPlain("GAEB2k-Modul\nFehler beim Löschen des Hinweistextes in StringList2");
-            }
+            });
         }
     } catch (const std::exception& e) {
-        ctx_.reportFailure("Verarbeitungsfehler auf Hinweistext-Ebene, " + heading + "\n" + "\n", e);
+        steps_.reportFailure("Verarbeitungsfehler auf Hinweistext-Ebene, " + heading + "\n" + "\n", e);
     }
 }
 
 void Gaeb2000Reader::writeCollectedNotes()
 {
-    try {
+    steps_.guardedWithMessage("Fehler bei der Verarbeitung des Hinweistextes.", [this] {
         if (!layout_.options().exportNotes || collectedNotes_.empty() || !layout_.notesSheet) return;
         noteText_ = RTFtoText(collectedNotes_, ctx_.codePages.ansi);
         layout_.notesSheet->select();
@@ -190,9 +193,7 @@ void Gaeb2000Reader::writeCollectedNotes()
         layout_.notesSheet->usedRange().autoFit();
         layout_.notesSheet->cells(1, 1).select();
         ctx_.ui.pumpMessages();
-    } catch (const std::exception&) {
-        showPlain("Fehler bei der Verarbeitung des Hinweistextes.");
-    }
+    });
 }
 
 }  // namespace converter::gaeb2000

@@ -8,19 +8,8 @@
 namespace converter::gaeb2000 {
 
 Gaeb2000Reader::Gaeb2000Reader(WorkbookLayout& layout, std::string sourcePath)
-    : layout_(layout), ctx_(layout.context()), sourcePath_(std::move(sourcePath))
+    : layout_(layout), ctx_(layout.context()), steps_(layout), sourcePath_(std::move(sourcePath))
 {
-}
-
-void Gaeb2000Reader::showPlain(const std::string& text)
-{
-    ctx_.errorsReported = true;
-    ctx_.ui.message(text, common::Icon::Error);
-}
-
-void Gaeb2000Reader::writeText(int row, const std::string& text)
-{
-    layout_.positionsSheet->cells(row, 2).setValue(text);
 }
 
 void Gaeb2000Reader::setProgressFromFile()
@@ -42,8 +31,8 @@ void Gaeb2000Reader::copyTrimmed(const LineList& from, LineList::Index first, Li
 void Gaeb2000Reader::reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,
                                     const std::string& ordinalNumber)
 {
-    showPlain(unclosedBlockMessage(openingMarker(kind), closingMarker(kind), ordinalNumber, lines.sourceLine(begin),
-                                   lines.sourceLine(span.last)));
+    steps_.tell(unclosedBlockMessage(openingMarker(kind), closingMarker(kind), ordinalNumber,
+                                     lines.sourceLine(begin), lines.sourceLine(span.last)));
 }
 
 std::string Gaeb2000Reader::takeKey(LineList& list, const char* key)
@@ -58,66 +47,42 @@ std::string Gaeb2000Reader::takeKey(LineList& list, const char* key)
 ReaderEnd Gaeb2000Reader::start()
 {
     exchangePhase_.clear();
+    return steps_.runUntilStopped([this] {
+        steps_.createSheets();
+        loadSource();
 
-    // The sheets; a workbook without them cannot take the bill.
-    try {
-        layout_.namePositionsSheet();
-        layout_.createOptionalSheets();
-    } catch (const std::exception& e) {
-        ctx_.app.visible = true;
-        showPlain(common::describeError(e));
-        ctx_.stopped = true;
-        return ReaderEnd::StopAndKeep;
-    }
+        totalLines_ = static_cast<std::int64_t>(fileLines_.size());
+        ctx_.ui.setProgressMaximum(totalLines_);
 
-    if (!loadSource()) {
-        ctx_.stopped = true;
-        return ReaderEnd::StopAndKeep;
-    }
-
-    totalLines_ = static_cast<std::int64_t>(fileLines_.size());
-    ctx_.ui.setProgressMaximum(totalLines_);
-
-    // The exchange phase: "[DP]" is looked for with its letter case.
-    LineList::Index dp = fileLines_.findCaseSensitive("[DP]");
-    if (dp != LineList::npos) {
-        std::string value(fileLines_.at(dp));
-        value.erase(value.find("[DP]"), 4);
-        exchangePhase_ = common::cutToChars(common::trimSpaceAndControls(deleteLineKey("[end]", value)), 50);
-    }
-    if (exchangePhase_ != "81" && exchangePhase_ != "83" && exchangePhase_ != "84") {
-        ctx_.ui.beep();
-        ctx_.ui.setBusy(false);
-        ctx_.ui.setStatus("");
-        ctx_.errorsReported = true;
-        ctx_.stopped = true;
-        ctx_.ui.message("--- GAEB 2000 ---\nKann die Austauschphase von " + sourcePath_ + " nicht ermitteln!" + "\n" +
+        // The exchange phase: "[DP]" is looked for with its letter case.
+        LineList::Index dp = fileLines_.findCaseSensitive("[DP]");
+        if (dp != LineList::npos) {
+            std::string value(fileLines_.at(dp));
+            value.erase(value.find("[DP]"), 4);
+            exchangePhase_ = common::cutToChars(common::trimSpaceAndControls(deleteLineKey("[end]", value)), 50);
+        }
+        if (exchangePhase_ != "81" && exchangePhase_ != "83" && exchangePhase_ != "84")
+            steps_.stop("--- GAEB 2000 ---\nKann die Austauschphase von " + sourcePath_ + " nicht ermitteln!" + "\n" +
                             "Programmabbruch.",
-                        common::Icon::Error);
-        return ReaderEnd::StopAndDiscard;
-    }
-    layout_.phase = std::stoi(exchangePhase_);
+                        {.end = ReaderEnd::StopAndDiscard, .beep = true, .leaveBusy = true, .clearStatus = true});
+        layout_.phase = std::stoi(exchangePhase_);
 
-    guarded("GAEB2000-Modul, NumberFormat\n\n", [&] { layout_.formatTextColumns(); });
-    ctx_.ui.pumpMessages();
-    ctx_.ui.setBusy(true);
-    run();
-    // What the frame's finishing does not do for this reader.
-    fileLines_.clear();
-    ctx_.ui.setProgress(totalLines_);
-    return ReaderEnd::Finish;
+        steps_.guarded("GAEB2000-Modul, NumberFormat\n\n", [this] { layout_.formatTextColumns(); });
+        ctx_.ui.pumpMessages();
+        ctx_.ui.setBusy(true);
+        run();
+        // What the frame's finishing does not do for this reader.
+        fileLines_.clear();
+        ctx_.ui.setProgress(totalLines_);
+        return ReaderEnd::Finish;
+    });
 }
 
-bool Gaeb2000Reader::loadSource()
+void Gaeb2000Reader::loadSource()
 {
     std::string text;
-    try {
-        text = decodeKeywordFile(readWholeFile(sourcePath_), ctx_.codePages.ansi);
-    } catch (const std::exception& e) {
-        ctx_.app.visible = true;
-        showPlain("--- GAEB 2000 ---\n\n" + common::describeError(e));
-        return false;
-    }
+    steps_.required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep, .showHost = true},
+                    [&] { text = decodeKeywordFile(readWholeFile(sourcePath_), ctx_.codePages.ansi); });
     const std::vector<std::string_view> lines = splitLineViews(text);
     // The STLB references are no part of the bill as shown; they go before anything is read.
     ctx_.ui.setBusy(true);
@@ -130,23 +95,24 @@ bool Gaeb2000Reader::loadSource()
     } catch (const std::exception&) {
         fileLines_.clear();
         for (std::size_t k = 0; k < lines.size(); ++k) fileLines_.append(lines[k], static_cast<long>(k) + 1);
-        showPlain("STLB-Check fehlgeschlagen.");
+        steps_.tell("STLB-Check fehlgeschlagen.");
     }
     ctx_.ui.setBusy(false);
-    return true;
 }
 
-void Gaeb2000Reader::run()
+void Gaeb2000Reader::clearArea()
 {
-    layout_.positionRow = 1;
-    layout_.notesRow = 1;
-    layout_.subtotalRow = 2;
     areaNumber_.clear();
     areaTitle_.clear();
     subtotalNumber_.clear();
     subtotalTitle_.clear();
-    areaFirstRow_ = 0;
-    lastPositionRow_ = 0;
+}
+
+void Gaeb2000Reader::run()
+{
+    layout_.restartRows();
+    clearArea();
+    area_.clear();
     collectedNotes_.clear();
     blockLines_.clear();
     positionLines_.clear();
@@ -176,7 +142,7 @@ void Gaeb2000Reader::run()
             (this->*step.run)();
         } catch (const std::exception&) {
             ctx_.ui.setBusy(false);
-            showPlain(step.message);
+            steps_.tell(step.message);
         }
     }
 }
@@ -189,7 +155,7 @@ void Gaeb2000Reader::takeSection(const std::string& name, bool dropMarkers)
     LineList::Index e = fileLines_.find("#end[" + name + "]");
     if (s == LineList::npos || e == LineList::npos || e < s) return;
     for (std::string& line : fileLines_.linesBetween(s, e)) {
-        std::string trimmed(common::trimSpaceAndControlsLeft(line));
+        std::string trimmed = std::string(common::trimSpaceAndControlsLeft(line));
         if (dropMarkers && (holdsKey(trimmed, "#begin[") || holdsKey(trimmed, "#end["))) continue;
         blockLines_.append(std::move(trimmed));
     }
@@ -199,12 +165,12 @@ void Gaeb2000Reader::takeSection(const std::string& name, bool dropMarkers)
 
 void Gaeb2000Reader::gaebInfo()
 {
-    guarded("Verarbeitungsfehler auf GAEB-Info-Ebene\n\n", [&] { takeSection("GAEBInfo", true); });
+    steps_.guarded("Verarbeitungsfehler auf GAEB-Info-Ebene\n\n", [&] { takeSection("GAEBInfo", true); });
 }
 
 void Gaeb2000Reader::prjInfo()
 {
-    guarded("Verarbeitungsfehler auf PRJ-Info-Ebene\n\n", [&] {
+    steps_.guarded("Verarbeitungsfehler auf PRJ-Info-Ebene\n\n", [&] {
         takeSection("PrjInfo", true);
         LineList::Index i = blockLines_.find("[Bez]");
         if (i == LineList::npos) return;
@@ -215,12 +181,12 @@ void Gaeb2000Reader::prjInfo()
 
 void Gaeb2000Reader::vergabeInfo()
 {
-    guarded("Verarbeitungsfehler auf VergabeInfo-Ebene\n\n", [&] { takeSection("VergabeInfo", true); });
+    steps_.guarded("Verarbeitungsfehler auf VergabeInfo-Ebene\n\n", [&] { takeSection("VergabeInfo", true); });
 }
 
 void Gaeb2000Reader::auftraggeber()
 {
-    guarded("GAEB2000-Modul \"Arbeitgeber\", Abschnitt 1\n\n", [&] {
+    steps_.guarded("GAEB2000-Modul \"Arbeitgeber\", Abschnitt 1\n\n", [&] {
         takeSection("AG", false);
         layout_.positionsSheet->select();
         LineList::Index i = blockLines_.find("[Name1]");
@@ -228,12 +194,11 @@ void Gaeb2000Reader::auftraggeber()
         std::string client = common::cutToChars(fieldValue(blockLines_.at(i), "[Name1]"), 150);
         if (!client.empty()) layout_.writeHeaderRow(4, "Auftraggeber:", client);
     });
-    guarded("GAEB2000-Modul sa3, Abschnitt 2\n\n", [&] {
-        layout_.positionRow = 7;
+    steps_.guarded("GAEB2000-Modul sa3, Abschnitt 2\n\n", [&] {
         layout_.writeHeadingTexts();
         layout_.formatPriceColumns();
     });
-    guarded("GAEB2000-Modul \"Arbeitgeber\", Abschnitt 2\n\n", [&] {
+    steps_.guarded("GAEB2000-Modul \"Arbeitgeber\", Abschnitt 2\n\n", [&] {
         layout_.styleHeadings();
         ctx_.ui.pumpMessages();
     });
@@ -241,7 +206,7 @@ void Gaeb2000Reader::auftraggeber()
 
 void Gaeb2000Reader::lvInfo()
 {
-    guarded("GAEB2000-Modul \"LVInfo\"\n\n", [&] {
+    steps_.guarded("GAEB2000-Modul \"LVInfo\"\n\n", [&] {
         ozMask_.clear();
         takeSection("LVInfo", false);
         layout_.positionsSheet->select();
@@ -267,10 +232,10 @@ void Gaeb2000Reader::lvInfo()
         bool firstAreaLevel = true, positionLevel = true;
         for (const auto& level : levels) {
             positionLines_.clear();
-            for (const std::string& line : level) positionLines_.append(common::trimSpaceAndControlsLeft(line));
+            for (const std::string& line : level) positionLines_.append(std::string(common::trimSpaceAndControlsLeft(line)));
             LineList::Index length = positionLines_.find("[Laenge]");
             if (length == LineList::npos) continue;
-            std::string value(common::trimSpaceAndControlsRight(fieldValue(positionLines_.at(length), "[Laenge]")));
+            std::string value = std::string(common::trimSpaceAndControlsRight(fieldValue(positionLines_.at(length), "[Laenge]")));
             bool isArea = positionLines_.find("[Typ]LVStufe") != LineList::npos;
             bool isPosition = positionLines_.find("[Typ]Position") != LineList::npos;
             // The first area level and the position level must be whole numbers.

@@ -36,17 +36,14 @@ void Gaeb2000Reader::assembleShortText(LineList& list)
             list.eraseRange(q, endLine);
         }
     }
-    positionText_ = RTFtoText(common::trimSpaceAndControls(value), ctx_.codePages.ansi);
+    positionText_ = RTFtoText(std::string(common::trimSpaceAndControls(value)), ctx_.codePages.ansi);
 }
 
 void Gaeb2000Reader::writeShortTextRows()
 {
     layout_.positionsSheet->select();
     for (const std::string& line : positionText_) {
-        for (const std::string& row : sliceRows(line, kTextRowWidth)) {
-            writeText(layout_.positionRow, row);
-            ++layout_.positionRow;
-        }
+        for (const std::string& row : sliceRows(line, kTextRowWidth)) layout_.writePositionText(row);
     }
 }
 
@@ -66,7 +63,7 @@ bool Gaeb2000Reader::prepareLongText(LineList& list)
         text += list.at(j);
         text += "\r\n";
     }
-    text = common::trimSpaceAndControlsLeft(text);
+    text = std::string(common::trimSpaceAndControlsLeft(text));
     std::size_t w = findNoCase(text, "[Langtext]");
     if (w == std::string::npos) return false;
     text.erase(0, w);
@@ -81,18 +78,14 @@ void Gaeb2000Reader::writeLongTextRows(bool subDescription)
     const char* lastTitle = subDescription ? "Unterpositionstexte < 150\n\n" : "Positionstexte < 150\n\n";
     for (const std::string& line : positionText_) {
         WrappedLine wrapped = wrapAtBlanks(line, kTextRowWidth);
-        guarded(slicedTitle, [&] {
-            for (const std::string& piece : wrapped.pieces) {
-                writeText(layout_.positionRow, piece);
-                ++layout_.positionRow;
-            }
+        steps_.guarded(slicedTitle, [&] {
+            for (const std::string& piece : wrapped.pieces) layout_.writePositionText(piece);
         });
         if (wrapped.rest.empty()) continue;
-        guarded(lastTitle, [&] {
-            std::string rest(common::trimSpaceAndControlsLeft(wrapped.rest));
+        steps_.guarded(lastTitle, [&] {
+            std::string rest = std::string(common::trimSpaceAndControlsLeft(wrapped.rest));
             if (rest.empty()) return;
-            writeText(layout_.positionRow, rest);
-            ++layout_.positionRow;
+            layout_.writePositionText(rest);
         });
     }
 }
@@ -102,11 +95,11 @@ void Gaeb2000Reader::writeLongText()
     positionText_.clear();
     const bool described = positionLines_.find("#begin[Beschreibung]") != LineList::npos &&
                            positionLines_.find("#end[Beschreibung]") != LineList::npos;
-    guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Langtext einfügen\n\n", [&] {
+    steps_.guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Langtext einfügen\n\n", [&] {
         layout_.positionsSheet->select();
         if (!described || layout_.options().onlyShortText) return;
         if (!prepareLongText(positionLines_)) return;
-        longTextFirstRow_ = layout_.positionRow;
+        longTextFirstRow_ = layout_.positionRow();
         if (positionText_.empty()) return;
         writeLongTextRows(false);
 
@@ -123,7 +116,7 @@ void Gaeb2000Reader::writeLongText()
         }
 
         host::Worksheet& sheet = *layout_.positionsSheet;
-        int lastRow = layout_.positionRow - 1;
+        int lastRow = layout_.positionRow() - 1;
         while (lastRow >= longTextFirstRow_ && holdsKey(sheet.cells(lastRow, 2).text(), "LV-Bereich")) --lastRow;
         // Nothing written (only empty lines): no group, rather than grouping rows above.
         if (lastRow >= longTextFirstRow_)
@@ -134,15 +127,13 @@ void Gaeb2000Reader::writeLongText()
 void Gaeb2000Reader::unterpositionen()
 {
     LineList& lines = subDescriptionLines_;
-    guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Unterschlüssel\n\n", [&] {
+    steps_.guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Unterschlüssel\n\n", [&] {
         const std::string number = common::cutToChars(takeKey(lines, "[UbNr]"), 40);
         const std::string quantity = common::cutToChars(takeKey(lines, "[Menge]"), 40);
         const std::string unit = common::cutToChars(takeKey(lines, "[ME]"), 40);
-        host::Range label = layout_.positionsSheet->cells(layout_.positionRow, 2);
-        label.setValue("Unterposition: " + number + ", Menge: " + quantity + " " + unit);
-        label.setFontColor(host::xl::ColorPurple);
-        ++layout_.positionRow;
-        guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Kurztext einfügen\n\n", [&] {
+        layout_.writePositionLabel("Unterposition: " + number + ", Menge: " + quantity + " " + unit,
+                                   host::xl::ColorPurple);
+        steps_.guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Kurztext einfügen\n\n", [&] {
             assembleShortText(lines);
             writeShortTextRows();
         });
@@ -151,7 +142,7 @@ void Gaeb2000Reader::unterpositionen()
     const bool described = lines.find("#begin[Beschreibung]") != LineList::npos &&
                            lines.find("#end[Beschreibung]") != LineList::npos;
     if (!described) return;
-    guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Langtext einfügen\n\n", [&] {
+    steps_.guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Langtext einfügen\n\n", [&] {
         if (layout_.options().onlyShortText) return;
         if (!prepareLongText(lines) || positionText_.empty()) return;
         writeLongTextRows(true);

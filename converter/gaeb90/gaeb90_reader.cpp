@@ -2,11 +2,11 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
-#include "converter/format_after_error.hpp"
 #include "converter/gaeb90/record_source.hpp"
 
 #include <array>
 #include <filesystem>
+#include <optional>
 
 namespace converter::gaeb90 {
 
@@ -20,12 +20,6 @@ constexpr const char* kPhaseNotSupported = "Die Austauschphase wird nicht unters
 constexpr const char* kFaultyStop = "OrdForCase-Fehler.\r";
 constexpr const char* kHandlerFailure = "Case-Fehler.\r";
 constexpr const char* kSubDescriptionFormat = "Ungültiges Umwandlungsformat bei der Unterbeschreibung.";
-constexpr const char* kSheetFull =
-    "Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann (1.048.576).\r"
-    "Das Programm wird abgebrochen.";
-
-// The rows a sheet holds, as in the spreadsheet program.
-constexpr int kSheetRows = 1048576;
 
 // Titles of the guarded steps.
 constexpr const char* kTitleNumberFormat = "Prozedur sa0, NumberFormat\n\n";
@@ -85,7 +79,7 @@ Gaeb90Reader::Handler Gaeb90Reader::handlerFor(int recordNumber)
 }
 
 Gaeb90Reader::Gaeb90Reader(WorkbookLayout& layout)
-    : layout_(layout), ctx_(layout.context()), oem_(layout.context().codePages.oem)
+    : layout_(layout), ctx_(layout.context()), steps_(layout), oem_(layout.context().codePages.oem)
 {
 }
 
@@ -96,7 +90,6 @@ Gaeb90Reader::~Gaeb90Reader() = default;
 ReaderEnd Gaeb90Reader::run(const std::string& copyPath)
 {
     rulesFound_ = rulesWanted_ = false;
-    layout_.rulesRow = 1;
     phase_.clear();
     mask_ = OzMask();
 
@@ -110,57 +103,35 @@ ReaderEnd Gaeb90Reader::run(const std::string& copyPath)
     ctx_.ui.setProgressMaximum(maximum);
     ctx_.ui.setProgress(0);
 
-    if (auto end = setUpSheets()) return *end;
-    if (auto end = readUpToOpeningRecord()) return *end;
-    if (auto end = acceptOpeningRecord()) return *end;
-
-    try {
-        layout_.formatTextColumns();
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleNumberFormat, e);
-    }
-    ctx_.ui.setBusy(true);
-    return readRecords();
+    const ReaderEnd end = steps_.runUntilStopped([this] {
+        steps_.createSheets();
+        readUpToOpeningRecord();
+        acceptOpeningRecord();
+        steps_.guarded(kTitleNumberFormat, [this] { layout_.formatTextColumns(); });
+        ctx_.ui.setBusy(true);
+        readRecords();
+        return ReaderEnd::Finish;
+    });
+    source_->close();
+    return end;
 }
 
-std::optional<ReaderEnd> Gaeb90Reader::setUpSheets()
-{
-    try {
-        layout_.namePositionsSheet();
-        layout_.createOptionalSheets();
-    } catch (const std::exception& e) {
-        source_->close();
-        ctx_.reportFailure("", e);
-        ctx_.app.visible = true;
-        ctx_.stopped = true;
-        return ReaderEnd::StopAndKeep;
-    }
-    return std::nullopt;
-}
-
-std::optional<ReaderEnd> Gaeb90Reader::readUpToOpeningRecord()
+void Gaeb90Reader::readUpToOpeningRecord()
 {
     while (source_->next(line_)) {
         ctx_.ui.stepProgress();
         if (line_.type == "T0" && !rulesFound_) {
             rulesFound_ = true;
             askForRules();
-            if (stop_) return stop_;
         } else if (line_.type == "T1" && rulesWanted_) {
             regeltexte();
-            if (sheetsFull()) return stopWithFullSheet();
+            steps_.stopWhenSheetFull();
         } else if (line_.type == "00") {
-            return std::nullopt;
+            return;
         }
     }
-    ctx_.ui.beep();
-    source_->close();
-    ctx_.app.visible = true;
-    ctx_.ui.setProgress(0);
-    ctx_.errorsReported = true;
-    ctx_.stopped = true;
-    ctx_.ui.message(kNoOpeningRecord, common::Icon::Error, common::Buttons::Ok);
-    return ReaderEnd::StopAndKeep;
+    steps_.stop(kNoOpeningRecord,
+                {.end = ReaderEnd::StopAndKeep, .beep = true, .resetProgress = true, .showHost = true});
 }
 
 void Gaeb90Reader::askForRules()
@@ -168,101 +139,57 @@ void Gaeb90Reader::askForRules()
     common::Answer answer = ctx_.ui.message(kRulesQuestion, common::Icon::Question, common::Buttons::YesNo);
     if (answer != common::Answer::Yes) return;
     rulesWanted_ = true;
-    try {
-        layout_.createRulesSheet();
-    } catch (const std::exception& e) {
-        source_->close();
-        ctx_.reportFailure("", e);
-        ctx_.app.visible = true;
-        ctx_.stopped = true;
-        stop(ReaderEnd::StopAndKeep);
-    }
+    steps_.required("", {.end = ReaderEnd::StopAndKeep, .showHost = true}, [this] { layout_.createRulesSheet(); });
 }
 
-std::optional<ReaderEnd> Gaeb90Reader::acceptOpeningRecord()
+void Gaeb90Reader::acceptOpeningRecord()
 {
     phase_ = field(11, 2);
     std::string mask = field(63, 9);
     mask_ = OzMask(mask);
     layout_.ozMask = text(mask);
     std::optional<int> phase = recordNumber(phase_);
-    if (!phase || *phase < 81 || *phase > 84 || phase_.size() != 2) {
-        source_->close();
-        ctx_.ui.beep();
-        ctx_.errorsReported = true;
-        ctx_.stopped = true;
-        ctx_.ui.message(std::string(kPhaseNotSupported) + text(line_.type) + ", Austauschphase: " + text(phase_),
-                        common::Icon::Information, common::Buttons::Ok);
-        return ReaderEnd::StopAndDiscard;
-    }
+    if (!phase || *phase < 81 || *phase > 84 || phase_.size() != 2)
+        steps_.stop(std::string(kPhaseNotSupported) + text(line_.type) + ", Austauschphase: " + text(phase_),
+                    {.end = ReaderEnd::StopAndDiscard, .icon = common::Icon::Information, .beep = true});
     layout_.phase = *phase;
-    return std::nullopt;
 }
 
 // ------------------------------------------------------------------------ gaeblesen
 
 void Gaeb90Reader::resetRunState()
 {
-    layout_.positionRow = 1;
-    layout_.notesRow = 1;
-    layout_.subtotalRow = 2;
-    layout_.faultyRow = 1;
+    layout_.restartRows();
     groupOz_.clear();
     groupOzDotted_.clear();
     groupTitle_.clear();
-    groupFirstRow_ = groupLastRow_ = groupOpen_ = groupEndCount_ = 0;
+    group_.clear();
+    groupOpen_ = groupEndCount_ = 0;
     inPosition_ = inNotes_ = false;
 }
 
-ReaderEnd Gaeb90Reader::readRecords()
+void Gaeb90Reader::readRecords()
 {
     resetRunState();
     while (source_->next(line_)) {
         if (line_.type == "T0" || line_.type == "T1" || line_.type == "T9") {
             if (line_.type == "T1" && rulesWanted_) regeltexte();
-            if (sheetsFull()) return stopWithFullSheet();
+            steps_.stopWhenSheetFull();
         } else {
             std::optional<int> number = recordNumber(line_.type);
             Handler handler = number ? handlerFor(*number) : &Gaeb90Reader::falscheSatznummer;
             try {
                 (this->*handler)();
             } catch (const std::exception&) {
-                source_->close();
-                ctx_.ui.setBusy(false);
-                ctx_.app.visible = true;
-                ctx_.ui.pumpMessages();
-                ctx_.errorsReported = true;
-                ctx_.stopped = true;
-                ctx_.ui.message(kHandlerFailure + faultyLineMessage(), common::Icon::Error, common::Buttons::Ok);
-                return ReaderEnd::StopAndKeep;
+                steps_.stop(kHandlerFailure + faultyLineMessage(),
+                            {.end = ReaderEnd::StopAndKeep, .leaveBusy = true, .pumpFirst = true, .showHost = true});
             }
-            if (stop_) return *stop_;
             ctx_.ui.pumpMessages();
             ctx_.ui.pumpMessages();
-            if (sheetsFull()) return stopWithFullSheet();
+            steps_.stopWhenSheetFull();
         }
         ctx_.ui.stepProgress();
     }
-    source_->close();
-    return ReaderEnd::Finish;
-}
-
-bool Gaeb90Reader::sheetsFull() const
-{
-    return layout_.positionRow > kSheetRows || layout_.notesRow > kSheetRows || layout_.faultyRow > kSheetRows ||
-           layout_.rulesRow > kSheetRows;
-}
-
-ReaderEnd Gaeb90Reader::stopWithFullSheet()
-{
-    // Every further line would fail on its own and say so: stop once instead, keeping
-    // what was read.
-    source_->close();
-    ctx_.errorsReported = true;
-    ctx_.stopped = true;
-    ctx_.ui.message(kSheetFull, common::Icon::Error, common::Buttons::Ok);
-    formatAfterError(layout_);
-    return ReaderEnd::StopAndKeep;
 }
 
 std::string Gaeb90Reader::faultyLineMessage() const
@@ -273,34 +200,23 @@ std::string Gaeb90Reader::faultyLineMessage() const
 void Gaeb90Reader::falscheSatznummer()
 {
     if (ctx_.options.logFaultyLines && layout_.faultySheet) {
-        try {
+        steps_.guarded("", [this] {
             layout_.faultySheet->select();
-            layout_.faultySheet->cells(layout_.faultyRow, 1).setValue(text(line_.whole()));
-        } catch (const std::exception& e) {
-            ctx_.reportFailure("", e);
-        }
-        ++layout_.faultyRow;
+            layout_.appendFaultyLine(text(line_.whole()));
+        });
         return;
     }
-    source_->close();
-    ctx_.ui.beep();
-    ctx_.errorsReported = true;
-    ctx_.stopped = true;
-    ctx_.ui.message(kFaultyStop + faultyLineMessage(), common::Icon::Error, common::Buttons::Ok);
-    formatAfterError(layout_);
-    stop(ReaderEnd::StopAndKeep);
+    steps_.stop(kFaultyStop + faultyLineMessage(),
+                {.end = ReaderEnd::StopAndKeep, .beep = true, .tidyWorkbook = true});
 }
 
 void Gaeb90Reader::regeltexte()
 {
     if (!layout_.rulesSheet) return;
-    try {
+    steps_.guarded("", [this] {
         layout_.rulesSheet->select();
-        layout_.rulesSheet->cells(layout_.rulesRow, 1).setValue(text(tabsToBlanks(field(3, 72))));
-    } catch (const std::exception& e) {
-        ctx_.reportFailure("", e);
-    }
-    ++layout_.rulesRow;
+        layout_.appendRule(text(tabsToBlanks(field(3, 72))));
+    });
 }
 
 void Gaeb90Reader::consume() {}
@@ -309,23 +225,19 @@ void Gaeb90Reader::consume() {}
 
 void Gaeb90Reader::sa1()
 {
-    try {
+    steps_.guarded("", [this] {
         positions().select();
         layout_.writeHeaderRow(2, "LV-Bezeichnung:", text(field(3, 40)));
         layout_.writeHeaderRow(3, "LV-Datum:", text(field(43, 8)));
-    } catch (const std::exception& e) {
-        ctx_.reportFailure("", e);
-    }
+    });
 }
 
 void Gaeb90Reader::sa2()
 {
-    try {
+    steps_.guarded(kTitleSa2, [this] {
         positions().select();
         layout_.writeHeaderRow(1, "Projektname:", text(field(3, 60)));
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa2, e);
-    }
+    });
 }
 
 void Gaeb90Reader::sa3()
@@ -340,31 +252,18 @@ void Gaeb90Reader::placeHeadings(const std::string* client)
     // rows back to the heading row: that would overwrite the positions read so far.
     const bool placeNow = !headingsPlaced_;
     headingsPlaced_ = true;
-    try {
+    steps_.guarded(kTitleSa3Section1, [&] {
         positions().select();
         if (client) layout_.writeHeaderRow(4, "Auftraggeber:", *client);
         // Without record 03 the mask row is still written: nothing else shows the mask.
         if (client || placeNow) layout_.writeHeaderRow(5, "OZ-Maske:", text(mask_.text()));
-        if (placeNow) {
-            layout_.positionRow = 7;
-            layout_.writeHeadingTexts();
-        }
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa3Section1, e);
-    }
+        if (placeNow) layout_.writeHeadingTexts();
+    });
     if (!placeNow) return;
     ctx_.ui.pumpMessages();
-    try {
-        layout_.formatPriceColumns();
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa3Section2, e);
-    }
+    steps_.guarded(kTitleSa3Section2, [this] { layout_.formatPriceColumns(); });
     ctx_.ui.pumpMessages();
-    try {
-        layout_.styleHeadings();
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa3Section3, e);
-    }
+    steps_.guarded(kTitleSa3Section3, [this] { layout_.styleHeadings(); });
 }
 
 void Gaeb90Reader::ensurePositionRows()
@@ -393,25 +292,17 @@ void Gaeb90Reader::sa12()
     inNotes_ = true;
     groupTitle_ = field(3, 40);
     ensurePositionRows();
-    try {
+    steps_.guarded(kTitleSa12, [this] {
         positions().select();
-        host::Range cell = positions().cells(layout_.positionRow, 2);
-        cell.setValue(text(kGroupLabel + groupOzDotted_ + " - " + groupTitle_));
-        cell.setFontColor(host::xl::ColorBlue);
+        layout_.writePositionLabel(text(kGroupLabel + groupOzDotted_ + " - " + groupTitle_), host::xl::ColorBlue);
         ctx_.ui.pumpMessages();
-        ++layout_.positionRow;
         if (ctx_.options.exportNotes && inNotes_ && layout_.notesSheet) {
             layout_.notesSheet->select();
-            host::Range note = layout_.notesSheet->cells(layout_.notesRow, 1);
-            note.setBold(true);
-            note.setValue(text(kGroupLabel + groupOzDotted_ + " " + groupTitle_));
+            layout_.appendNoteHeading(text(kGroupLabel + groupOzDotted_ + " " + groupTitle_));
             ctx_.ui.pumpMessages();
-            ++layout_.notesRow;
         }
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa12, e);
-    }
-    groupFirstRow_ = layout_.positionRow;
+    });
+    group_.open(layout_.positionRow());
 }
 
 // ------------------------------------------------------------ positions and prices
@@ -419,18 +310,16 @@ void Gaeb90Reader::sa12()
 void Gaeb90Reader::groupPreviousLongText()
 {
     const int start = outlineStartRow_;
-    if (start <= 0 || layout_.positionRow <= start) return;
-    try {
-        int r = layout_.positionRow - 1;
+    if (start <= 0 || layout_.positionRow() <= start) return;
+    steps_.guarded(kTitleOutline, [&] {
+        int r = layout_.positionRow() - 1;
         while (r >= start) {
             const host::Cell* c = positions().cellAt(r, 2);
             if (!c || c->kind != host::CellKind::Text || !containsGroupHeading(c->text)) break;
             --r;
         }
         if (r >= start) positions().range(std::to_string(start) + ":" + std::to_string(r)).group();
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleOutline, e);
-    }
+    });
     // Each position's long text is grouped once; grouping it again with the rows of
     // later positions would fold those positions away with it.
     outlineStartRow_ = 0;
@@ -449,8 +338,8 @@ void Gaeb90Reader::sa21()
     ensurePositionRows();
     groupPreviousLongText();
 
-    const int row = layout_.positionRow;
-    try {
+    const int row = layout_.positionRow();
+    steps_.guarded(kTitleSa21, [&] {
         positions().select();
         positions().cells(row, 1).setValue(text(mask_.displayedOz(ozField)));
         ctx_.ui.pumpMessages();
@@ -467,26 +356,22 @@ void Gaeb90Reader::sa21()
             ctx_.ui.pumpMessages();
             position();
             kindText_.clear();
-            groupLastRow_ = row;
-            ++layout_.positionRow;
+            group_.notePosition(row);
+            layout_.advancePositionRow();
         }
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa21, e);
-    }
+    });
 }
 
 void Gaeb90Reader::position()
 {
-    try {
+    steps_.guarded(kTitlePosition, [this] {
         std::string_view label = positionKindLabel(kindText_);
         if (!label.empty()) {
-            host::Range cell = positions().cells(layout_.positionRow, 2);
+            host::Range cell = positions().cells(layout_.positionRow(), 2);
             cell.setValue(text(label));
             cell.setFontColor(host::xl::ColorRed);
         }
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitlePosition, e);
-    }
+    });
 }
 
 void Gaeb90Reader::sa23()
@@ -498,13 +383,13 @@ void Gaeb90Reader::sa23()
     const std::string unitSign = field(12, 1);
     const std::string unitText = amountText(unitSign.empty() ? ' ' : unitSign[0], field(13, 11), 8, sep);
     if (unitText.empty() || priceRow_ <= 0) return;
-    try {
+    steps_.guarded(kTitleSa23, [&] {
         const double unitPrice = amountValue(unitText, 3, ctx_.locale);
         if (tenderPhase()) {
             const int column = layout_.hasCalcColumns() ? 7 : 5;
             positions().cells(priceRow_, column).setValue(unitPrice);
         } else {
-            const int row = layout_.positionRow;
+            const int row = layout_.positionRow();
             const std::string totalSign = field(24, 1);
             const std::string totalText = amountText(totalSign.empty() ? ' ' : totalSign[0], field(25, 12), 10, sep);
             if (totalText.empty()) {
@@ -515,12 +400,10 @@ void Gaeb90Reader::sa23()
                 const double total = amountValue(totalText, 2, ctx_.locale);
                 layout_.writeBidPrices(row, unitPrice, total);
             }
-            ++layout_.positionRow;
+            layout_.advancePositionRow();
         }
         ctx_.ui.pumpMessages();
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa23, e);
-    }
+    });
 }
 
 // ----------------------------------------------------------- texts and subtotals
@@ -531,24 +414,21 @@ void Gaeb90Reader::sa25()
 {
     const std::string shortText = tabsToBlanks(field(3, 70));
     ensurePositionRows();
-    try {
+    steps_.guarded(kTitleSa25, [&] {
         positions().select();
-        positions().cells(layout_.positionRow, 2).setValue(text(shortText));
-        ++layout_.positionRow;
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa25, e);
-    }
+        layout_.writePositionText(text(shortText));
+    });
 }
 
 void Gaeb90Reader::sa26()
 {
     const std::string lineText = tabsToBlanks(field(6, 55));
     const bool blank = lineText == lineBodyOfBlanks();
-    try {
+    steps_.guarded(kTitleSa26, [&] {
         if (inPosition_ && !blank && !ctx_.options.onlyShortText) {
             ensurePositionRows();
             positions().select();
-            int row = layout_.positionRow;
+            int row = layout_.positionRow();
             if (isPhase("84")) {
                 // In a bid the first text line stands in the row of its position. Only
                 // there: a row that already holds a text (a short text) keeps it.
@@ -557,18 +437,16 @@ void Gaeb90Reader::sa26()
             }
             positions().cells(row, 2).setValue(text(lineText));
             if (outlinePending_) {
-                outlineStartRow_ = layout_.positionRow;
+                outlineStartRow_ = layout_.positionRow();
                 outlinePending_ = false;
             }
-            ++layout_.positionRow;
+            layout_.advancePositionRow();
         }
         if (ctx_.options.exportNotes && inNotes_ && !blank && layout_.notesSheet) {
             layout_.notesSheet->select();
             layout_.appendNote(text(lineText));
         }
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa26, e);
-    }
+    });
 }
 
 void Gaeb90Reader::sa24()
@@ -582,26 +460,21 @@ void Gaeb90Reader::sa24()
             const std::string decimals = quantity.size() > 8 ? quantity.substr(8, 3) : std::string();
             quantity = std::to_string(integerPart) + ctx_.locale.decimalSeparator + decimals;
         } catch (const std::exception&) {
-            ctx_.errorsReported = true;
-            ctx_.ui.message(kSubDescriptionFormat, common::Icon::None, common::Buttons::Ok);
+            steps_.tell(kSubDescriptionFormat, common::Icon::None);
         }
     } else {
         quantity = " ";
     }
     ensurePositionRows();
-    try {
+    steps_.guarded(kTitleSa24, [&] {
         positions().select();
-        ++layout_.positionRow;
-        host::Range cell = positions().cells(layout_.positionRow, 2);
-        if (quantity != " ")
-            cell.setValue(text("Unterposition " + number + ", Menge: " + quantity + " " + unit + ":"));
-        else
-            cell.setValue(text("Unterbeschreibung " + number + ":"));
-        cell.setFontColor(host::xl::ColorPurple);
-        ++layout_.positionRow;
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa24, e);
-    }
+        // The row above the label stays empty.
+        layout_.advancePositionRow();
+        layout_.writePositionLabel(quantity != " "
+                                       ? text("Unterposition " + number + ", Menge: " + quantity + " " + unit + ":")
+                                       : text("Unterbeschreibung " + number + ":"),
+                                   host::xl::ColorPurple);
+    });
 }
 
 void Gaeb90Reader::sa31()
@@ -613,27 +486,23 @@ void Gaeb90Reader::sa31()
     if (!ctx_.options.createSubtotals || !layout_.subtotalsSheet || oz != groupOz_ || groupOpen_ <= 0 ||
         groupOz_.empty())
         return;
-    try {
-        host::Worksheet& sheet = *layout_.subtotalsSheet;
-        sheet.select();
-        sheet.cells(layout_.subtotalRow, 1).setValue(text(kGroupLabel + groupOzDotted_ + " - " + groupTitle_));
+    steps_.guarded(kTitleSa31, [this] {
+        layout_.subtotalsSheet->select();
+        layout_.labelSubtotal(text(kGroupLabel + groupOzDotted_ + " - " + groupTitle_));
         ctx_.ui.pumpMessages();
-        if (groupFirstRow_ > 0) {
-            if (groupLastRow_ >= groupFirstRow_ && groupLastRow_ > 0) {
-                sheet.cells(layout_.subtotalRow, 2)
-                    .setFormula(WorkbookLayout::subtotalFormula(groupFirstRow_, groupLastRow_));
-                ctx_.ui.pumpMessages();
-            }
-            groupFirstRow_ = 0;
-            groupLastRow_ = 0;
-            groupOz_.clear();
-            groupOpen_ = 0;
-            groupEndCount_ = 0;
-            ++layout_.subtotalRow;
+        // A group whose title row was never written keeps its label row open: the next
+        // group's label takes it.
+        if (group_.firstRow() <= 0) return;
+        if (group_.holdsPositions()) {
+            layout_.sumIntoSubtotal(group_.firstRow(), group_.lastPositionRow());
+            ctx_.ui.pumpMessages();
         }
-    } catch (const std::exception& e) {
-        ctx_.reportFailure(kTitleSa31, e);
-    }
+        group_.clear();
+        groupOz_.clear();
+        groupOpen_ = 0;
+        groupEndCount_ = 0;
+        layout_.closeSubtotalRow();
+    });
 }
 
 }  // namespace converter::gaeb90

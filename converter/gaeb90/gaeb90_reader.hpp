@@ -1,7 +1,8 @@
 // The GAEB 90 reader: reads the normalised copy record by record and fills the workbook
 // through the layout. `run` is `sa0`: sheets, the lines before record 00 (with the
 // contractual-rules question), the exchange phase and OZ mask; then `gaeblesen`, the
-// record loop, which hands each line to the handler of its record type.
+// record loop, which hands each line to the handler of its record type. Failed steps and
+// stops go through the readers' shared ReaderSteps.
 //
 //     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(SourceKind::Gaeb90));
 //     converter::gaeb90::Gaeb90Reader reader(layout);
@@ -10,10 +11,11 @@
 
 #include "converter/gaeb90/oem_text.hpp"
 #include "converter/gaeb90/record_format.hpp"
+#include "converter/area_rows.hpp"
+#include "converter/reader_steps.hpp"
 #include "converter/readers.hpp"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace converter::gaeb90 {
@@ -35,14 +37,13 @@ public:
     static Handler handlerFor(int recordNumber);
 
 private:
-    // sa0 and its steps
-    std::optional<ReaderEnd> setUpSheets();
-    std::optional<ReaderEnd> readUpToOpeningRecord();
-    std::optional<ReaderEnd> acceptOpeningRecord();
+    // sa0 and its steps; each stops the run through `steps_` when it cannot go on
+    void readUpToOpeningRecord();
+    void acceptOpeningRecord();
     void askForRules();
 
     // gaeblesen
-    ReaderEnd readRecords();
+    void readRecords();
     void resetRunState();
 
     // handlers
@@ -74,21 +75,16 @@ private:
     std::string text(std::string_view bytes) const { return oem_(bytes); }
     std::string field(std::size_t column, std::size_t width) const { return line_.field(column, width); }
     std::string faultyLineMessage() const;
-    /// A row cursor has gone past the last row a sheet holds.
-    bool sheetsFull() const;
-    /// Tells that the sheet is full and stops, keeping what was read.
-    ReaderEnd stopWithFullSheet();
     host::Worksheet& positions() { return *layout_.positionsSheet; }
     bool isPhase(const char* phase) const { return phase_ == phase; }
     bool tenderPhase() const { return phase_ == "81" || phase_ == "83"; }
-    void stop(ReaderEnd end) { stop_ = end; }
 
     WorkbookLayout& layout_;
     ConversionContext& ctx_;
+    ReaderSteps steps_;
     OemText oem_;
     std::unique_ptr<RecordSource> source_;
     RecordLine line_;
-    std::optional<ReaderEnd> stop_;
 
     // sa0
     std::string phase_;  ///< `ExchangePhase`
@@ -101,8 +97,7 @@ private:
     std::string groupOz_;        ///< `GroupOz`
     std::string groupOzDotted_;  ///< `GroupOzDotted`
     std::string groupTitle_;     ///< `GroupTitle`
-    int groupFirstRow_ = 0;      ///< `GroupFirstRow`
-    int groupLastRow_ = 0;       ///< `GroupLastRow`
+    AreaRows group_;             ///< `GroupFirstRow`, `GroupLastRow`
     int groupOpen_ = 0;          ///< `GroupOpen`
     int groupEndCount_ = 0;      ///< `GroupEndCount`
 

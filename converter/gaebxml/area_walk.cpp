@@ -3,7 +3,6 @@
 #include "converter/gaebxml/gaebxml_reader.hpp"
 
 #include "common/errors.hpp"
-#include "converter/format_after_error.hpp"
 #include "converter/gaebxml/text_rows.hpp"
 
 namespace converter::gaebxml {
@@ -35,13 +34,11 @@ void GaebXmlReader::walkLevel(int level, const XmlNode& element)
         // A bill without areas: its items stand directly in the body.
         XmlNode itemList = element.findChild("Itemlist");
         if (!itemList.isNull()) {
-            try {
+            steps_.guarded("Hauptroutine-Itemlist\n\n", [&] {
                 // Notes between the items of a bill without areas are kept too.
                 if (ctx().options.exportNotes) writeAreaNotes(findNoteTexts(itemList));
                 PositionNeu(itemList);
-            } catch (const std::exception& e) {
-                report("Hauptroutine-Itemlist\n\n", e);
-            }
+            });
             return;
         }
     }
@@ -53,13 +50,12 @@ void GaebXmlReader::walkLevel(int level, const XmlNode& element)
             try {
                 writeAreaRow(1, element, area);
             } catch (const std::exception& e) {
-                report("XML-Modul-Hauptroutine, BoQCtgy-Fehler im LV-Bereich " + st_.areaNumber + "\n\n", e);
+                // The title names the area number as far as the row got to build it.
+                steps_.reportFailure("XML-Modul-Hauptroutine, BoQCtgy-Fehler im LV-Bereich " + st_.areaNumber + "\n\n",
+                                     e);
             }
-            try {
-                writeAreaContent(1, area);
-            } catch (const std::exception& e) {
-                report("XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\n", e);
-            }
+            steps_.guarded("XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\n",
+                           [&] { writeAreaContent(1, area); });
         } else {
             // Deeper levels pass their failures up to the level above.
             writeAreaRow(level, element, area);
@@ -88,26 +84,22 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
         buildAreaTitle(level, area);
     } catch (const std::exception& e) {
         if (level == 1) {
-            report("Kann die LV-Bezeichnung (BoQCtgy) nicht ermitteln\nLV-Bereich " + st_.areaNumber + "\n\n", e);
+            steps_.reportFailure(
+                "Kann die LV-Bezeichnung (BoQCtgy) nicht ermitteln\nLV-Bereich " + st_.areaNumber + "\n\n", e);
         } else {
             const std::string k = std::to_string(level - 1);
-            report("Kann die Sub" + k + "-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich" + k + " " +
-                       st_.areaNumber + "\n\n",
-                   e);
-            formatAfterError(layout_);
-            ctx().stopped = true;
-            throw RunStop{ReaderEnd::StopAndKeep};
+            // A deeper area without its title cannot be placed: stop, keeping what was read.
+            const std::string title = "Kann die Sub" + k + "-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich" + k +
+                                      " " + st_.areaNumber + "\n\n";
+            steps_.stop(common::guardedMessage(title, e), {.end = ReaderEnd::StopAndKeep, .tidyWorkbook = true});
         }
     }
 
-    stopAtSheetEnd(layout_.positionRow);
+    steps_.stopBeyondSheet(layout_.positionRow());
     positions().select();
-    host::Range cell = positions().cells(layout_.positionRow, 2);
-    cell.setValue(st_.areaHeading);
-    cell.setFontColor(host::xl::ColorBlue);
+    layout_.writePositionLabel(st_.areaHeading, host::xl::ColorBlue);
     pump();
-    ++layout_.positionRow;
-    st_.areaFirstRow = layout_.positionRow;
+    st_.area.open(layout_.positionRow());
 
     if (!ctx().options.exportNotes) return;
     if (level == 1) {
@@ -164,15 +156,12 @@ void GaebXmlReader::writeAreaContent(int level, const XmlNode& area)
     XmlNode body = area.child("BoQBody");
     if (!body.findChild("BoQCtgy").isNull()) {
         if (level == kDeepestLevel) {
-            tell("6. Bereichstufe B0QCtgy vorhanden\n\nSubbereich6-Prozedur existiert nicht");
+            steps_.tell("6. Bereichstufe B0QCtgy vorhanden\n\nSubbereich6-Prozedur existiert nicht");
         } else if (level == 1) {
             walkLevel(2, body);  // a failure reaches the first level's own handler
         } else {
-            try {
-                walkLevel(level + 1, body);
-            } catch (const std::exception&) {
-                tell("Fehler beim Wechsel in die " + std::to_string(level) + ". Bereichstufe B0QCtgy");
-            }
+            steps_.guardedWithMessage("Fehler beim Wechsel in die " + std::to_string(level) + ". Bereichstufe B0QCtgy",
+                                      [&] { walkLevel(level + 1, body); });
         }
         return;
     }
@@ -185,7 +174,7 @@ void GaebXmlReader::writeAreaContent(int level, const XmlNode& area)
     st_.areaNumber = chkmaske(st_.areaNumber);
     if (PositionNeu(itemList) && ctx().options.createSubtotals && layout_.subtotalsSheet) {
         layout_.subtotalsSheet->select();
-        layout_.subtotalsSheet->cells(layout_.subtotalRow - 1, 1).setValue(st_.subtotalTitle);
+        layout_.labelPreviousSubtotal(st_.subtotalTitle);
         pump();
         st_.subtotalTitle.clear();
     }

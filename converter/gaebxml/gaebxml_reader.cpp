@@ -4,7 +4,6 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
-#include "converter/format_after_error.hpp"
 #include "converter/gaebxml/text_rows.hpp"
 
 #include <algorithm>
@@ -14,31 +13,14 @@ namespace converter::gaebxml {
 
 namespace {
 
-// The rows a sheet holds, as in the spreadsheet program.
-constexpr int kSheetRows = 1048576;
-constexpr const char* kSheetFull =
-    "Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann (1.048.576).\r"
-    "Das Programm wird abgebrochen.";
-
 /// The exchange phases the reader accepts, compared exactly ("083" and "" are refused).
 constexpr std::array<std::string_view, 5> kAcceptedPhases = {"80", "81", "82", "83", "84"};
 
 }  // namespace
 
 GaebXmlReader::GaebXmlReader(WorkbookLayout& layout, std::string sourcePath)
-    : layout_(layout), sourcePath_(std::move(sourcePath))
+    : layout_(layout), steps_(layout), sourcePath_(std::move(sourcePath))
 {
-}
-
-void GaebXmlReader::report(const std::string& title, const std::exception& e)
-{
-    ctx().reportFailure(title, e);
-}
-
-void GaebXmlReader::tell(const std::string& text)
-{
-    ctx().errorsReported = true;
-    ctx().ui.message(text, common::Icon::Error);
 }
 
 void GaebXmlReader::pump()
@@ -46,56 +28,19 @@ void GaebXmlReader::pump()
     ctx().ui.pumpMessages();
 }
 
-void GaebXmlReader::stopAtSheetEnd(int row)
-{
-    if (row <= kSheetRows) return;
-    // Every further row would fail on its own and say so: stop once instead, keeping what
-    // was read.
-    ctx().errorsReported = true;
-    ctx().stopped = true;
-    ctx().ui.message(kSheetFull, common::Icon::Error, common::Buttons::Ok);
-    formatAfterError(layout_);
-    throw RunStop{ReaderEnd::StopAndKeep};
-}
-
 ReaderEnd GaebXmlReader::gaebxml_start()
 {
-    try {
-        layout_.namePositionsSheet();
-        layout_.createOptionalSheets();
-    } catch (const std::exception& e) {
-        tell(common::describeError(e));
-        ctx().app.visible = true;
-        ctx().stopped = true;
-        return ReaderEnd::StopAndKeep;
-    }
-
-    return XML_start();
+    return steps_.runUntilStopped([this] {
+        steps_.createSheets();
+        return XML_start();
+    });
 }
 
 ReaderEnd GaebXmlReader::XML_start()
 {
     st_ = XmlReaderState{};
-    try {
-        try {
-            // One read of the file, which also shows whether it can be opened at all. The
-            // parse is the one long call that cannot pump messages: the windows run it
-            // beside their event loop.
-            ctx().ui.runLongStep([this] { doc_.loadFromFile(sourcePath_); });
-        } catch (const common::EFileError&) {
-            tell("--- GAEB XML ---\rKann die Datei " + sourcePath_ + " nicht öffnen.");
-            ctx().app.visible = true;
-            ctx().stopped = true;
-            return ReaderEnd::StopAndKeep;
-        } catch (const std::exception& e) {
-            report("GAEB XML, Prozedur \"LoadFromFile\"\n", e);
-            ctx().ui.setBusy(false);
-            ctx().app.visible = true;
-            pump();
-            ctx().stopped = true;
-            return ReaderEnd::StopAndKeep;
-        }
-
+    return steps_.runUntilStopped([this] {
+        loadDocument();
         XmlNode body;
         try {
             XmlNode root = doc_.documentElement();
@@ -107,17 +52,10 @@ ReaderEnd GaebXmlReader::XML_start()
             XmlNode award = root.child("Award");
             if (std::optional<std::string> dp = award.childValue("DP")) st_.exchangePhase = common::cutToChars(*dp, 50);
 
-            if (std::find(kAcceptedPhases.begin(), kAcceptedPhases.end(), st_.exchangePhase) ==
-                kAcceptedPhases.end()) {
-                ctx().ui.setBusy(false);
-                ctx().ui.setStatus("");
-                ctx().errorsReported = true;
-                ctx().ui.message("--- GAEB XML ---\nKann die Austauschphase von " + sourcePath_ +
-                                     " nicht ermitteln!" + "\n" + "Programmabbruch.",
-                                 common::Icon::Error);
-                ctx().stopped = true;
-                return ReaderEnd::StopAndDiscard;
-            }
+            if (std::find(kAcceptedPhases.begin(), kAcceptedPhases.end(), st_.exchangePhase) == kAcceptedPhases.end())
+                steps_.stop("--- GAEB XML ---\nKann die Austauschphase von " + sourcePath_ + " nicht ermitteln!" +
+                                "\n" + "Programmabbruch.",
+                            {.end = ReaderEnd::StopAndDiscard, .leaveBusy = true, .clearStatus = true});
             layout_.phase = std::stoi(st_.exchangePhase);
 
             layout_.formatTextColumns();
@@ -127,35 +65,39 @@ ReaderEnd GaebXmlReader::XML_start()
             Kopfdaten();
 
             body = award.findChild("BoQ").findChild("BoQBody");
-            if (!body.exists()) {
-                pump();
-                ctx().ui.setBusy(false);
-                ctx().ui.setStatus("");
-                tell("Startnode existiert nicht");
-                ctx().stopped = true;
-                return ReaderEnd::StopAndDiscard;
-            }
+            if (!body.exists())
+                steps_.stop("Startnode existiert nicht", {.end = ReaderEnd::StopAndDiscard,
+                                                          .leaveBusy = true,
+                                                          .clearStatus = true,
+                                                          .pumpFirst = true});
         } catch (const std::exception&) {
-            tell("Es ist keine GAEB-XML-Datei\nVorgang abgebrochen");
+            steps_.tell("Es ist keine GAEB-XML-Datei\nVorgang abgebrochen");
             return ReaderEnd::Finish;
         }
 
-        if (ctx().options.exportNotes) {
-            try {
-                XMLHauptHinweistext(body);
-            } catch (const std::exception&) {
-                tell("XML-Modul/XML_Start\nFehler beim Export des Haupthinweistextes");
-            }
-        }
-        try {
-            Hauptteil(body);
-        } catch (const std::exception&) {
-            tell("XML-Modul/XML_Start\nFehler bei der Verarbeitung des Hauptteils");
-        }
+        if (ctx().options.exportNotes)
+            steps_.guardedWithMessage("XML-Modul/XML_Start\nFehler beim Export des Haupthinweistextes",
+                                      [&] { XMLHauptHinweistext(body); });
+        steps_.guardedWithMessage("XML-Modul/XML_Start\nFehler bei der Verarbeitung des Hauptteils",
+                                  [&] { Hauptteil(body); });
         return ReaderEnd::Finish;
-    } catch (const RunStop& stop) {
-        return stop.end;
-    }
+    });
+}
+
+void GaebXmlReader::loadDocument()
+{
+    const StopNotice loadFailed{.end = ReaderEnd::StopAndKeep, .leaveBusy = true, .pumpFirst = true, .showHost = true};
+    steps_.required("GAEB XML, Prozedur \"LoadFromFile\"\n", loadFailed, [this] {
+        try {
+            // One read of the file, which also shows whether it can be opened at all. The
+            // parse is the one long call that cannot pump messages: the windows run it
+            // beside their event loop.
+            ctx().ui.runLongStep([this] { doc_.loadFromFile(sourcePath_); });
+        } catch (const common::EFileError&) {
+            steps_.stop("--- GAEB XML ---\rKann die Datei " + sourcePath_ + " nicht öffnen.",
+                        {.end = ReaderEnd::StopAndKeep, .showHost = true});
+        }
+    });
 }
 
 std::string GaebXmlReader::funcOZMaske()
@@ -178,19 +120,17 @@ std::string GaebXmlReader::funcOZMaske()
 void GaebXmlReader::Kopfdaten()
 {
     std::string clientName, projectName, projectLabel, billLabel;
-    try {
+    steps_.guarded("XML-Modul, Fehler bei der Ermittlung von Kopfdaten\n\n", [&] {
         XmlNode root = doc_.documentElement();
         XmlNode award = root.child("Award");
         clientName = award.child("OWN").child("Address").childValue("Name1").value_or("");
         projectName = root.child("PrjInfo").childValue("NamePrj").value_or("");
         projectLabel = root.child("PrjInfo").childValue("LblPrj").value_or("");
         billLabel = award.child("BoQ").child("BoQInfo").childValue("LblBoQ").value_or("");
-    } catch (const std::exception& e) {
-        report("XML-Modul, Fehler bei der Ermittlung von Kopfdaten\n\n", e);
-    }
+    });
 
     st_.levelCount = static_cast<int>(common::codePointCount(st_.ozMask));
-    try {
+    steps_.guarded("XML-Modul, Fehler bei der Formatierung von Kopfdaten\n\n", [&] {
         positions().select();
         layout_.writeHeaderRow(1, "Projektname:", projectName);
         layout_.writeHeaderRow(2, "Projektbezeichnung:", projectLabel);
@@ -198,10 +138,8 @@ void GaebXmlReader::Kopfdaten()
         layout_.writeHeaderRow(4, "Auftraggeber:", clientName);
         layout_.writeHeaderRow(5, "OZ-Maske:", st_.ozMask);
         layout_.writeHeadings();
-    } catch (const std::exception& e) {
-        report("XML-Modul, Fehler bei der Formatierung von Kopfdaten\n\n", e);
-    }
-    layout_.positionRow = 8;
+    });
+    layout_.startPositionsBelowHeadings();
 }
 
 std::string GaebXmlReader::chkmaske(const std::string& areaNumber)
@@ -210,7 +148,7 @@ std::string GaebXmlReader::chkmaske(const std::string& areaNumber)
     try {
         return completeAreaNumber(areaNumber, st_.ozMask, st_.indexLength, built);
     } catch (const std::exception& e) {
-        report("Funktion chkmaske\n\n", e);
+        steps_.reportFailure("Funktion chkmaske\n\n", e);
         return built;
     }
 }

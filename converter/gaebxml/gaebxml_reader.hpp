@@ -9,7 +9,9 @@
 // step reports its own failure and goes on as the step says.
 #pragma once
 
+#include "converter/area_rows.hpp"
 #include "converter/gaebxml/xml_document.hpp"
+#include "converter/reader_steps.hpp"
 #include "converter/readers.hpp"
 #include "converter/workbook_layout.hpp"
 
@@ -29,8 +31,7 @@ struct XmlReaderState {
     std::string areaNumber;          ///< `AreaNumber`, dotted number of the area walked
     std::string areaHeading;         ///< `AreaHeading`, text of the latest area row
     std::string subtotalTitle;       ///< `SubtotalTitle`, label of the area being written
-    int areaFirstRow = 0;            ///< `AreaFirstRow`, first row of the next subtotal
-    int lastPositionRow = 0;         ///< `LastPositionRow`, row of the latest item
+    AreaRows area;                   ///< `AreaFirstRow`, `LastPositionRow`: the rows of the next subtotal
 };
 
 /// The values of one item as read from the file (`ItemOz`, quantity, unit, prices, kind).
@@ -43,12 +44,6 @@ struct XmlItemValues {
     std::optional<double> totalPrice;
     std::string itemKind;                 ///< `ItemKind`
     bool noTotal = false;                 ///< `NoTotal`
-};
-
-/// Thrown where the run ends at once after its message. It is no std::exception, so that
-/// no guarded step on the way out takes it for a failure of its own.
-struct RunStop {
-    ReaderEnd end;
 };
 
 class GaebXmlReader {
@@ -92,12 +87,10 @@ public:
 private:
     ConversionContext& ctx() { return layout_.context(); }
     host::Worksheet& positions() { return *layout_.positionsSheet; }
-    void report(const std::string& title, const std::exception& e);
-    void tell(const std::string& text);
     void pump();
+    /// Reads and parses the file; a file that cannot be opened or parsed stops the run.
+    void loadDocument();
     bool isBid() const { return st_.exchangePhase == "84"; }
-    /// Ends the run with one message when `row` lies below the sheet's last row.
-    void stopAtSheetEnd(int row);
 
     void writeAreaRow(int level, const XmlNode& element, const XmlNode& area);
     void buildAreaTitle(int level, const XmlNode& area);
@@ -116,14 +109,18 @@ private:
     void writeSubDescription(const XmlNode& item);
     void writeNestedText(const XmlNode& element);
     void groupLongText(int firstRow);
-    /// Writes one text into rows of a column; failures of a cut piece or the last piece are
+    /// Where a text's rows go: column B of "Positionsteil" or column A of "Hinweistext".
+    enum class TextLane { PositionText, Notes };
+    /// Writes one text into rows of its lane; failures of a cut piece or the last piece are
     /// reported with their titles when given, else passed on. Returns false when a write
     /// failed.
-    bool writeRows(host::Worksheet& sheet, int column, int& cursor, std::string_view text,
-                   const char* cutTitle, const char* lastTitle);
+    bool writeRows(TextLane lane, std::string_view text, const char* cutTitle, const char* lastTitle);
     void writeNoteRows(std::string_view text);
+    /// One span of a note into its rows; a failure is reported and the next span follows.
+    void writeNoteSpan(const XmlNode& span);
 
     WorkbookLayout& layout_;
+    ReaderSteps steps_;
     std::string sourcePath_;
     XmlDocument doc_;
     XmlReaderState st_;

@@ -74,15 +74,8 @@ bool GaebXmlReader::PositionNeu(const XmlNode& itemList)
         child.discard();
     }
 
-    if (!ctx().options.createSubtotals || !layout_.subtotalsSheet) return false;
-    if (st_.areaFirstRow < 1 || st_.lastPositionRow < st_.areaFirstRow) return false;
-    layout_.subtotalsSheet->select();
-    layout_.subtotalsSheet->cells(layout_.subtotalRow, 2)
-        .setFormula(WorkbookLayout::subtotalFormula(st_.areaFirstRow, st_.lastPositionRow));
+    if (!st_.area.sumIntoSubtotals(layout_)) return false;
     pump();
-    ++layout_.subtotalRow;
-    st_.areaFirstRow = 0;
-    st_.lastPositionRow = 0;
     return true;
 }
 
@@ -155,20 +148,16 @@ void GaebXmlReader::readItemKind(const XmlNode& item, XmlItemValues& v)
 
 void GaebXmlReader::writeItem(const XmlNode& item)
 {
-    stopAtSheetEnd(layout_.positionRow);
+    steps_.stopBeyondSheet(layout_.positionRow());
     XmlItemValues v;
     if (!readItemValues(item, v)) {
-        tell("Fehler bei der Ermittlung von\n ItemLength " + item.attribute("RNoPart").value_or("") + "\n" +
-             "Menge bei ID " + item.attribute("ID").value_or(""));
+        steps_.tell("Fehler bei der Ermittlung von\n ItemLength " + item.attribute("RNoPart").value_or("") + "\n" +
+                    "Menge bei ID " + item.attribute("ID").value_or(""));
     }
-    try {
-        readItemKind(item, v);
-    } catch (const std::exception&) {
-        tell("Fehler bei der Ermittlung der Positionsart");
-    }
+    steps_.guardedWithMessage("Fehler bei der Ermittlung der Positionsart", [&] { readItemKind(item, v); });
 
-    const int row = layout_.positionRow;
-    st_.lastPositionRow = row;
+    const int row = layout_.positionRow();
+    st_.area.notePosition(row);
     positions().select();
     positions().cells(row, 1).setValue(v.itemOz);
     pump();
@@ -177,11 +166,11 @@ void GaebXmlReader::writeItem(const XmlNode& item)
     kind.setValue(v.unreadQuantity.empty() ? v.itemKind : labelWithQuantity(v.itemKind, v.unreadQuantity));
     kind.setFontColor(host::xl::ColorRed);
     pump();
-    layout_.positionRow = row + 1;
+    layout_.advancePositionRow();
 
     writeShortText(item);
     const bool withLongText = !ctx().options.onlyShortText;
-    const int longTextFirstRow = layout_.positionRow;
+    const int longTextFirstRow = layout_.positionRow();
     if (withLongText) writeLongText(item);
     writeSubDescription(item);
     if (withLongText) groupLongText(longTextFirstRow);
@@ -276,12 +265,9 @@ void GaebXmlReader::writeSubDescription(const XmlNode& item)
         else if (outline.child("span").value())
             shortText = outline;
         if (!shortText.isNull()) {
-            stopAtSheetEnd(layout_.positionRow);
-            host::Range heading = positions().cells(layout_.positionRow, 2);
-            heading.setValue("Unterbeschreibung:");
-            heading.setFontColor(host::xl::ColorBlue);
+            steps_.stopBeyondSheet(layout_.positionRow());
+            layout_.writePositionLabel("Unterbeschreibung:", host::xl::ColorBlue);
             pump();
-            ++layout_.positionRow;
             PositionsTexte(shortText);
         }
         if (ctx().options.onlyShortText) continue;
@@ -293,7 +279,7 @@ void GaebXmlReader::writeSubDescription(const XmlNode& item)
 
 void GaebXmlReader::groupLongText(int firstRow)
 {
-    int lastRow = layout_.positionRow - 1;
+    int lastRow = layout_.positionRow() - 1;
     while (lastRow >= firstRow) {
         const host::Cell* cell = positions().cellAt(lastRow, 2);
         if (!cell || common::upperCase(cell->text).find("LV-BEREICH") == std::string::npos) break;

@@ -8,9 +8,6 @@
 namespace converter::gaebxml {
 
 namespace {
-constexpr int kTextColumn = 2;
-constexpr int kNotesColumn = 1;
-
 std::string replaceAll(std::string text, char from, char to)
 {
     for (char& c : text)
@@ -29,22 +26,24 @@ std::vector<XmlNode> textPieces(const XmlNode& element)
 }
 }  // namespace
 
-bool GaebXmlReader::writeRows(host::Worksheet& sheet, int column, int& cursor, std::string_view text,
-                              const char* cutTitle, const char* lastTitle)
+bool GaebXmlReader::writeRows(TextLane lane, std::string_view text, const char* cutTitle, const char* lastTitle)
 {
+    const bool notes = lane == TextLane::Notes;
     std::vector<std::string> rows = cutIntoRows(text);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool last = i + 1 == rows.size();
         const char* title = last ? lastTitle : cutTitle;
-        stopAtSheetEnd(cursor);
+        steps_.stopBeyondSheet(notes ? layout_.notesRow() : layout_.positionRow());
         try {
-            sheet.cells(cursor, column).setValue(std::string_view(rows[i]));
-            ++cursor;
+            if (notes)
+                layout_.appendNote(rows[i]);
+            else
+                layout_.writePositionText(rows[i]);
             if (!last) pump();
         } catch (const std::exception& e) {
             if (!title) throw;
             // A host that refuses a row gets one message per text, not one per row.
-            report(title, e);
+            steps_.reportFailure(title, e);
             return false;
         }
     }
@@ -59,38 +58,27 @@ void GaebXmlReader::PositionsTexte(const XmlNode& element)
         try {
             text = span.value();
         } catch (const std::exception&) {
-            tell("Fehler bei der Ermittlung des Positionstextes");
+            steps_.tell("Fehler bei der Ermittlung des Positionstextes");
             continue;
         }
         if (!text) continue;
-        try {
+        steps_.guarded("Positionstexte\n\n", [&] {
             positions().select();
-            writeRows(positions(), kTextColumn, layout_.positionRow, *text, "Positionstexte > 140\n\n",
-                      "Positionstexte < 140\n\n");
-        } catch (const std::exception& e) {
-            report("Positionstexte\n\n", e);
-        }
+            writeRows(TextLane::PositionText, *text, "Positionstexte > 140\n\n", "Positionstexte < 140\n\n");
+        });
     }
 }
 
 void GaebXmlReader::SPANtext(const XmlNode& span)
 {
     std::optional<std::string> text;
-    try {
-        text = span.value();
-    } catch (const std::exception& e) {
-        report("SPAN-Text-Ermittlung\n\n", e);
-        return;
-    }
-    if (!text) return;
-    try {
+    if (!steps_.guarded("SPAN-Text-Ermittlung\n\n", [&] { text = span.value(); }) || !text) return;
+    steps_.guarded("SPAN-Text\n\n", [&] {
         // A line break inside a long-text span becomes a blank.
         std::string flat = replaceAll(replaceAll(*text, '\n', ' '), '\r', ' ');
         positions().select();
-        writeRows(positions(), kTextColumn, layout_.positionRow, flat, "SPAN-Text > 140\n\n", "SPAN-Text < 140\n\n");
-    } catch (const std::exception& e) {
-        report("SPAN-Text\n\n", e);
-    }
+        writeRows(TextLane::PositionText, flat, "SPAN-Text > 140\n\n", "SPAN-Text < 140\n\n");
+    });
 }
 
 void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
@@ -102,7 +90,7 @@ void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
             // Every span of a part is taken, also those in its paragraphs, and so is text
             // that stands there without a span: a body written as several spans, as a
             // paragraph or as plain text loses none of it.
-            try {
+            steps_.guarded("Zusatztext-Fehler bei der Verarbeitung von Compl-Abschnitten\n\n", [&] {
                 for (const XmlNode& piece : part.children()) {
                     std::vector<XmlNode> spans;
                     if (piece.hasName("p"))
@@ -112,22 +100,25 @@ void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
                     for (const XmlNode& span : spans)
                         if (std::optional<std::string> value = span.value()) text += " " + *value;
                 }
-            } catch (const std::exception& e) {
-                report("Zusatztext-Fehler bei der Verarbeitung von Compl-Abschnitten\n\n", e);
-            }
+            });
         }
     }
-    try {
+    steps_.guarded("Zusatztext-Fehler beim Schreiben von Compl-Abschnitten in die Tabelle\n\n", [&] {
         positions().select();
-        writeRows(positions(), kTextColumn, layout_.positionRow, text, nullptr, nullptr);
-    } catch (const std::exception& e) {
-        report("Zusatztext-Fehler beim Schreiben von Compl-Abschnitten in die Tabelle\n\n", e);
-    }
+        writeRows(TextLane::PositionText, text, nullptr, nullptr);
+    });
 }
 
 void GaebXmlReader::writeNoteRows(std::string_view text)
 {
-    writeRows(*layout_.notesSheet, kNotesColumn, layout_.notesRow, text, nullptr, nullptr);
+    writeRows(TextLane::Notes, text, nullptr, nullptr);
+}
+
+void GaebXmlReader::writeNoteSpan(const XmlNode& span)
+{
+    steps_.guarded("Fehler beim Export des Haupthinweistextes.\n\n", [&] {
+        if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
+    });
 }
 
 void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& bereichnode)
@@ -137,37 +128,23 @@ void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& be
     // The heading's failure is the caller's to report.
     notes.select();
     if (!xml_bez.empty()) {
-        stopAtSheetEnd(layout_.notesRow);
-        host::Range heading = notes.cells(layout_.notesRow, kNotesColumn);
-        heading.setValue(std::string_view(xml_bez));
-        heading.setBold(true);
-        ++layout_.notesRow;
+        steps_.stopBeyondSheet(layout_.notesRow());
+        layout_.appendNoteHeading(xml_bez);
     }
     pump();
 
     if (bereichnode.findChild("p").isNull()) {
-        try {
+        steps_.guarded("XML-Modul/XMLHinweistext\nFehler bei der Verarbeitung von span-Zeilen\n\n", [&] {
             for (const XmlNode& span : bereichnode.childrenNamed("span"))
                 if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
-        } catch (const std::exception& e) {
-            report("XML-Modul/XMLHinweistext\nFehler bei der Verarbeitung von span-Zeilen\n\n", e);
-        }
+        });
         return;
     }
-    try {
+    steps_.guarded("XMLHinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", [&] {
         // Every paragraph is written, however many the note holds.
-        for (const XmlNode& paragraph : bereichnode.childrenNamed("p")) {
-            for (const XmlNode& span : paragraph.childrenNamed("span")) {
-                try {
-                    if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
-                } catch (const std::exception& e) {
-                    report("Fehler beim Export des Haupthinweistextes.\n\n", e);
-                }
-            }
-        }
-    } catch (const std::exception& e) {
-        report("XMLHinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
-    }
+        for (const XmlNode& paragraph : bereichnode.childrenNamed("p"))
+            for (const XmlNode& span : paragraph.childrenNamed("span")) writeNoteSpan(span);
+    });
 }
 
 void GaebXmlReader::XMLHauptHinweistext(const XmlNode& hinweistextnode)
@@ -175,24 +152,15 @@ void GaebXmlReader::XMLHauptHinweistext(const XmlNode& hinweistextnode)
     if (!layout_.notesSheet || !hinweistextnode.hasChildNodes()) return;
     for (const XmlNode& remark : hinweistextnode.childrenNamed("Remark")) {
         std::vector<XmlNode> paragraphs;
-        try {
+        steps_.guarded("XMLHaupthinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", [&] {
             XmlNode text = remark.child("Description").child("CompleteText").child("DetailTxt").child("Text");
             paragraphs = text.childrenNamed("p");
             // A note written as spans without paragraphs is read as one paragraph.
             if (paragraphs.empty() && !text.findChild("span").isNull()) paragraphs.push_back(text);
-        } catch (const std::exception& e) {
-            report("XMLHaupthinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", e);
-        }
+        });
         layout_.notesSheet->select();
-        for (const XmlNode& paragraph : paragraphs) {
-            for (const XmlNode& span : paragraph.childrenNamed("span")) {
-                try {
-                    if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
-                } catch (const std::exception& e) {
-                    report("Fehler beim Export des Haupthinweistextes.\n\n", e);
-                }
-            }
-        }
+        for (const XmlNode& paragraph : paragraphs)
+            for (const XmlNode& span : paragraph.childrenNamed("span")) writeNoteSpan(span);
     }
 }
 

@@ -214,7 +214,7 @@ TEST_P(SubtotalsPerKind, ThreeAreasGetTheTotalTwoRowsBelow)
     b.layout->writeSubtotal("LV-Gruppe 01 - Rohbau", 8, 12);
     b.layout->writeSubtotal("LV-Gruppe 02 - Ausbau", 13, 20);
     b.layout->writeSubtotal("LV-Gruppe 03 - Außenanlagen", 21, 25);
-    ASSERT_EQ(b.layout->subtotalRow, 5);
+    ASSERT_EQ(b.layout->subtotalRow(), 5);
     b.finish();
     EXPECT_TRUE(b.ui.messages.empty());
 

@@ -80,6 +80,68 @@ TEST(Layout, RulesSheetAddedLateStillKeepsEveryOtherSheetsName)
     EXPECT_EQ(s.layout->rulesSheet, s.book().findSheet("Regelungen"));
 }
 
+TEST(Layout, PositionRowsMoveOnlyAfterWhatTheyWrite)
+{
+    Workbench s(SourceKind::Gaeb90, ConversionOptions{}, 83);
+    s.layout->restartRows();
+    EXPECT_EQ(s.layout->positionRow(), 1);
+    s.layout->writeHeadings();
+    ASSERT_EQ(s.layout->positionRow(), 8);
+    s.layout->writePositionLabel("LV-Gruppe 01 - Rohbau", host::xl::ColorBlue);
+    s.layout->writePositionText("Kurztext");
+    s.layout->advancePositionRow();
+    EXPECT_EQ(s.positions().cells(8, 2).text(), "LV-Gruppe 01 - Rohbau");
+    EXPECT_EQ(s.positions().effectiveStyle(8, 2).fontColor, host::xl::ColorBlue);
+    EXPECT_EQ(s.positions().cells(9, 2).text(), "Kurztext");
+    EXPECT_EQ(s.positions().cells(10, 2).text(), "");
+    EXPECT_EQ(s.layout->positionRow(), 11);
+    // The first position row after headings that failed half-way.
+    s.layout->startPositionsBelowHeadings();
+    EXPECT_EQ(s.layout->positionRow(), 8);
+}
+
+TEST(Layout, SubtotalRowStaysOpenUntilClosed)
+{
+    ConversionOptions options;
+    options.createSubtotals = true;
+    Workbench s(SourceKind::Gaeb2000, options, 83);
+    host::Worksheet& sums = *s.layout->subtotalsSheet;
+    s.layout->labelSubtotal("LV-Bereich 01 Rohbau");
+    s.layout->sumIntoSubtotal(9, 12);
+    EXPECT_EQ(s.layout->subtotalRow(), 2);
+    s.layout->closeSubtotalRow();
+    const int reserved = s.layout->reserveSubtotalRow();
+    s.layout->labelPreviousSubtotal("02 Ausbau");
+    s.layout->writeSubtotalFormula(reserved, "=SUM(Positionsteil!$F$14:$F$15,Positionsteil!$F$20:$F$21)");
+    EXPECT_EQ(reserved, 3);
+    EXPECT_EQ(s.layout->subtotalRow(), 4);
+    EXPECT_EQ(sums.cells(2, 1).text(), "LV-Bereich 01 Rohbau");
+    EXPECT_EQ(sums.cellAt(2, 2)->text, "=SUM(Positionsteil!$F$9:$F$12)");
+    EXPECT_EQ(sums.cells(3, 1).text(), "02 Ausbau");
+    EXPECT_EQ(sums.cellAt(3, 2)->text, "=SUM(Positionsteil!$F$14:$F$15,Positionsteil!$F$20:$F$21)");
+}
+
+TEST(Layout, RestartingKeepsTheRulesReadBeforeTheBill)
+{
+    ConversionOptions all;
+    all.exportNotes = all.createSubtotals = all.logFaultyLines = true;
+    Workbench s(SourceKind::Gaeb90, all, 83, true);
+    s.layout->appendRule("Es gelten die Zusätzlichen Vertragsbedingungen.");
+    s.layout->appendNoteHeading("LV-Gruppe 01 Rohbau");
+    s.layout->skipNoteRow();
+    s.layout->appendFaultyLine("05 faulty");
+    s.layout->writeSubtotal("LV-Gruppe 01 - Rohbau", 8, 9);
+    EXPECT_EQ(s.layout->notesSheet->effectiveStyle(1, 1).bold, true);
+    EXPECT_EQ(s.layout->notesRow(), 3);
+    s.layout->restartRows();
+    EXPECT_EQ(s.layout->rulesRow(), 2);
+    EXPECT_EQ(s.layout->notesRow(), 1);
+    EXPECT_EQ(s.layout->faultyRow(), 1);
+    EXPECT_EQ(s.layout->subtotalRow(), 2);
+    EXPECT_EQ(s.layout->positionRow(), 1);
+    EXPECT_FALSE(s.layout->rowsBeyondSheet());
+}
+
 TEST(Layout, GaebNinetyBidGetsNoCalculationColumns)
 {
     Workbench s(SourceKind::Gaeb90, ConversionOptions{}, 84);
@@ -89,7 +151,7 @@ TEST(Layout, GaebNinetyBidGetsNoCalculationColumns)
     EXPECT_EQ(s.positions().cells(7, 8).text(), "");
     EXPECT_EQ(s.positions().effectiveStyle(7, 6).interiorColorIndex, 36);
     EXPECT_NE(s.positions().effectiveStyle(7, 7).interiorColorIndex, 36);
-    EXPECT_EQ(s.layout->positionRow, 8);
+    EXPECT_EQ(s.layout->positionRow(), 8);
     // GAEB 2000 and XML bids keep them: only GAEB 90 asks for the phase.
     for (SourceKind kind : {SourceKind::Gaeb2000, SourceKind::GaebXml}) {
         Workbench o(kind, ConversionOptions{}, 84);
@@ -176,7 +238,8 @@ void fillBill(Workbench& s, const WorkbookCase& c)
     const bool bid = c.phase == 84;
     int first = 0;
     auto position = [&](const char* oz, double quantity, double unitPrice, bool withTotal) {
-        const int row = l.positionRow++;
+        const int row = l.positionRow();
+        l.advancePositionRow();
         if (first == 0) first = row;
         p.cells(row, 1).setValue(oz);
         p.cells(row, 2).setValue("*** Normalposition, Typ NNN");
@@ -187,12 +250,12 @@ void fillBill(Workbench& s, const WorkbookCase& c)
             p.cells(row, 3).setValue(quantity);
             l.writeTenderPrices(row, std::nullopt, withTotal);
         }
-        p.cells(l.positionRow++, 2).setValue("Kurztext der Position");
+        l.writePositionText("Kurztext der Position");
         return row;
     };
     const char* areaNames[] = {"LV-Gruppe 01 - Rohbau", "LV-Gruppe 02 - Ausbau"};
     for (int area = 0; area < (c.areas ? 2 : 1); ++area) {
-        p.cells(l.positionRow++, 2).setValue(areaNames[area]);
+        l.writePositionText(areaNames[area]);
         first = 0;
         position(area == 0 ? "01.0010" : "02.0010", 12.5, 40, true);
         int last = position(area == 0 ? "01.0020" : "02.0020", 3, 19.99, area == 0);

@@ -62,7 +62,7 @@ TEST_F(NestedAreas, EveryAreaGetsABlueTitleRowOnlyTheLowestASubtotal)
     EXPECT_EQ(run->cell("Teilsummen", 3, 2), "=SUM(Positionsteil!$F$17:$F$26)");
     EXPECT_EQ(run->cell("Teilsummen", 4, 1), "LV-Bereich 02. Ausbau");
     EXPECT_EQ(run->cell("Teilsummen", 4, 2), "=SUM(Positionsteil!$F$28:$F$28)");
-    EXPECT_EQ(run->layout->subtotalRow, 5);
+    EXPECT_EQ(run->layout->subtotalRow(), 5);
 }
 
 TEST_F(NestedAreas, PositionKindsDecideLabelAndTotalFormula)
@@ -129,7 +129,7 @@ TEST_F(NestedAreas, NotesAdditionalTextsFirstThenNotesBeforeAndInTheAreas)
         "LV-Bereich 01., Rohbau", "Hinweis zu Erdarbeiten", "LV-Bereich 01., Rohbau", "Hinweis zu Beton"};
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(run->cell("Hinweistext", static_cast<int>(i) + 1, 1), expected[i]) << "row " << i + 1;
-    EXPECT_EQ(run->layout->notesRow, 14);
+    EXPECT_EQ(run->layout->notesRow(), 14);
 }
 
 TEST(ReaderOptions, AllOptionsOffGiveOnePlainSheet)
@@ -201,7 +201,7 @@ TEST(NoAreas, PositionsAreReadWithoutTitlesOrSubtotals)
     EXPECT_EQ(run->pos(8, 1), "01.01.0010");
     EXPECT_EQ(run->pos(9, 1), "01.01.0020");
     EXPECT_EQ(run->cell("Teilsummen", 2, 1), "");
-    EXPECT_EQ(run->layout->subtotalRow, 2);
+    EXPECT_EQ(run->layout->subtotalRow(), 2);
 }
 
 TEST(NoMask, NumbersComeOutEmpty)

@@ -76,8 +76,8 @@ struct Run : testsupport::ReaderRun {
             out += "StopAndKeep";
         else
             out += "StopAndDiscard";
-        out += "\nfaulty row " + std::to_string(layout->faultyRow) + ", position row " +
-               std::to_string(layout->positionRow) + "\n";
+        out += "\nfaulty row " + std::to_string(layout->faultyRow()) + ", position row " +
+               std::to_string(layout->positionRow()) + "\n";
         for (const auto& m : ui.messages) {
             std::string text = m.text;
             for (char& c : text)

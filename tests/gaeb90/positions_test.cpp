@@ -45,7 +45,7 @@ TEST(Positions, TenderPositionWithCalculationColumnsAndRounding)
         EXPECT_EQ(s.interiorColorIndex, host::xl::ColorIndexLightTurquoise);
         EXPECT_EQ(s.borders, host::BorderLeft | host::BorderRight | host::BorderTop | host::BorderBottom);
     }
-    EXPECT_EQ(run->layout->positionRow, 9);
+    EXPECT_EQ(run->layout->positionRow(), 9);
     EXPECT_TRUE(run->messages().empty());
 }
 
@@ -171,7 +171,7 @@ TEST(Positions, BlankQuantityLeavesOnlyTheQuantityCellEmpty)
     EXPECT_EQ(run->pos(10, 3), "12.5");
     EXPECT_EQ(run->pos(10, 4), "m2  ");
     EXPECT_EQ(run->pos(11, 2), pad("Short B", 70));
-    EXPECT_EQ(run->layout->positionRow, 12);
+    EXPECT_EQ(run->layout->positionRow(), 12);
 }
 
 TEST(Positions, BidRecord23IsAPositionWithItsPrices)
@@ -183,7 +183,7 @@ TEST(Positions, BidRecord23IsAPositionWithItsPrices)
     EXPECT_EQ(run->pos(8, 5), "10");
     EXPECT_EQ(run->pos(8, 6), "1250");
     EXPECT_EQ(run->positions().cells(8, 3).text(), "125,000");
-    EXPECT_EQ(run->layout->positionRow, 9);
+    EXPECT_EQ(run->layout->positionRow(), 9);
     // A bid gets no calculation columns, and its heading styling ends at F.
     EXPECT_EQ(run->pos(7, 7), "");
     EXPECT_FALSE(run->positions().effectiveStyle(7, 7).interiorColorIndex.has_value());
@@ -268,7 +268,7 @@ TEST(HeaderRecords, HeaderBlockAndHeadingRow)
     const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis", "Basispreis",
                               "Faktor"};
     for (int c = 1; c <= 8; ++c) EXPECT_EQ(run->pos(7, c), headings[c - 1]);
-    EXPECT_EQ(run->layout->positionRow, 8);
+    EXPECT_EQ(run->layout->positionRow(), 8);
 }
 
 TEST(HeaderRecords, FileWithoutRecord03StartsItsRowsBelowTheHeadings)
@@ -286,7 +286,7 @@ TEST(HeaderRecords, FileWithoutRecord03StartsItsRowsBelowTheHeadings)
     EXPECT_EQ(run->pos(7, 1), "Ordnungszahl");
     EXPECT_EQ(run->pos(8, 1), "01.0010");
     EXPECT_EQ(run->pos(8, 6), "306.25");
-    EXPECT_EQ(run->layout->positionRow, 9);
+    EXPECT_EQ(run->layout->positionRow(), 9);
 }
 
 TEST(HeaderRecords, LateRecord03DoesNotSendTheRowsBack)

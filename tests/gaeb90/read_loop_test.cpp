@@ -46,10 +46,10 @@ TEST(ContractualRules, TakenOverWhenTheUserSaysYes)
     EXPECT_EQ(run->at("Regelungen", 3, 1), pad("Third rule", 72));
     EXPECT_EQ(run->at("Regelungen", 4, 1), pad("Not a rule", 72));
     EXPECT_EQ(run->at("Regelungen", 5, 1), pad("After the opening record", 72));
-    EXPECT_EQ(run->layout->rulesRow, 6);
+    EXPECT_EQ(run->layout->rulesRow(), 6);
     // The T lines after record 00 disturb nothing around them.
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
-    EXPECT_EQ(run->layout->faultyRow, 1);
+    EXPECT_EQ(run->layout->faultyRow(), 1);
 }
 
 TEST(ContractualRules, DeclinedGivesNoSheet)
@@ -81,7 +81,7 @@ TEST(FaultyLines, LoggedWholeAndReadingGoesOn)
     EXPECT_EQ(run->at("Fehlerhafte Zeilen", 3, 1), "");  // the empty line
     EXPECT_EQ(run->at("Fehlerhafte Zeilen", 4, 1), recordLine(rec00("83", "11"), 4));
     EXPECT_EQ(run->at("Fehlerhafte Zeilen", 5, 1), recordLine("22 unknown", 5));
-    EXPECT_EQ(run->layout->faultyRow, 6);
+    EXPECT_EQ(run->layout->faultyRow(), 6);
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
 }
 
@@ -149,14 +149,14 @@ TEST(ReadLoop, CtrlZWhereALineBeginsEndsTheData)
     EXPECT_EQ(run->end, ReaderEnd::Finish);
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(9, 1), "");
-    EXPECT_EQ(run->layout->faultyRow, 1);
+    EXPECT_EQ(run->layout->faultyRow(), 1);
 }
 
 TEST(ReadLoop, RecordTypeWithLeadingBlankIsANumber)
 {
     auto run = convertSource(opening() + recordFile({" 2Project with a blank type"}), logging(true));
     EXPECT_EQ(run->pos(1, 2), pad("Project with a blank type", 60));
-    EXPECT_EQ(run->layout->faultyRow, 1);
+    EXPECT_EQ(run->layout->faultyRow(), 1);
 }
 
 TEST(ReadLoop, ConsumedRecordsWriteNothing)
@@ -166,8 +166,8 @@ TEST(ReadLoop, ConsumedRecordsWriteNothing)
                              "47", "79", "99"})
         body += recordFile({std::string(type) + "some content"});
     auto run = convertSource(opening() + body, logging(true));
-    EXPECT_EQ(run->layout->faultyRow, 1);
-    EXPECT_EQ(run->layout->positionRow, 8);
+    EXPECT_EQ(run->layout->faultyRow(), 1);
+    EXPECT_EQ(run->layout->positionRow(), 8);
     EXPECT_EQ(run->positions().lastRow(), 7);
 }
 

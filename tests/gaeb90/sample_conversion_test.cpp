@@ -42,7 +42,7 @@ TEST_P(SampleConversion, MatchesReviewedDump)
     ASSERT_FALSE(run->refusedByCheck);
     ASSERT_TRUE(run->end.has_value());
     EXPECT_EQ(*run->end, ReaderEnd::Finish);
-    EXPECT_EQ(run->layout->faultyRow, 1) << "no sample holds a faulty line";
+    EXPECT_EQ(run->layout->faultyRow(), 1) << "no sample holds a faulty line";
 
     const std::string dump = run->dump();
     auto golden = testsupport::goldenDir() / "gaeb90" / goldenName(c);

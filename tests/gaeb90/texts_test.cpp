@@ -44,7 +44,7 @@ TEST(GroupHeadings, DottedOzByTheMaskAndBlue)
         auto run = convertSource(header() + recordFile({rec11(c.oz), rec12("Erdarbeiten")}), with(false));
         EXPECT_EQ(run->pos(8, 2), c.heading + pad("Erdarbeiten", 40)) << c.oz;
         EXPECT_EQ(run->positions().effectiveStyle(8, 2).fontColor, host::xl::ColorBlue);
-        EXPECT_EQ(run->layout->positionRow, 9);
+        EXPECT_EQ(run->layout->positionRow(), 9);
     }
 }
 
@@ -55,7 +55,7 @@ TEST(GroupHeadings, StandBoldOnTheNotesSheetWithExportNotes)
     EXPECT_EQ(run->at("Hinweistext", 1, 1), "LV-Gruppe 01 " + pad("Rohbau", 40));
     EXPECT_EQ(run->at("Hinweistext", 2, 1), "LV-Gruppe 01.02 " + pad("Mauern", 40));
     EXPECT_EQ(run->sheet("Hinweistext").effectiveStyle(1, 1).bold, true);
-    EXPECT_EQ(run->layout->notesRow, 3);
+    EXPECT_EQ(run->layout->notesRow(), 3);
 }
 
 TEST(Texts, ShortAndLongTextRowsOfAPosition)
@@ -66,7 +66,7 @@ TEST(Texts, ShortAndLongTextRowsOfAPosition)
     EXPECT_EQ(run->pos(9, 2), pad("Short text", 70));  // the tab became a blank
     EXPECT_EQ(run->pos(10, 2), line55("first"));
     EXPECT_EQ(run->pos(11, 2), line55("second"));
-    EXPECT_EQ(run->layout->positionRow, 12);
+    EXPECT_EQ(run->layout->positionRow(), 12);
 }
 
 TEST(Texts, WhereLongTextLinesGo)
@@ -94,12 +94,12 @@ TEST(Texts, WhereLongTextLinesGo)
         for (const auto& r : c.records) body += recordFile({r});
         auto run = convertSource(header() + body, with(c.notes, false, c.onlyShort));
         bool inPositions = false;
-        for (int r = 8; r < run->layout->positionRow; ++r)
+        for (int r = 8; r < run->layout->positionRow(); ++r)
             if (run->pos(r, 2) == line55(c.positionsText)) inPositions = true;
         EXPECT_EQ(inPositions, std::string(c.positionsText) == "line") << c.name;
         std::string note;
         if (c.notes)
-            for (int r = 1; r < run->layout->notesRow; ++r)
+            for (int r = 1; r < run->layout->notesRow(); ++r)
                 if (run->at("Hinweistext", r, 1) == line55("line")) note = "line";
         EXPECT_EQ(note, c.notesText) << c.name;
     }
@@ -115,9 +115,9 @@ TEST(Texts, BlankAndShortenedLongTextLines)
                              with(true));
     EXPECT_EQ(run->pos(9, 2), std::string(25, ' '));
     EXPECT_EQ(run->pos(10, 2), "shortened line");
-    EXPECT_EQ(run->layout->positionRow, 11);
+    EXPECT_EQ(run->layout->positionRow(), 11);
     EXPECT_EQ(run->at("Hinweistext", 1, 1), std::string(25, ' '));
-    EXPECT_EQ(run->layout->notesRow, 3);
+    EXPECT_EQ(run->layout->notesRow(), 3);
 }
 
 TEST(SubDescriptions, WithQuantityAfterAnEmptyRowInPurple)
@@ -128,7 +128,7 @@ TEST(SubDescriptions, WithQuantityAfterAnEmptyRowInPurple)
     EXPECT_EQ(run->pos(9, 2), "");
     EXPECT_EQ(run->pos(10, 2), "Unterposition 01, Menge: 12,500 m2  :");
     EXPECT_EQ(run->positions().effectiveStyle(10, 2).fontColor, host::xl::ColorPurple);
-    EXPECT_EQ(run->layout->positionRow, 11);
+    EXPECT_EQ(run->layout->positionRow(), 11);
 }
 
 TEST(SubDescriptions, WithoutQuantityTheLabelStandsInColumnB)
@@ -197,7 +197,7 @@ TEST(Subtotals, InnermostGroupsOnly)
     EXPECT_EQ(run->at("Teilsummen", 2, 1), "LV-Gruppe 01.01 - " + pad("Inner", 40));
     EXPECT_EQ(run->at("Teilsummen", 2, 2), "=SUM(Positionsteil!$F$10:$F$12)");
     EXPECT_EQ(run->at("Teilsummen", 3, 1), "");
-    EXPECT_EQ(run->layout->subtotalRow, 3);
+    EXPECT_EQ(run->layout->subtotalRow(), 3);
 }
 
 TEST(Subtotals, GroupEndWithAnotherOzGetsNone)
@@ -206,7 +206,7 @@ TEST(Subtotals, GroupEndWithAnotherOzGetsNone)
                                                     rec21("01010010", "NNN", "00000001000", "St"), rec31("02")}),
                              with(false, true));
     EXPECT_EQ(run->at("Teilsummen", 2, 1), "");
-    EXPECT_EQ(run->layout->subtotalRow, 2);
+    EXPECT_EQ(run->layout->subtotalRow(), 2);
 }
 
 TEST(Subtotals, BidGroupsCarryTheirLabelWithoutFormula)
@@ -217,7 +217,7 @@ TEST(Subtotals, BidGroupsCarryTheirLabelWithoutFormula)
                              with(false, true));
     EXPECT_EQ(run->at("Teilsummen", 2, 1), "LV-Gruppe 01 - " + pad("G", 40));
     EXPECT_EQ(run->at("Teilsummen", 2, 2), "");
-    EXPECT_EQ(run->layout->subtotalRow, 3);
+    EXPECT_EQ(run->layout->subtotalRow(), 3);
 }
 
 TEST(Subtotals, ThreeGroupsInARow)
@@ -231,5 +231,5 @@ TEST(Subtotals, ThreeGroupsInARow)
     EXPECT_EQ(run->at("Teilsummen", 2, 2), "=SUM(Positionsteil!$F$9:$F$9)");
     EXPECT_EQ(run->at("Teilsummen", 3, 2), "=SUM(Positionsteil!$F$11:$F$11)");
     EXPECT_EQ(run->at("Teilsummen", 4, 2), "=SUM(Positionsteil!$F$13:$F$13)");
-    EXPECT_EQ(run->layout->subtotalRow, 5);
+    EXPECT_EQ(run->layout->subtotalRow(), 5);
 }

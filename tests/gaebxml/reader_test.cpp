@@ -203,7 +203,7 @@ TEST(XmlReaderAreas, ABillWithoutAreasGetsNoAreaRowsAndNoSubtotal)
     auto run = runText(document(itemList(item("1", "2", "m", "a") + item("2", "3", "m", "b"))), allOptions(true));
     EXPECT_EQ(run->pos(8, 1), "0001");
     EXPECT_EQ(run->pos(10, 1), "0002");
-    EXPECT_EQ(run->layout->subtotalRow, 2);
+    EXPECT_EQ(run->layout->subtotalRow(), 2);
 }
 
 TEST(XmlReaderAreas, SiblingAreasStartFromTheirOwnNumbers)
@@ -228,7 +228,7 @@ TEST(XmlReaderAreas, SubtotalsOfLevelOneAreasCarryTheirTitles)
     EXPECT_EQ(run->cell(kSums, 2, 2), "=SUM(Positionsteil!$F$9:$F$9)");
     EXPECT_EQ(run->cell(kSums, 3, 1), "03. -  Mauern");
     EXPECT_EQ(run->cell(kSums, 3, 2), "=SUM(Positionsteil!$F$13:$F$13)");
-    EXPECT_EQ(run->layout->subtotalRow, 4);
+    EXPECT_EQ(run->layout->subtotalRow(), 4);
 }
 
 TEST(XmlReaderAreas, AnAreaWithoutRNoPartGetsNoRowButItsItemsAreRead)
@@ -457,7 +457,7 @@ TEST(XmlReaderItems, ItemsWithoutIdOrRNoPartAreSkippedAndGiveNoSubtotal)
     std::string items = "<Item RNoPart=\"1\"><Qty>1</Qty><QU>m</QU></Item><Item ID=\"x\"><Qty>1</Qty><QU>m</QU></Item>";
     auto run = runText(document(area("1", "A", itemList(items)), "83", "24"), with([](auto& o) { o.createSubtotals = true; }));
     EXPECT_EQ(run->positions().lastRow(), 8);
-    EXPECT_EQ(run->layout->subtotalRow, 2);
+    EXPECT_EQ(run->layout->subtotalRow(), 2);
     EXPECT_EQ(run->cell(kSums, 2, 1), "");
 }
 
@@ -601,7 +601,7 @@ TEST(XmlReaderNotes, BodyNotesComeFirstThenTheAreasNotesInTheirPlaces)
     auto run = runText(document(remark("Vorbemerkung") + level1, "83", "2224"), with([](auto& o) { o.exportNotes = true; }));
     EXPECT_TRUE(run->ui.messages.empty());
     std::vector<std::string> notes;
-    for (int r = 1; r < run->layout->notesRow; ++r) notes.push_back(run->cell(kNotes, r, 1));
+    for (int r = 1; r < run->layout->notesRow(); ++r) notes.push_back(run->cell(kNotes, r, 1));
     EXPECT_EQ(notes, (std::vector<std::string>{
                          "Vorbemerkung", "LV-Bereich 01. -  Eins", "in level 1", "LV-Bereich 01.01.01. -   D3a",
                          "beside level 3", "LV-Bereich 01.01.02. -   D3b", "beside level 3",
@@ -621,7 +621,7 @@ TEST(XmlReaderNotes, EveryParagraphOfALongNoteIsWritten)
     EXPECT_EQ(run->cell(kNotes, 600, 1), "Absatz 600");
     EXPECT_EQ(run->cell(kNotes, 601, 1), "LV-Bereich 01. -  Eins");
     EXPECT_EQ(run->cell(kNotes, 1201, 1), "Absatz 600");
-    EXPECT_EQ(run->layout->notesRow, 1202);
+    EXPECT_EQ(run->layout->notesRow(), 1202);
 }
 
 TEST(XmlReaderNotes, AnAreaNoteWithoutSpansStillGetsItsHeading)
@@ -631,7 +631,7 @@ TEST(XmlReaderNotes, AnAreaNoteWithoutSpansStillGetsItsHeading)
                        itemList(item("1", "1", "m", "x")) + "</BoQBody></BoQCtgy>";
     auto run = runText(document(body, "83", "24"), with([](auto& o) { o.exportNotes = true; }));
     EXPECT_EQ(run->cell(kNotes, 1, 1), "LV-Bereich 01. -  Eins");
-    EXPECT_EQ(run->layout->notesRow, 2);
+    EXPECT_EQ(run->layout->notesRow(), 2);
 }
 
 // ---- what the file holds beyond the plain paths is kept ---------------------------------
@@ -672,7 +672,7 @@ TEST(XmlReaderKeeps, EveryNoteOfAnItemListAtAnyLevel)
                        remark("r1") + remark("r2") + level2 + "</BoQBody></BoQCtgy>";
     auto run = runText(document(body), with([](auto& o) { o.exportNotes = true; }));
     std::vector<std::string> notes;
-    for (int r = 1; r < run->layout->notesRow; ++r) notes.push_back(run->cell(kNotes, r, 1));
+    for (int r = 1; r < run->layout->notesRow(); ++r) notes.push_back(run->cell(kNotes, r, 1));
     EXPECT_EQ(notes, (std::vector<std::string>{"LV-Bereich 01. -  Eins", "n1", "n2", "LV-Bereich 03. -  Drei", "r1", "r2",
                                                "LV-Bereich 03.02. -   Zwei", "n3", "n4"}));
 }
@@ -684,7 +684,7 @@ TEST(XmlReaderKeeps, BodyNotesWrittenAsSpansWithoutParagraphs)
     auto run = runText(document(note + itemList(item("1", "1", "m", "x"))), with([](auto& o) { o.exportNotes = true; }));
     EXPECT_EQ(run->cell(kNotes, 1, 1), "erste");
     EXPECT_EQ(run->cell(kNotes, 2, 1), "zweite");
-    EXPECT_EQ(run->layout->notesRow, 3);
+    EXPECT_EQ(run->layout->notesRow(), 3);
 }
 
 TEST(XmlReaderKeeps, NotesInTheItemListOfABillWithoutAreas)
@@ -692,7 +692,7 @@ TEST(XmlReaderKeeps, NotesInTheItemListOfABillWithoutAreas)
     auto run = runText(document(itemList(remark("zwischen") + item("1", "1", "m", "x"))),
                        with([](auto& o) { o.exportNotes = true; }));
     EXPECT_EQ(run->cell(kNotes, 1, 1), "zwischen");
-    EXPECT_EQ(run->layout->notesRow, 2);
+    EXPECT_EQ(run->layout->notesRow(), 2);
     EXPECT_EQ(run->pos(8, 1), "0001");
 }
 

@@ -1,0 +1,167 @@
+// The skeleton the three readers share: how a failed step is reported and the run goes
+// on, and how a stop tells the person and ends the run.
+#include "converter/reader_steps.hpp"
+
+#include "common/errors.hpp"
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using converter::ReaderEnd;
+using converter::ReaderSteps;
+using converter::StopNotice;
+using converter::WorkbookLayout;
+
+struct Bench {
+    host::Application app{common::LocaleSettings::german()};
+    common::RecordingUi ui;
+    converter::ConversionContext ctx{app, ui};
+    std::unique_ptr<WorkbookLayout> layout;
+    std::unique_ptr<ReaderSteps> steps;
+
+    Bench()
+    {
+        app.addWorkbook();
+        layout = std::make_unique<WorkbookLayout>(
+            ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb90));
+        steps = std::make_unique<ReaderSteps>(*layout);
+    }
+};
+
+TEST(ReaderSteps, GuardedStepReportsItsFailureUnderItsTitleAndTheRunGoesOn)
+{
+    Bench b;
+    EXPECT_TRUE(b.steps->guarded("Prozedur sa2\n\n", [] {}));
+    EXPECT_TRUE(b.ui.messages.empty());
+    EXPECT_FALSE(b.ctx.errorsReported);
+
+    EXPECT_FALSE(b.steps->guarded("Prozedur sa2\n\n", [] { throw common::EHostError("kaputt"); }));
+    ASSERT_EQ(b.ui.messages.size(), 1u);
+    EXPECT_EQ(b.ui.messages[0].text, "Prozedur sa2\n\nEHostError : kaputt");
+    EXPECT_EQ(b.ui.messages[0].icon, common::Icon::Error);
+    EXPECT_TRUE(b.ctx.errorsReported);
+    EXPECT_FALSE(b.ctx.stopped);
+
+    // A step told in its own words shows them alone.
+    EXPECT_FALSE(b.steps->guardedWithMessage("Fehler bei LVInfo", [] { throw common::EHostError("kaputt"); }));
+    ASSERT_EQ(b.ui.messages.size(), 2u);
+    EXPECT_EQ(b.ui.messages[1].text, "Fehler bei LVInfo");
+}
+
+TEST(ReaderSteps, StopInsideAGuardedStepEndsTheRunAndIsNoFailureOfTheStep)
+{
+    Bench b;
+    bool afterStop = false;
+    const ReaderEnd end = b.steps->runUntilStopped([&] {
+        b.steps->guarded("Prozedur sa21\n\n", [&] {
+            b.steps->stop("Programmabbruch.", {.end = ReaderEnd::StopAndDiscard});
+        });
+        afterStop = true;
+        return ReaderEnd::Finish;
+    });
+    EXPECT_EQ(end, ReaderEnd::StopAndDiscard);
+    EXPECT_FALSE(afterStop);
+    ASSERT_EQ(b.ui.messages.size(), 1u) << "the guarded step must not report the stop as its failure";
+    EXPECT_EQ(b.ui.messages[0].text, "Programmabbruch.");
+    EXPECT_TRUE(b.ctx.stopped);
+    EXPECT_TRUE(b.ctx.errorsReported);
+
+    Bench plain;
+    EXPECT_EQ(plain.steps->runUntilStopped([] { return ReaderEnd::Finish; }), ReaderEnd::Finish);
+    EXPECT_FALSE(plain.ctx.stopped);
+}
+
+struct StopCase {
+    const char* name;
+    StopNotice how;
+    int beeps;
+    bool statusCleared, progressReset, hostShown;
+};
+
+TEST(ReaderSteps, StopDoesWhatItsNoticeAsksAndNothingElse)
+{
+    const StopCase cases[] = {
+        {"plain", {.end = ReaderEnd::StopAndKeep}, 0, false, false, false},
+        {"beep and discard", {.end = ReaderEnd::StopAndDiscard, .icon = common::Icon::Information, .beep = true}, 1,
+         false, false, false},
+        {"status cleared", {.end = ReaderEnd::StopAndDiscard, .leaveBusy = true, .clearStatus = true}, 0, true, false,
+         false},
+        {"progress reset, host shown", {.end = ReaderEnd::StopAndKeep, .resetProgress = true, .showHost = true}, 0,
+         false, true, true},
+        {"tidied", {.end = ReaderEnd::StopAndKeep, .tidyWorkbook = true}, 0, false, true, true},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.layout->namePositionsSheet();
+        b.ui.progress = 17;
+        const ReaderEnd end = b.steps->runUntilStopped([&]() -> ReaderEnd { b.steps->stop("Halt.", c.how); });
+        EXPECT_EQ(end, c.how.end);
+        ASSERT_EQ(b.ui.messages.size(), 1u);
+        EXPECT_EQ(b.ui.messages[0].text, "Halt.");
+        EXPECT_EQ(b.ui.messages[0].icon, c.how.icon);
+        EXPECT_EQ(b.ui.messages[0].buttons, common::Buttons::Ok);
+        EXPECT_EQ(b.ui.beeps, c.beeps);
+        EXPECT_EQ(b.ui.statuses, c.statusCleared ? std::vector<std::string>{""} : std::vector<std::string>{});
+        EXPECT_EQ(b.ui.progress, c.progressReset ? 0 : 17);
+        EXPECT_EQ(b.app.visible, c.hostShown);
+        EXPECT_TRUE(b.ctx.stopped);
+    }
+}
+
+TEST(ReaderSteps, RequiredStepStopsWithItsFailure)
+{
+    Bench b;
+    const ReaderEnd end = b.steps->runUntilStopped([&] {
+        b.steps->required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep, .showHost = true},
+                          [] { throw common::EFileError("nicht lesbar"); });
+        return ReaderEnd::Finish;
+    });
+    EXPECT_EQ(end, ReaderEnd::StopAndKeep);
+    ASSERT_EQ(b.ui.messages.size(), 1u);
+    EXPECT_EQ(b.ui.messages[0].text, "--- GAEB 2000 ---\n\nEFileError : nicht lesbar");
+    EXPECT_TRUE(b.app.visible);
+}
+
+TEST(ReaderSteps, FullSheetStopsOnceWithTheSharedMessage)
+{
+    const std::string fullSheet =
+        "Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann (1.048.576).\r"
+        "Das Programm wird abgebrochen.";
+    Bench b;
+    b.layout->namePositionsSheet();
+    // The last row a sheet holds may still be written.
+    EXPECT_EQ(b.steps->runUntilStopped([&] {
+        b.steps->stopBeyondSheet(WorkbookLayout::kSheetRows);
+        b.steps->stopWhenSheetFull();
+        return ReaderEnd::Finish;
+    }),
+              ReaderEnd::Finish);
+    EXPECT_TRUE(b.ui.messages.empty());
+
+    EXPECT_EQ(b.steps->runUntilStopped([&]() -> ReaderEnd {
+        b.steps->stopBeyondSheet(WorkbookLayout::kSheetRows + 1);
+        ADD_FAILURE() << "the run went on past the sheet's end";
+        return ReaderEnd::Finish;
+    }),
+              ReaderEnd::StopAndKeep);
+    ASSERT_EQ(b.ui.messages.size(), 1u);
+    EXPECT_EQ(b.ui.messages[0].text, fullSheet);
+    EXPECT_TRUE(b.app.visible) << "the workbook is tidied and shown";
+
+    // Any cursor past the end stops the same way.
+    Bench c;
+    c.layout->namePositionsSheet();
+    while (c.layout->positionRow() <= WorkbookLayout::kSheetRows) c.layout->advancePositionRow();
+    EXPECT_EQ(c.steps->runUntilStopped([&] {
+        c.steps->stopWhenSheetFull();
+        return ReaderEnd::Finish;
+    }),
+              ReaderEnd::StopAndKeep);
+    ASSERT_EQ(c.ui.messages.size(), 1u);
+    EXPECT_EQ(c.ui.messages[0].text, fullSheet);
+}
+
+}  // namespace
