@@ -7,14 +7,13 @@
 
 namespace converter::gaeb2000 {
 
-Gaeb2000Reader::Gaeb2000Reader(WorkbookLayout& layout, std::string sourcePath)
-    : layout_(layout), ctx_(layout.context()), sourcePath_(std::move(sourcePath))
+Gaeb2000Reader::Gaeb2000Reader(WorkbookLayout& layout, ReaderSource& source)
+    : layout_(layout), ctx_(layout.context()), sourcePath_(source.path), sourceBytes_(std::move(source.bytes))
 {
 }
 
 void Gaeb2000Reader::showPlain(const std::string& text)
 {
-    ctx_.errorsReported = true;
     ctx_.ui.message(text, common::Icon::Error);
 }
 
@@ -66,12 +65,10 @@ ReaderEnd Gaeb2000Reader::start()
     } catch (const std::exception& e) {
         ctx_.app.visible = true;
         showPlain(common::describeError(e));
-        ctx_.stopped = true;
         return ReaderEnd::StopAndKeep;
     }
 
     if (!loadSource()) {
-        ctx_.stopped = true;
         return ReaderEnd::StopAndKeep;
     }
 
@@ -89,8 +86,6 @@ ReaderEnd Gaeb2000Reader::start()
         ctx_.ui.beep();
         ctx_.ui.setBusy(false);
         ctx_.ui.setStatus("");
-        ctx_.errorsReported = true;
-        ctx_.stopped = true;
         ctx_.ui.message("--- GAEB 2000 ---\nKann die Austauschphase von " + sourcePath_ + " nicht ermitteln!" + "\n" +
                             "Programmabbruch.",
                         common::Icon::Error);
@@ -112,7 +107,9 @@ bool Gaeb2000Reader::loadSource()
 {
     std::string text;
     try {
-        text = decodeKeywordFile(readWholeFile(sourcePath_), ctx_.codePages.ansi);
+        if (!sourceBytes_) throw common::EFileError("Die Datei " + sourcePath_ + " kann nicht gelesen werden.");
+        text = decodeKeywordFile(*sourceBytes_, ctx_.codePages.ansi);
+        sourceBytes_.reset();
     } catch (const std::exception& e) {
         ctx_.app.visible = true;
         showPlain("--- GAEB 2000 ---\n\n" + common::describeError(e));

@@ -93,21 +93,15 @@ Gaeb90Reader::~Gaeb90Reader() = default;
 
 // ------------------------------------------------------------------------------ sa0
 
-ReaderEnd Gaeb90Reader::run(const std::string& copyPath)
+ReaderEnd Gaeb90Reader::run(ReaderSource& source)
 {
     rulesFound_ = rulesWanted_ = false;
     layout_.rulesRow = 1;
     phase_.clear();
     mask_ = OzMask();
 
-    source_ = std::make_unique<RecordSource>(copyPath);
-    std::int64_t maximum = ctx_.recordCount;
-    if (maximum <= 0) {
-        std::error_code ec;
-        auto size = std::filesystem::file_size(copyPath, ec);
-        if (!ec) maximum = static_cast<std::int64_t>(size / 82);
-    }
-    ctx_.ui.setProgressMaximum(maximum);
+    source_ = std::make_unique<RecordSource>(std::move(source.copy));
+    ctx_.ui.setProgressMaximum(source.recordCount);
     ctx_.ui.setProgress(0);
 
     if (auto end = setUpSheets()) return *end;
@@ -132,7 +126,6 @@ std::optional<ReaderEnd> Gaeb90Reader::setUpSheets()
         source_->close();
         ctx_.reportFailure("", e);
         ctx_.app.visible = true;
-        ctx_.stopped = true;
         return ReaderEnd::StopAndKeep;
     }
     return std::nullopt;
@@ -157,8 +150,6 @@ std::optional<ReaderEnd> Gaeb90Reader::readUpToOpeningRecord()
     source_->close();
     ctx_.app.visible = true;
     ctx_.ui.setProgress(0);
-    ctx_.errorsReported = true;
-    ctx_.stopped = true;
     ctx_.ui.message(kNoOpeningRecord, common::Icon::Error, common::Buttons::Ok);
     return ReaderEnd::StopAndKeep;
 }
@@ -174,7 +165,6 @@ void Gaeb90Reader::askForRules()
         source_->close();
         ctx_.reportFailure("", e);
         ctx_.app.visible = true;
-        ctx_.stopped = true;
         stop(ReaderEnd::StopAndKeep);
     }
 }
@@ -189,8 +179,6 @@ std::optional<ReaderEnd> Gaeb90Reader::acceptOpeningRecord()
     if (!phase || *phase < 81 || *phase > 84 || phase_.size() != 2) {
         source_->close();
         ctx_.ui.beep();
-        ctx_.errorsReported = true;
-        ctx_.stopped = true;
         ctx_.ui.message(std::string(kPhaseNotSupported) + text(line_.type) + ", Austauschphase: " + text(phase_),
                         common::Icon::Information, common::Buttons::Ok);
         return ReaderEnd::StopAndDiscard;
@@ -231,8 +219,6 @@ ReaderEnd Gaeb90Reader::readRecords()
                 ctx_.ui.setBusy(false);
                 ctx_.app.visible = true;
                 ctx_.ui.pumpMessages();
-                ctx_.errorsReported = true;
-                ctx_.stopped = true;
                 ctx_.ui.message(kHandlerFailure + faultyLineMessage(), common::Icon::Error, common::Buttons::Ok);
                 return ReaderEnd::StopAndKeep;
             }
@@ -258,8 +244,6 @@ ReaderEnd Gaeb90Reader::stopWithFullSheet()
     // Every further line would fail on its own and say so: stop once instead, keeping
     // what was read.
     source_->close();
-    ctx_.errorsReported = true;
-    ctx_.stopped = true;
     ctx_.ui.message(kSheetFull, common::Icon::Error, common::Buttons::Ok);
     formatAfterError(layout_);
     return ReaderEnd::StopAndKeep;
@@ -284,8 +268,6 @@ void Gaeb90Reader::falscheSatznummer()
     }
     source_->close();
     ctx_.ui.beep();
-    ctx_.errorsReported = true;
-    ctx_.stopped = true;
     ctx_.ui.message(kFaultyStop + faultyLineMessage(), common::Icon::Error, common::Buttons::Ok);
     formatAfterError(layout_);
     stop(ReaderEnd::StopAndKeep);
@@ -582,7 +564,6 @@ void Gaeb90Reader::sa24()
             const std::string decimals = quantity.size() > 8 ? quantity.substr(8, 3) : std::string();
             quantity = std::to_string(integerPart) + ctx_.locale.decimalSeparator + decimals;
         } catch (const std::exception&) {
-            ctx_.errorsReported = true;
             ctx_.ui.message(kSubDescriptionFormat, common::Icon::None, common::Buttons::Ok);
         }
     } else {

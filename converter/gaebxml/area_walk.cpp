@@ -95,7 +95,6 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
                        st_.areaNumber + "\n\n",
                    e);
             formatAfterError(layout_);
-            ctx().stopped = true;
             throw RunStop{ReaderEnd::StopAndKeep};
         }
     }

@@ -25,8 +25,8 @@ constexpr std::array<std::string_view, 5> kAcceptedPhases = {"80", "81", "82", "
 
 }  // namespace
 
-GaebXmlReader::GaebXmlReader(WorkbookLayout& layout, std::string sourcePath)
-    : layout_(layout), sourcePath_(std::move(sourcePath))
+GaebXmlReader::GaebXmlReader(WorkbookLayout& layout, ReaderSource& source)
+    : layout_(layout), sourcePath_(source.path), sourceBytes_(std::move(source.bytes))
 {
 }
 
@@ -37,7 +37,6 @@ void GaebXmlReader::report(const std::string& title, const std::exception& e)
 
 void GaebXmlReader::tell(const std::string& text)
 {
-    ctx().errorsReported = true;
     ctx().ui.message(text, common::Icon::Error);
 }
 
@@ -51,8 +50,6 @@ void GaebXmlReader::stopAtSheetEnd(int row)
     if (row <= kSheetRows) return;
     // Every further row would fail on its own and say so: stop once instead, keeping what
     // was read.
-    ctx().errorsReported = true;
-    ctx().stopped = true;
     ctx().ui.message(kSheetFull, common::Icon::Error, common::Buttons::Ok);
     formatAfterError(layout_);
     throw RunStop{ReaderEnd::StopAndKeep};
@@ -66,7 +63,6 @@ ReaderEnd GaebXmlReader::gaebxml_start()
     } catch (const std::exception& e) {
         tell(common::describeError(e));
         ctx().app.visible = true;
-        ctx().stopped = true;
         return ReaderEnd::StopAndKeep;
     }
 
@@ -78,21 +74,22 @@ ReaderEnd GaebXmlReader::XML_start()
     st_ = XmlReaderState{};
     try {
         try {
-            // One read of the file, which also shows whether it can be opened at all. The
-            // parse is the one long call that cannot pump messages: the windows run it
-            // beside their event loop.
-            ctx().ui.runLongStep([this] { doc_.loadFromFile(sourcePath_); });
+            // The parse of the bytes the source check read is the one long call that cannot
+            // pump messages: the windows run it beside their event loop.
+            ctx().ui.runLongStep([this] {
+                if (!sourceBytes_) throw common::EFileError("Die Datei " + sourcePath_ + " kann nicht gelesen werden.");
+                doc_.loadFromBytes(*sourceBytes_);
+                sourceBytes_.reset();
+            });
         } catch (const common::EFileError&) {
             tell("--- GAEB XML ---\rKann die Datei " + sourcePath_ + " nicht öffnen.");
             ctx().app.visible = true;
-            ctx().stopped = true;
             return ReaderEnd::StopAndKeep;
         } catch (const std::exception& e) {
             report("GAEB XML, Prozedur \"LoadFromFile\"\n", e);
             ctx().ui.setBusy(false);
             ctx().app.visible = true;
             pump();
-            ctx().stopped = true;
             return ReaderEnd::StopAndKeep;
         }
 
@@ -111,11 +108,9 @@ ReaderEnd GaebXmlReader::XML_start()
                 kAcceptedPhases.end()) {
                 ctx().ui.setBusy(false);
                 ctx().ui.setStatus("");
-                ctx().errorsReported = true;
                 ctx().ui.message("--- GAEB XML ---\nKann die Austauschphase von " + sourcePath_ +
                                      " nicht ermitteln!" + "\n" + "Programmabbruch.",
                                  common::Icon::Error);
-                ctx().stopped = true;
                 return ReaderEnd::StopAndDiscard;
             }
             layout_.phase = std::stoi(st_.exchangePhase);
@@ -132,7 +127,6 @@ ReaderEnd GaebXmlReader::XML_start()
                 ctx().ui.setBusy(false);
                 ctx().ui.setStatus("");
                 tell("Startnode existiert nicht");
-                ctx().stopped = true;
                 return ReaderEnd::StopAndDiscard;
             }
         } catch (const std::exception&) {

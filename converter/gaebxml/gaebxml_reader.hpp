@@ -53,7 +53,8 @@ struct RunStop {
 
 class GaebXmlReader {
 public:
-    GaebXmlReader(WorkbookLayout& layout, std::string sourcePath);
+    /// Takes the bytes the source check read; the path only names the file in messages.
+    GaebXmlReader(WorkbookLayout& layout, ReaderSource& source);
 
     /// Names "Positionsteil", creates the optional sheets and runs `XML_start`.
     ReaderEnd gaebxml_start();
@@ -125,6 +126,7 @@ private:
 
     WorkbookLayout& layout_;
     std::string sourcePath_;
+    std::optional<std::string> sourceBytes_;
     XmlDocument doc_;
     XmlReaderState st_;
 };
