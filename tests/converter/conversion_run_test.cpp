@@ -452,7 +452,7 @@ TEST(RunEnds, EachEndGivesTheExitStatusTheHelpTextPromises)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(converter::exitStatusOf(c.end), c.exitStatus) << static_cast<int>(c.end);
-        EXPECT_EQ(RunOutcome{c.end, {}}.exitStatus(), c.exitStatus) << static_cast<int>(c.end);
+        EXPECT_EQ((RunOutcome{c.end, {}}.exitStatus()), c.exitStatus) << static_cast<int>(c.end);
         EXPECT_EQ(converter::readerRan(c.end), c.readerRan) << static_cast<int>(c.end);
     }
 }
