@@ -23,6 +23,8 @@
 #include "common/ui.hpp"
 #include "converter/finishing.hpp"
 #include "converter/readers.hpp"
+#include "converter/run_setup.hpp"
+#include "converter/source_check.hpp"
 #include "converter/workbook_layout.hpp"
 
 #include <xlsxwriter.h>
@@ -207,24 +209,24 @@ void writeWithLibxlsxwriter(const host::Workbook& book, const std::vector<PlainS
 Measurement measure(const std::string& source, const std::string& folder)
 {
     Measurement m;
-    const common::LocaleSettings locale = common::LocaleSettings::german();
-    host::Application app(locale);
     common::RecordingUi ui;
 
     // The conversion as the frame runs it for a GAEB 2000 file.
     const double start = bench::cpuSeconds();
-    converter::ConversionContext ctx(app, ui);
-    ctx.options.exportNotes = true;
-    ctx.options.createSubtotals = true;
-    ctx.options.useCalcColumns = true;
-    ctx.options.roundPrices = true;
-    ctx.options.onlyShortText = false;
-    ctx.setLocale(locale);
-    ctx.sourcePath = source;
-    host::Workbook& book = app.addWorkbook();
-    converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb2000));
+    converter::ConversionOptions options;
+    options.exportNotes = true;
+    options.createSubtotals = true;
+    options.useCalcColumns = true;
+    options.roundPrices = true;
+    options.onlyShortText = false;
+    converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::Gaeb2000, options);
+    host::Workbook& book = setup.book();
+    converter::WorkbookLayout& layout = setup.layout();
     double step = bench::cpuSeconds();
-    m.readerEnd = static_cast<int>(converter::readGaeb2000(layout, source));
+    // The reader's time includes reading the file, which the source check does for it.
+    converter::SourceCheckResult checked = converter::SourceCheck(ui).run(source, folder);
+    converter::ReaderSource reader = checked.takeReaderSource(source);
+    m.readerEnd = static_cast<int>(converter::readGaeb2000(layout, reader));
     m.rows = layout.positionRow();
     m.readerSeconds = bench::cpuSeconds() - step;
     step = bench::cpuSeconds();

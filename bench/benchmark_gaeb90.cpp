@@ -20,6 +20,7 @@
 #include "common/ui.hpp"
 #include "converter/finishing.hpp"
 #include "converter/readers.hpp"
+#include "converter/run_setup.hpp"
 #include "converter/source_check.hpp"
 #include "converter/workbook_layout.hpp"
 
@@ -150,8 +151,6 @@ void writeWithLibxlsxwriter(const host::Workbook& book, const std::vector<PlainS
 Measurement measure(const std::string& source, const std::string& folder)
 {
     Measurement m;
-    const common::LocaleSettings locale = common::LocaleSettings::german();
-    host::Application app(locale);
     common::RecordingUi ui;
 
     // The conversion as the frame runs it.
@@ -163,19 +162,19 @@ Measurement measure(const std::string& source, const std::string& folder)
         std::fprintf(stderr, "Die Quelle wurde abgewiesen.\n");
         std::exit(2);
     }
-    converter::ConversionContext ctx(app, ui);
-    ctx.options.exportNotes = true;
-    ctx.options.logFaultyLines = true;
-    ctx.options.onlyShortText = false;
-    ctx.options.roundPrices = true;
-    ctx.options.useCalcColumns = true;
-    ctx.options.createSubtotals = true;
-    ctx.setLocale(locale);
-    ctx.recordCount = checked.recordCount;
-    host::Workbook& book = app.addWorkbook();
-    converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb90));
+    converter::ConversionOptions options;
+    options.exportNotes = true;
+    options.logFaultyLines = true;
+    options.onlyShortText = false;
+    options.roundPrices = true;
+    options.useCalcColumns = true;
+    options.createSubtotals = true;
+    converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::Gaeb90, options);
+    host::Workbook& book = setup.book();
+    converter::WorkbookLayout& layout = setup.layout();
+    converter::ReaderSource reader = checked.takeReaderSource(source);
     Clock::time_point step = Clock::now();
-    m.readerEnd = static_cast<int>(converter::readGaeb90(layout, checked.copy->path().string()));
+    m.readerEnd = static_cast<int>(converter::readGaeb90(layout, reader));
     checked.copy.reset();
     m.readerSeconds = secondsSince(step);
     step = Clock::now();

@@ -21,6 +21,8 @@
 #include "common/host/workbook_files.hpp"
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
+#include "converter/run_setup.hpp"
+#include "converter/source_check.hpp"
 #include "converter/workbook_layout.hpp"
 
 #include <pugixml.hpp>
@@ -126,17 +128,18 @@ struct CellCopy {
 double convertAndSave(const fs::path& source, const fs::path& target, std::vector<CellCopy>& cells, std::size_t& messages)
 {
     const double start = bench::cpuSeconds();
-    host::Application app(common::LocaleSettings::german());
-    app.addWorkbook();
     common::RecordingUi ui;
-    converter::ConversionContext ctx(app, ui);
-    ctx.options.exportNotes = true;
-    ctx.options.createSubtotals = true;
-    ctx.options.useCalcColumns = true;
-    ctx.options.roundPrices = true;
-    ctx.sourcePath = source.string();
-    converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::GaebXml));
-    converter::readGaebXml(layout, source.string());
+    converter::ConversionOptions options;
+    options.exportNotes = true;
+    options.createSubtotals = true;
+    options.useCalcColumns = true;
+    options.roundPrices = true;
+    converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::GaebXml, options);
+    host::Application& app = setup.app();
+    // The source check reads the file for the reader.
+    converter::SourceCheckResult checked = converter::SourceCheck(ui).run(source.string(), target.parent_path().string());
+    converter::ReaderSource reader = checked.takeReaderSource(source.string());
+    converter::readGaebXml(setup.layout(), reader);
     host::saveWorkbookAs(app.activeWorkbook(), target.string());
     const double used = bench::cpuSeconds() - start;
     messages = ui.messages.size();

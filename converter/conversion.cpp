@@ -6,7 +6,6 @@ namespace converter {
 
 void ConversionContext::reportFailure(const std::string& title, const std::exception& e)
 {
-    errorsReported = true;
     ui.message(common::guardedMessage(title, e), common::Icon::Error);
 }
 

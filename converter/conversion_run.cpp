@@ -1,14 +1,15 @@
 #include "converter/conversion_run.hpp"
 
 #include "converter/finishing.hpp"
+#include "converter/run_setup.hpp"
 #include "converter/source_check.hpp"
 #include "converter/workbook_saving.hpp"
 
 #include "common/errors.hpp"
 #include "common/temp_files.hpp"
 
-#include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace converter {
 
@@ -22,6 +23,26 @@ constexpr const char* kFinishedStatus = "Konvertierung abgeschlossen..";
 // The rows of a bill (area headings, positions, their texts) stand below the heading
 // row of "Positionsteil"; the header block above it is written before anything is read.
 constexpr int kHeadingRow = 7;
+
+// What each end of a run means outside it: the batch mode's exit status, and whether a
+// reader ran.
+struct RunEndTraits {
+    RunEnd end;
+    int exitStatus;
+    bool readerRan;
+};
+constexpr RunEndTraits kRunEnds[] = {
+    {RunEnd::Complete, ExitComplete, true},
+    {RunEnd::CompletedWithErrors, ExitConvertedWithErrors, true},
+    {RunEnd::StoppedAndKept, ExitStopped, true},
+    {RunEnd::Discarded, ExitStopped, true},
+    {RunEnd::HoldsNoBill, ExitStopped, true},
+    {RunEnd::NotSaved, ExitStopped, true},
+    {RunEnd::SourceUnreadable, ExitStopped, false},
+    {RunEnd::PhaseRefused, ExitStopped, false},
+    {RunEnd::CopyFailed, ExitStopped, false},
+    {RunEnd::Unrecognised, ExitUnrecognised, false},
+};
 
 bool holdsABillRow(const WorkbookLayout& layout)
 {
@@ -47,29 +68,32 @@ std::string workbookTarget(const std::string& sourcePath, const std::string& out
     return outputPath;
 }
 
-int RunOutcome::exitStatus() const
+int exitStatusOf(RunEnd end)
 {
-    switch (result) {
-    case RunResult::Complete: return ExitComplete;
-    case RunResult::CompletedWithErrors: return ExitConvertedWithErrors;
-    case RunResult::Stopped: break;
-    }
-    if (!recognised && !sourceUnreadable && !copyFailed) return ExitUnrecognised;
+    for (const RunEndTraits& traits : kRunEnds)
+        if (traits.end == end) return traits.exitStatus;
     return ExitStopped;
 }
 
+bool readerRan(RunEnd end)
+{
+    for (const RunEndTraits& traits : kRunEnds)
+        if (traits.end == end) return traits.readerRan;
+    return false;
+}
+
 ConversionRun::ConversionRun(host::Application& app, common::Ui& ui, ConversionOptions options,
-                             common::LocaleSettings locale, common::CodePages codePages)
-    : app_(app), ui_(ui), options_(options), locale_(std::move(locale)), codePages_(std::move(codePages))
+                             common::CodePages codePages)
+    : app_(app), ui_(ui), options_(options), codePages_(std::move(codePages))
 {
 }
 
-ReaderEnd ConversionRun::runReader(SourceKind kind, WorkbookLayout& layout, const std::string& readerPath)
+ReaderEnd ConversionRun::runReader(WorkbookLayout& layout, ReaderSource& source)
 {
-    switch (kind) {
-    case SourceKind::Gaeb90: return readGaeb90(layout, readerPath);
-    case SourceKind::Gaeb2000: return readGaeb2000(layout, readerPath);
-    case SourceKind::GaebXml: return readGaebXml(layout, readerPath);
+    switch (source.kind) {
+    case SourceKind::Gaeb90: return readGaeb90(layout, source);
+    case SourceKind::Gaeb2000: return readGaeb2000(layout, source);
+    case SourceKind::GaebXml: return readGaebXml(layout, source);
     case SourceKind::Unknown: break;
     }
     return ReaderEnd::StopAndDiscard;
@@ -77,21 +101,12 @@ ReaderEnd ConversionRun::runReader(SourceKind kind, WorkbookLayout& layout, cons
 
 RunOutcome ConversionRun::run(const std::string& sourcePath)
 {
-    RunOutcome outcome;
     workbook_ = nullptr;
-    if (sourcePath.empty()) {
-        outcome.sourceUnreadable = true;
-        return outcome;
-    }
+    if (sourcePath.empty()) return {RunEnd::SourceUnreadable, {}};
 
     SourceCheck check(ui_);
     SourceCheckResult checked =
         check.run(sourcePath, tempFolder_.empty() ? common::GetTempFolder() : tempFolder_);
-    outcome.kind = checked.phaseRejected ? SourceKind::Gaeb90 : checked.kind;
-    outcome.recognised = checked.kind != SourceKind::Unknown || checked.phaseRejected;
-    outcome.sourceUnreadable = checked.unreadable;
-    outcome.phaseRejected = checked.phaseRejected;
-    outcome.copyFailed = checked.copyFailed;
 
     // Whatever the check found, the host works hidden from here on.
     try {
@@ -100,65 +115,46 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     } catch (const std::exception& e) {
         ui_.message(common::guardedMessage("GAEB90-Modul, WindowState\n\n", e));
     }
-    if (!checked.readable()) return outcome;
+    if (checked.copyFailed) return {RunEnd::CopyFailed, {}};
+    if (checked.unreadable) return {RunEnd::SourceUnreadable, {}};
+    if (checked.phaseRejected) return {RunEnd::PhaseRefused, {}};
+    if (!checked.readable()) return {RunEnd::Unrecognised, {}};
+    if (kindListener_) kindListener_(checked.kind);
 
-    // Readers and the finishing talk through this, so that any failure they show makes
-    // the run one "with reported errors", even one a reader shows without reportFailure.
-    common::ReportNotingUi runUi(ui_);
-    ConversionContext ctx(app_, runUi);
-    ctx.options = options_;
-    ctx.setLocale(locale_);
-    ctx.codePages = codePages_;
-    ctx.sourcePath = sourcePath;
-    ctx.recordCount = checked.recordCount;
-    ctx.outputPath = outputPath_;
-
-    std::string readerPath = sourcePath;
-    if (checked.kind == SourceKind::Gaeb90) {
-        readerPath = checked.copy->path().string();
-        std::FILE* probe = std::fopen(readerPath.c_str(), "rb");
-        if (!probe) {
-            ui_.message("--- GAEB 90 ---\r" + readerPath + " kann nicht geöffnet werden!", common::Icon::Error);
-            return outcome;
-        }
-        std::fclose(probe);
-        ui_.setProgressMaximum(checked.recordCount);
-    } else {
-        ui_.setProgressMaximum(0);
-    }
+    ReaderSource source = checked.takeReaderSource(sourcePath);
+    // GAEB 90 counts its records in the check; the other kinds show no maximum.
+    ui_.setProgressMaximum(source.recordCount);
     ui_.setProgress(0);
     ui_.setStatus("Konvertierung läuft. Bitte warten..");
     ui_.pumpMessages();
 
-    // The reader finds one new workbook, active, with a single sheet.
-    app_.sheetsInNewWorkbook = 1;
-    host::Workbook& book = app_.addWorkbook();
-    WorkbookLayout layout(ctx, LayoutVariant::forKind(checked.kind));
+    // Readers and the finishing talk through the setup's Ui, so that any failure they
+    // show makes the run one "with reported errors".
+    RunSetup setup(app_, ui_, checked.kind, options_, codePages_);
+    WorkbookLayout& layout = setup.layout();
 
     ReaderEnd end;
     try {
-        end = reader_(checked.kind, layout, readerPath);
+        end = reader_(layout, source);
     } catch (const std::exception& e) {
         // A failure no step of the reader caught: stop, but keep what was read.
-        ctx.errorsReported = true;
         ui_.message("Die Konvertierung wurde abgebrochen.\r\r" + common::describeError(e), common::Icon::Error);
         end = ReaderEnd::StopAndKeep;
     }
     // The GAEB 90 copy is done with once the reader has returned.
+    source.copy.reset();
     checked.copy.reset();
-    outcome.readerEnd = end;
 
-    if (end == ReaderEnd::StopAndDiscard) return outcome;
+    if (end == ReaderEnd::StopAndDiscard) return {RunEnd::Discarded, {}};
     if (!holdsABillRow(layout)) {
         // Malformed XML and the like: the reader has said why it read nothing, and an
         // empty workbook beside the source would only look like a converted bill.
-        outcome.holdsNoBill = true;
         ui_.message("Die Datei " + sourcePath + " enthält kein lesbares Leistungsverzeichnis.\r"
                     "Es wurde keine Arbeitsmappe gespeichert.",
                     common::Icon::Error);
-        return outcome;
+        return {RunEnd::HoldsNoBill, {}};
     }
-    workbook_ = &book;
+    workbook_ = &setup.book();
 
     std::optional<Finishing> finishing;
     if (end == ReaderEnd::Finish) {
@@ -170,21 +166,14 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     }
 
     ui_.setStatus(kSavingStatus);
-    outcome.savedPath = saveWhereTheUserCan(book, workbookTarget(sourcePath, outputPath_));
-    if (outcome.savedPath.empty()) {
-        outcome.saveFailed = true;
-        return outcome;
-    }
-    ctx.savedWorkbookPath = outcome.savedPath;
+    const std::string savedPath = saveWhereTheUserCan(setup.book(), workbookTarget(sourcePath, outputPath_));
+    if (savedPath.empty()) return {RunEnd::NotSaved, {}};
     ui_.setStatus(finishing ? kFinishedStatus : "");
-    ui_.showWorkbook(outcome.savedPath);
+    ui_.showWorkbook(savedPath);
 
-    if (finishing) {
-        ui_.message(finishing->closingMessage(outcome.savedPath));
-        bool errors = ctx.errorsReported || runUi.reported();
-        outcome.result = errors ? RunResult::CompletedWithErrors : RunResult::Complete;
-    }
-    return outcome;
+    if (!finishing) return {RunEnd::StoppedAndKept, savedPath};
+    ui_.message(finishing->closingMessage(savedPath));
+    return {setup.errorsReported() ? RunEnd::CompletedWithErrors : RunEnd::Complete, savedPath};
 }
 
 std::string ConversionRun::saveWhereTheUserCan(host::Workbook& book, std::string target)

@@ -4,7 +4,7 @@
 //
 //     host::Application app(locale);
 //     common::ConsoleUi ui;
-//     converter::ConversionRun run(app, ui, options, locale, codePages);
+//     converter::ConversionRun run(app, ui, options, codePages);
 //     run.setOutputPath("out/school.xlsx");        // optional; default beside the source
 //     converter::RunOutcome outcome = run.run("bills/school.d83");
 //     return outcome.exitStatus();
@@ -14,7 +14,6 @@
 #include "converter/readers.hpp"
 
 #include <functional>
-#include <optional>
 #include <string>
 
 namespace converter {
@@ -28,32 +27,32 @@ enum ExitStatus : int {
     ExitUnrecognised = 4,       ///< the file is none of GAEB 90, GAEB 2000, GAEB DA XML
 };
 
-/// How a run ended.
+/// How a run ended, one value each; `exitStatusOf` and `readerRan` tell what follows from it.
+enum class RunEnd {
+    Complete,             ///< the workbook was written in full
+    CompletedWithErrors,  ///< written, but faulty lines or failed steps were reported
+    StoppedAndKept,       ///< a fatal error stopped the reader; what was read is saved
+    Discarded,            ///< the reader stopped with the host still hidden; nothing is saved
+    HoldsNoBill,          ///< the reader wrote no row of a bill, so nothing is saved
+    NotSaved,             ///< the workbook could not be saved, nor where the user chose instead
+    SourceUnreadable,     ///< the source (or its private copy) could not be read
+    PhaseRefused,         ///< a GAEB 90 record 00 named a phase that is not read
+    CopyFailed,           ///< the private GAEB 90 copy could not be written
+    Unrecognised,         ///< the file is none of the three kinds
+};
+
+/// The batch mode's exit status for a run's end.
+int exitStatusOf(RunEnd end);
+/// Whether a reader ran (and the run took its time reading).
+bool readerRan(RunEnd end);
+
+/// How a run ended, and where its workbook was saved (empty when nowhere). The user has
+/// been told of every end but a complete one.
 struct RunOutcome {
-    SourceKind kind = SourceKind::Unknown;
-    /// The source check recognised one of the three kinds (a refused phase counts as
-    /// recognised; an unreadable file does not).
-    bool recognised = false;
-    RunResult result = RunResult::Stopped;
-    /// The saved workbook; empty when nothing was saved.
+    RunEnd end = RunEnd::SourceUnreadable;
     std::string savedPath;
 
-    /// The source could not be read (the user has been told).
-    bool sourceUnreadable = false;
-    /// A GAEB 90 record 00 named a phase that is not read (the user has been told).
-    bool phaseRejected = false;
-    /// The private GAEB 90 copy could not be written (the user has been told).
-    bool copyFailed = false;
-    /// The workbook should have been saved but could not be, nor where the user chose
-    /// instead (the user has been told).
-    bool saveFailed = false;
-    /// The reader wrote no row of a bill, so nothing was saved (the user has been told).
-    bool holdsNoBill = false;
-    /// How the reader ended, when one ran.
-    std::optional<ReaderEnd> readerEnd;
-
-    /// The batch mode's exit status for this outcome.
-    int exitStatus() const;
+    int exitStatus() const { return exitStatusOf(end); }
 };
 
 /// Where the workbook goes: `outputPath` (-o) when given, inside it when it names a
@@ -67,8 +66,8 @@ std::string workbookTarget(const std::string& sourcePath, const std::string& out
 /// One conversion run. Not reusable across threads; one run at a time.
 class ConversionRun {
 public:
-    ConversionRun(host::Application& app, common::Ui& ui, ConversionOptions options,
-                  common::LocaleSettings locale, common::CodePages codePages);
+    /// The run reads and writes in the host's locale.
+    ConversionRun(host::Application& app, common::Ui& ui, ConversionOptions options, common::CodePages codePages);
 
     /// -o: where the workbook goes (a file, or a folder to put it in); empty = beside the
     /// source with the ending ".xlsx".
@@ -77,11 +76,14 @@ public:
     /// Where the GAEB 90 copy is written; default the user's temp folder.
     void setTempFolder(std::string folder) { tempFolder_ = std::move(folder); }
 
-    /// The reader of a kind, given the layout and the path it reads (the GAEB 90 copy, or
-    /// the source itself). The default calls readGaeb90, readGaeb2000 or readGaebXml.
-    using Reader = std::function<ReaderEnd(SourceKind, WorkbookLayout&, const std::string&)>;
+    /// The reader of a kind, given the layout and what the source check read. The default
+    /// calls readGaeb90, readGaeb2000 or readGaebXml.
+    using Reader = std::function<ReaderEnd(WorkbookLayout&, ReaderSource&)>;
     /// Replaces the readers, for example by a scripted one in a test of the frame.
     void setReader(Reader reader) { reader_ = std::move(reader); }
+    /// Told the kind as soon as the source check recognised it, before the reader starts:
+    /// the window shows the progress of an XML run, which has no record count, differently.
+    void setKindListener(std::function<void(SourceKind)> listener) { kindListener_ = std::move(listener); }
 
     /// Runs check -> reader -> finishing -> save for the file; returns the outcome.
     /// Nothing is saved when the source is refused, the reader stops with the host
@@ -95,7 +97,7 @@ public:
     host::Workbook* workbook() const { return workbook_; }
 
 private:
-    static ReaderEnd runReader(SourceKind kind, WorkbookLayout& layout, const std::string& readerPath);
+    static ReaderEnd runReader(WorkbookLayout& layout, ReaderSource& source);
     /// Saves under the first free name from `target` on; when that fails, tells the user
     /// and tries the place they choose instead, until it is saved or they cancel.
     /// Returns the saved path, empty when nothing was saved.
@@ -103,12 +105,12 @@ private:
     host::Application& app_;
     common::Ui& ui_;
     ConversionOptions options_;
-    common::LocaleSettings locale_;
     common::CodePages codePages_;
     std::string outputPath_;
     std::string tempFolder_;
     host::Workbook* workbook_ = nullptr;
     Reader reader_ = &ConversionRun::runReader;
+    std::function<void(SourceKind)> kindListener_;
 };
 
 }  // namespace converter

@@ -211,7 +211,6 @@ void Finishing::finishNotes()
 void Finishing::reportFaultyLines()
 {
     if (layout_.faultyRow() > 1) {
-        ctx_.errorsReported = true;
         ctx_.ui.beep();
         ctx_.ui.message("Es wurden fehlerhafte Sätze in der Quelldatei gefunden.\r"
                         "Sie sind in der Tabelle \"Fehlerhafte Zeilen\" aufgelistet.\r"

@@ -70,7 +70,7 @@ public:
     Finishing(WorkbookLayout& layout, const FinishingVariant& variant);
 
     /// Every step up to the closing message, each group under its guard. Failures are
-    /// reported and noted in the context (`errorsReported`); the sequence always ends.
+    /// reported through the context's Ui, which notes them; the sequence always ends.
     void run();
     /// The closing message; with a saved workbook one more line names its file.
     std::string closingMessage(const std::string& savedPath) const;

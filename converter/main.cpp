@@ -140,7 +140,7 @@ int runBatch(int argc, char** argv)
     common::ConsoleUi ui(rules, onTerminal);
 
     host::Application app(locale);
-    converter::ConversionRun run(app, ui, options, locale, codePages);
+    converter::ConversionRun run(app, ui, options, codePages);
     run.setOutputPath(outputPath);
     const auto start = std::chrono::steady_clock::now();
     converter::RunOutcome outcome = run.run(sourcePath);
@@ -150,9 +150,9 @@ int runBatch(int argc, char** argv)
     if (status == converter::ExitUnrecognised)
         std::cerr << "Die Datei " << sourcePath << " wurde nicht erkannt: sie ist weder eine GAEB-90-,\n"
                   << "eine GAEB-2000- noch eine GAEB-DA-XML-Datei. Es wurde nichts umgewandelt.\n";
-    if (outcome.result == converter::RunResult::Stopped && !outcome.savedPath.empty())
+    if (outcome.end == converter::RunEnd::StoppedAndKept)
         std::cerr << "Die bis zum Abbruch gelesene Arbeitsmappe ist gespeichert: " << outcome.savedPath << "\n";
-    if (onTerminal && outcome.readerEnd) std::cerr << "Dauer: " << elapsedText(start) << "\n";
+    if (onTerminal && converter::readerRan(outcome.end)) std::cerr << "Dauer: " << elapsedText(start) << "\n";
     if (dump && run.workbook()) std::cout << host::dumpWorkbook(*run.workbook()) << std::flush;
     return status;
 }

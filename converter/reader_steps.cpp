@@ -32,7 +32,6 @@ void ReaderSteps::reportFailure(const std::string& title, const std::exception& 
 void ReaderSteps::tell(const std::string& text, common::Icon icon)
 {
     ConversionContext& ctx = layout_.context();
-    ctx.errorsReported = true;
     ctx.ui.message(text, icon, common::Buttons::Ok);
 }
 
@@ -45,8 +44,6 @@ void ReaderSteps::stop(const std::string& message, const StopNotice& notice)
     if (notice.resetProgress) ctx.ui.setProgress(0);
     if (notice.pumpFirst) ctx.ui.pumpMessages();
     if (notice.showHost) ctx.app.visible = true;
-    ctx.errorsReported = true;
-    ctx.stopped = true;
     ctx.ui.message(message, notice.icon, common::Buttons::Ok);
     if (notice.tidyWorkbook) formatAfterError(layout_);
     throw RunStopped{notice.end};

@@ -34,13 +34,7 @@ constexpr char kDosEndOfFile = '\x1a';
 
 const char* const kCopyNotCreated = "d83.tmp kann nicht erstellt werden!";
 
-struct FileCloser {
-    void operator()(std::FILE* f) const
-    {
-        if (f) std::fclose(f);
-    }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = OpenFile;
 
 // Opens for reading; a folder or a file without read permission counts as unopenable.
 FilePtr openForReading(const std::string& path)
@@ -56,6 +50,22 @@ bool readFirstLine(std::FILE* in, std::string& line)
     line.clear();
     int c;
     while ((c = std::getc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+    return !std::ferror(in);
+}
+
+// Reads the whole file from its start. False on a read error.
+bool readWholeFile(std::FILE* in, std::string& bytes)
+{
+    bytes.clear();
+    // The size tells how much to hold; a file that cannot tell it is read to its end.
+    if (std::fseek(in, 0, SEEK_END) == 0) {
+        const long size = std::ftell(in);
+        if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    }
+    std::rewind(in);
+    std::vector<char> buffer(1 << 16);
+    std::size_t got;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) bytes.append(buffer.data(), got);
     return !std::ferror(in);
 }
 
@@ -197,19 +207,21 @@ SourceCheckResult SourceCheck::run(const std::string& sourcePath, const std::str
             return result;
         }
         result.kind = kindOfFirstLine(firstLine);
-        if (result.kind == SourceKind::GaebXml) {
-            // An XML file is a bill only when its root element is GAEB; any other XML
-            // document is no file this program knows, and no GAEB 90 either.
-            std::string head(kXmlHeadBytes, '\0');
-            std::rewind(in.get());
-            head.resize(std::fread(head.data(), 1, head.size(), in.get()));
-            if (std::ferror(in.get())) {
+        if (result.kind != SourceKind::Unknown) {
+            // The reader gets the bytes read here and opens nothing itself.
+            if (!readWholeFile(in.get(), result.bytes)) {
                 ui_.message(unreadableMessage, common::Icon::Error);
+                result.bytes.clear();
                 result.kind = SourceKind::Unknown;
                 result.unreadable = true;
                 return result;
             }
-            if (!xmlRootIsGaeb(head)) result.kind = SourceKind::Unknown;
+            // An XML file is a bill only when its root element is GAEB; any other XML
+            // document is no file this program knows, and no GAEB 90 either.
+            if (result.kind == SourceKind::GaebXml && !xmlRootIsGaeb(result.bytes.substr(0, kXmlHeadBytes))) {
+                result.bytes.clear();
+                result.kind = SourceKind::Unknown;
+            }
             return result;
         }
     }
@@ -333,7 +345,31 @@ SourceCheckResult SourceCheck::run(const std::string& sourcePath, const std::str
         return result;
     }
     result.recordCount = recordCountOf(result.copy->path().string(), 0);
+    // The reader's one opening of the copy.
+    result.copyReader = openForReading(result.copy->path().string());
+    if (!result.copyReader) {
+        ui_.message("--- GAEB 90 ---\r" + result.copy->path().string() + " kann nicht geöffnet werden!",
+                    common::Icon::Error);
+        result.copy.reset();
+        result.kind = SourceKind::Unknown;
+        result.unreadable = true;
+    }
     return result;
+}
+
+ReaderSource SourceCheckResult::takeReaderSource(const std::string& sourcePath)
+{
+    ReaderSource source;
+    source.kind = kind;
+    source.path = sourcePath;
+    if (kind == SourceKind::Gaeb90) {
+        source.copyPath = copy ? copy->path().string() : std::string();
+        source.copy = std::move(copyReader);
+        source.recordCount = recordCount;
+    } else {
+        source.bytes = std::move(bytes);
+    }
+    return source;
 }
 
 std::int64_t SourceCheck::recordCountOf(const std::string& copyPath, std::int64_t previous)

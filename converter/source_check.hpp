@@ -5,11 +5,14 @@
 //     common::RecordingUi ui;
 //     converter::SourceCheck check(ui);
 //     converter::SourceCheckResult r = check.run("/home/anna/bill.d83", common::GetTempFolder());
-//     if (r.kind == converter::SourceKind::Gaeb90 && !r.phaseRejected)
-//         readFrom(r.copy->path(), r.recordCount);  // the copy is removed when r dies
+//     if (r.readable()) {
+//         converter::ReaderSource source = r.takeReaderSource("/home/anna/bill.d83");
+//         read(source);  // the GAEB 90 copy is removed when r dies
+//     }
 #pragma once
 
 #include "converter/conversion.hpp"
+#include "converter/readers.hpp"
 
 #include "common/temp_files.hpp"
 
@@ -38,9 +41,16 @@ struct SourceCheckResult {
     std::unique_ptr<common::PrivateTempFile> copy;
     /// GAEB 90: size of the copy in bytes div 82, the progress maximum.
     std::int64_t recordCount = 0;
+    /// GAEB 90: the copy, open for reading at its start.
+    OpenFile copyReader;
+    /// GAEB 2000 and GAEB DA XML: the whole file, read once here for the reader.
+    std::string bytes;
 
     /// A reader may start: a kind was recognised and nothing was refused.
     bool readable() const { return kind != SourceKind::Unknown && !phaseRejected; }
+    /// What the reader of the recognised kind reads, handed over once: the bytes, or
+    /// the open copy with its record count. The copy itself stays here until this dies.
+    ReaderSource takeReaderSource(const std::string& sourcePath);
 };
 
 /// The check as one plain class (`struktur_pruefen` and `dateigroesse`); it shows its
@@ -50,9 +60,11 @@ public:
     explicit SourceCheck(common::Ui& ui) : ui_(ui) {}
 
     /// Decides the kind of `sourcePath`; for a GAEB 90 candidate writes the copy into
-    /// `tempFolder` and counts its records. Messages, exactly:
+    /// `tempFolder`, counts its records and opens it for the reader; a GAEB 2000 or XML
+    /// file is read whole for its reader. Messages, exactly:
     ///   unreadable source:   path + " kann nicht geöffnet werden!"
     ///   copy not creatable:  "d83.tmp kann nicht erstellt werden!"
+    ///   copy not readable:   "--- GAEB 90 ---\r" + copy path + " kann nicht geöffnet werden!"
     ///   refused phase:       "Die Austauschphase " + phase + "\r" + "wird nicht unterstützt!"
     /// A file of no known kind gets no message; an XML file whose root element is not
     /// GAEB is of no known kind.

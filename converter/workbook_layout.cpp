@@ -123,7 +123,6 @@ void WorkbookLayout::writeHeadingTexts()
         s.cells(kHeadingRow, 8).setValue("Faktor");
         s.range("G:H").setInteriorColorIndex(host::xl::ColorIndexGrey);
     }
-    headingsWritten = true;
 }
 
 void WorkbookLayout::formatPriceColumns()

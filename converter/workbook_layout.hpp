@@ -68,8 +68,6 @@ public:
 
     /// Exchange phase as read (81 … 84, 80 for XML descriptions); 0 until known.
     int phase = 0;
-    /// Whether the heading row has been written (GAEB 90 writes it with record 03).
-    bool headingsWritten = false;
     /// The OZ mask as the source gives it (header row 5). The finishing widens column A
     /// for a long XML mask; when a reader leaves this empty, B5 is read instead.
     std::string ozMask;

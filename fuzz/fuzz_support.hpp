@@ -1,10 +1,12 @@
 // What the fuzz targets share: a private folder for the input file, writing the input
-// there, a reader's context with the host in memory, and reading every cell back.
+// there, a reader's run set up as the frame sets it up, and reading every cell back.
 #pragma once
 
 #include "common/host/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/conversion.hpp"
+#include "converter/readers.hpp"
+#include "converter/run_setup.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -54,21 +56,27 @@ inline converter::ConversionOptions options(bool on, bool onlyShortText = false)
     return o;
 }
 
-/// The host with one new workbook and a reader's context on it, German conventions.
+/// A reader's run as the frame sets it up, on a host of its own with German conventions.
 struct ReaderSetup {
-    common::LocaleSettings locale = common::LocaleSettings::german();
-    host::Application app{locale};
     common::RecordingUi ui;
-    converter::ConversionContext ctx{app, ui};
+    converter::RunSetup run;
 
-    ReaderSetup(const converter::ConversionOptions& options, const std::string& sourcePath)
+    ReaderSetup(converter::SourceKind kind, const converter::ConversionOptions& options)
+        : run(common::LocaleSettings::german(), ui, kind, options)
     {
-        app.addWorkbook();
-        ctx.options = options;
-        ctx.setLocale(locale);
-        ctx.sourcePath = sourcePath;
     }
 };
+
+/// The fuzzer's input as the source check hands a GAEB 2000 or XML file to its reader.
+inline converter::ReaderSource bytesSource(converter::SourceKind kind, const std::string& path,
+                                           const std::uint8_t* data, std::size_t size)
+{
+    converter::ReaderSource source;
+    source.kind = kind;
+    source.path = path;
+    source.bytes = std::string(reinterpret_cast<const char*>(data), size);
+    return source;
+}
 
 /// Shows every cell, so that every formula written is computed.
 inline void showEveryCell(host::Workbook& book)

@@ -5,12 +5,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string source = fuzzsupport::privateFolder("gaeb2000") + "/source.p83";
-    if (!fuzzsupport::writeInput(source, data, size)) return 0;
-
-    fuzzsupport::ReaderSetup setup(fuzzsupport::options(true), source);
-    converter::WorkbookLayout layout(setup.ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb2000));
-    converter::readGaeb2000(layout, source);
-    fuzzsupport::showEveryCell(setup.app.activeWorkbook());
+    fuzzsupport::ReaderSetup setup(converter::SourceKind::Gaeb2000, fuzzsupport::options(true));
+    converter::ReaderSource source = fuzzsupport::bytesSource(converter::SourceKind::Gaeb2000, "source.p83", data, size);
+    converter::readGaeb2000(setup.run.layout(), source);
+    fuzzsupport::showEveryCell(setup.run.book());
     return 0;
 }

@@ -15,10 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     converter::SourceCheckResult checked = check.run(source, folder);
     if (!checked.readable() || checked.kind != converter::SourceKind::Gaeb90) return 0;
 
-    fuzzsupport::ReaderSetup setup(fuzzsupport::options(true, true), source);
-    setup.ctx.recordCount = checked.recordCount;
-    converter::WorkbookLayout layout(setup.ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb90));
-    converter::readGaeb90(layout, checked.copy->path().string());
-    fuzzsupport::showEveryCell(setup.app.activeWorkbook());
+    fuzzsupport::ReaderSetup setup(converter::SourceKind::Gaeb90, fuzzsupport::options(true, true));
+    converter::ReaderSource reader = checked.takeReaderSource(source);
+    converter::readGaeb90(setup.run.layout(), reader);
+    fuzzsupport::showEveryCell(setup.run.book());
     return 0;
 }

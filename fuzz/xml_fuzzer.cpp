@@ -6,12 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string source = fuzzsupport::privateFolder("xml") + "/source.x83";
-    if (!fuzzsupport::writeInput(source, data, size)) return 0;
-
-    fuzzsupport::ReaderSetup setup(fuzzsupport::options(size % 2 == 0), source);
-    converter::WorkbookLayout layout(setup.ctx, converter::LayoutVariant::forKind(converter::SourceKind::GaebXml));
-    converter::readGaebXml(layout, source);
-    fuzzsupport::showEveryCell(setup.app.activeWorkbook());
+    fuzzsupport::ReaderSetup setup(converter::SourceKind::GaebXml, fuzzsupport::options(size % 2 == 0));
+    converter::ReaderSource source = fuzzsupport::bytesSource(converter::SourceKind::GaebXml, "source.x83", data, size);
+    converter::readGaebXml(setup.run.layout(), source);
+    fuzzsupport::showEveryCell(setup.run.book());
     return 0;
 }

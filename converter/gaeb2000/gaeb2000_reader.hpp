@@ -26,7 +26,8 @@ namespace converter::gaeb2000 {
 
 class Gaeb2000Reader {
 public:
-    Gaeb2000Reader(WorkbookLayout& layout, std::string sourcePath);
+    /// Takes the bytes the source check read; the path only names the file in messages.
+    Gaeb2000Reader(WorkbookLayout& layout, ReaderSource& source);
 
     /// `gaeb2k_start`: sheets, loading, exchange phase, then the sections. Finish when
     /// the file was read, StopAndDiscard for a refused exchange phase, StopAndKeep when
@@ -102,6 +103,7 @@ private:
     ConversionContext& ctx_;
     ReaderSteps steps_;
     std::string sourcePath_;
+    std::optional<std::string> sourceBytes_;
 
     // `FileLines`, `BlockLines`, `PositionLines`, `SubDescriptionLines`. The areas are read
     // where they stand in `FileLines`: copying a top-level area, which may hold the whole

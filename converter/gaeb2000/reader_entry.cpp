@@ -4,9 +4,9 @@
 
 namespace converter {
 
-ReaderEnd readGaeb2000(WorkbookLayout& layout, const std::string& sourcePath)
+ReaderEnd readGaeb2000(WorkbookLayout& layout, ReaderSource& source)
 {
-    gaeb2000::Gaeb2000Reader reader(layout, sourcePath);
+    gaeb2000::Gaeb2000Reader reader(layout, source);
     return reader.start();
 }
 

@@ -7,8 +7,9 @@
 
 namespace converter::gaeb2000 {
 
-Gaeb2000Reader::Gaeb2000Reader(WorkbookLayout& layout, std::string sourcePath)
-    : layout_(layout), ctx_(layout.context()), steps_(layout), sourcePath_(std::move(sourcePath))
+Gaeb2000Reader::Gaeb2000Reader(WorkbookLayout& layout, ReaderSource& source)
+    : layout_(layout), ctx_(layout.context()), steps_(layout), sourcePath_(source.path),
+      sourceBytes_(std::move(source.bytes))
 {
 }
 
@@ -82,7 +83,12 @@ void Gaeb2000Reader::loadSource()
 {
     std::string text;
     steps_.required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep, .showHost = true},
-                    [&] { text = decodeKeywordFile(readWholeFile(sourcePath_), ctx_.codePages.ansi); });
+                    [&] {
+                        if (!sourceBytes_)
+                            throw common::EFileError("Die Datei " + sourcePath_ + " kann nicht gelesen werden.");
+                        text = decodeKeywordFile(*sourceBytes_, ctx_.codePages.ansi);
+                    });
+    sourceBytes_.reset();
     const std::vector<std::string_view> lines = splitLineViews(text);
     // The STLB references are no part of the bill as shown; they go before anything is read.
     ctx_.ui.setBusy(true);

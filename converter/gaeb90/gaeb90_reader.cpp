@@ -87,20 +87,14 @@ Gaeb90Reader::~Gaeb90Reader() = default;
 
 // ------------------------------------------------------------------------------ sa0
 
-ReaderEnd Gaeb90Reader::run(const std::string& copyPath)
+ReaderEnd Gaeb90Reader::run(ReaderSource& source)
 {
     rulesFound_ = rulesWanted_ = false;
     phase_.clear();
     mask_ = OzMask();
 
-    source_ = std::make_unique<RecordSource>(copyPath);
-    std::int64_t maximum = ctx_.recordCount;
-    if (maximum <= 0) {
-        std::error_code ec;
-        auto size = std::filesystem::file_size(copyPath, ec);
-        if (!ec) maximum = static_cast<std::int64_t>(size / 82);
-    }
-    ctx_.ui.setProgressMaximum(maximum);
+    source_ = std::make_unique<RecordSource>(std::move(source.copy));
+    ctx_.ui.setProgressMaximum(source.recordCount);
     ctx_.ui.setProgress(0);
 
     const ReaderEnd end = steps_.runUntilStopped([this] {

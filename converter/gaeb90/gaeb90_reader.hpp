@@ -6,7 +6,7 @@
 //
 //     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(SourceKind::Gaeb90));
 //     converter::gaeb90::Gaeb90Reader reader(layout);
-//     converter::ReaderEnd end = reader.run(copyPath);
+//     converter::ReaderEnd end = reader.run(source);  // the check's open copy
 #pragma once
 
 #include "converter/gaeb90/oem_text.hpp"
@@ -29,7 +29,7 @@ public:
 
     /// Reads the whole copy. Finish when every line was read; a stop otherwise, with
     /// the user told why.
-    ReaderEnd run(const std::string& copyPath);
+    ReaderEnd run(ReaderSource& source);
 
     /// A record handler; it reads the reader's current line.
     using Handler = void (Gaeb90Reader::*)();

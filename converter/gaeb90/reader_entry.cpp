@@ -4,10 +4,10 @@
 
 namespace converter {
 
-ReaderEnd readGaeb90(WorkbookLayout& layout, const std::string& copyPath)
+ReaderEnd readGaeb90(WorkbookLayout& layout, ReaderSource& source)
 {
     gaeb90::Gaeb90Reader reader(layout);
-    return reader.run(copyPath);
+    return reader.run(source);
 }
 
 }  // namespace converter

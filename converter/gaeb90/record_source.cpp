@@ -10,10 +10,10 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
 }
 
-RecordSource::RecordSource(const std::string& path) : buffer_(kBufferSize)
+RecordSource::RecordSource(OpenFile copy) : buffer_(kBufferSize)
 {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_) throw common::EFileError(path + " kann nicht geöffnet werden!");
+    file_ = copy.release();
+    if (!file_) throw common::EFileError("Die GAEB-90-Kopie ist nicht geöffnet.");
 }
 
 RecordSource::~RecordSource() { close(); }

@@ -1,11 +1,12 @@
 // Reads the normalised copy of a GAEB 90 source line by line, without loading it whole.
 //
-//     RecordSource source("/tmp/lumvaro-copy-x1Y2z3.tmp");   // throws EFileError
+//     RecordSource source(std::move(checked.copyReader));   // the check's open copy
 //     RecordLine line;
 //     while (source.next(line)) handle(line);
 #pragma once
 
 #include "converter/gaeb90/record_format.hpp"
+#include "converter/readers.hpp"
 
 #include <cstdio>
 #include <string>
@@ -15,8 +16,8 @@ namespace converter::gaeb90 {
 
 class RecordSource {
 public:
-    /// Opens the copy. Throws common::EFileError when it cannot be read.
-    explicit RecordSource(const std::string& path);
+    /// Reads the copy the source check opened; throws common::EFileError when there is none.
+    explicit RecordSource(OpenFile copy);
     ~RecordSource();
     RecordSource(const RecordSource&) = delete;
     RecordSource& operator=(const RecordSource&) = delete;

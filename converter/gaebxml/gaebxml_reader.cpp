@@ -18,8 +18,8 @@ constexpr std::array<std::string_view, 5> kAcceptedPhases = {"80", "81", "82", "
 
 }  // namespace
 
-GaebXmlReader::GaebXmlReader(WorkbookLayout& layout, std::string sourcePath)
-    : layout_(layout), steps_(layout), sourcePath_(std::move(sourcePath))
+GaebXmlReader::GaebXmlReader(WorkbookLayout& layout, ReaderSource& source)
+    : layout_(layout), steps_(layout), sourcePath_(source.path), sourceBytes_(std::move(source.bytes))
 {
 }
 
@@ -89,10 +89,13 @@ void GaebXmlReader::loadDocument()
     const StopNotice loadFailed{.end = ReaderEnd::StopAndKeep, .leaveBusy = true, .pumpFirst = true, .showHost = true};
     steps_.required("GAEB XML, Prozedur \"LoadFromFile\"\n", loadFailed, [this] {
         try {
-            // One read of the file, which also shows whether it can be opened at all. The
-            // parse is the one long call that cannot pump messages: the windows run it
-            // beside their event loop.
-            ctx().ui.runLongStep([this] { doc_.loadFromFile(sourcePath_); });
+            // The parse of the bytes the source check read is the one long call that cannot
+            // pump messages: the windows run it beside their event loop.
+            ctx().ui.runLongStep([this] {
+                if (!sourceBytes_) throw common::EFileError("Die Datei " + sourcePath_ + " kann nicht gelesen werden.");
+                doc_.loadFromBytes(*sourceBytes_);
+                sourceBytes_.reset();
+            });
         } catch (const common::EFileError&) {
             steps_.stop("--- GAEB XML ---\rKann die Datei " + sourcePath_ + " nicht öffnen.",
                         {.end = ReaderEnd::StopAndKeep, .showHost = true});

@@ -48,7 +48,8 @@ struct XmlItemValues {
 
 class GaebXmlReader {
 public:
-    GaebXmlReader(WorkbookLayout& layout, std::string sourcePath);
+    /// Takes the bytes the source check read; the path only names the file in messages.
+    GaebXmlReader(WorkbookLayout& layout, ReaderSource& source);
 
     /// Names "Positionsteil", creates the optional sheets and runs `XML_start`.
     ReaderEnd gaebxml_start();
@@ -122,6 +123,7 @@ private:
     WorkbookLayout& layout_;
     ReaderSteps steps_;
     std::string sourcePath_;
+    std::optional<std::string> sourceBytes_;
     XmlDocument doc_;
     XmlReaderState st_;
 };

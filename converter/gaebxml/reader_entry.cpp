@@ -4,9 +4,9 @@
 
 namespace converter {
 
-ReaderEnd readGaebXml(WorkbookLayout& layout, const std::string& sourcePath)
+ReaderEnd readGaebXml(WorkbookLayout& layout, ReaderSource& source)
 {
-    gaebxml::GaebXmlReader reader(layout, sourcePath);
+    gaebxml::GaebXmlReader reader(layout, source);
     return reader.gaebxml_start();
 }
 

@@ -69,9 +69,9 @@ std::string cutPath(const QString& text)
     return std::string(common::utf8Prefix(text.toStdString(), maxPathLength));
 }
 
-// The kind a file's first line names (GAEB 2000 or XML marker), read before the run so
-// that an XML run, which has no record count, shows the moving bars from its start. A
-// first line is read up to 64 KiB: the markers stand at its beginning.
+// The kind a file's first line names (GAEB 2000 or XML marker), for the message when no
+// host is there and so no run, and no source check, takes place. A first line is read up
+// to 64 KiB: the markers stand at its beginning.
 SourceKind kindByFirstLine(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -264,11 +264,11 @@ void MainWindow::setHint(QWidget* control, const std::string& hint)
 
 void MainWindow::FormCreate()
 {
-    locale_ = common::LocaleSettings::fromEnvironment();
     setHint(CheckBox2, "wenn aktiv, dann wird eine zusätzliche Tabelle erstellt,\r"
                        "in der die defekten Zeilen aufgelistet werden");
     try {
-        ExcelApp = host::Axl_1(locale_);
+        // The host holds the locale every run reads and writes in.
+        ExcelApp = host::Axl_1(common::LocaleSettings::fromEnvironment());
         ExcelApp->windowState = host::xl::Minimized;
         ExcelApp->sheetsInNewWorkbook = 1;
         ExcelApp->addWorkbook();
@@ -345,7 +345,6 @@ void MainWindow::Button1Click()
 {
     SourcePath = cutPath(Edit1->text());
     if (SourcePath.empty() || running_) return;
-    const SourceKind expected = kindByFirstLine(SourcePath);
 
     if (!ExcelApp) {
         static constexpr struct {
@@ -355,18 +354,25 @@ void MainWindow::Button1Click()
             {SourceKind::Gaeb2000, "GAEB200, keine Verbindung mit Excel."},
             {SourceKind::GaebXml, "GAEB-XML, keine Verbindung mit Excel."},
         };
+        const SourceKind named = kindByFirstLine(SourcePath);
         const char* text = "GAEB90, keine Verbindung mit Excel";
         for (const auto& entry : noHost)
-            if (entry.kind == expected) text = entry.message;
+            if (entry.kind == named) text = entry.message;
         message(text);
         endProgram();
         return;
     }
 
-    startRunDisplay(expected == SourceKind::GaebXml);
+    startRunDisplay();
+    SourceKind recognised = SourceKind::Unknown;
     RunOutcome outcome;
     try {
-        ConversionRun run(*ExcelApp, *this, options(), locale_, codePages_);
+        ConversionRun run(*ExcelApp, *this, options(), codePages_);
+        run.setKindListener([&](SourceKind kind) {
+            recognised = kind;
+            // An XML run has no record count: the moving bars show that it works.
+            if (kind == SourceKind::GaebXml) showMovingBars();
+        });
         outcome = run.run(SourcePath);
     } catch (const std::exception& e) {
         // Nothing may leave a window's handler; a failure that no step caught ends the
@@ -381,17 +387,19 @@ void MainWindow::Button1Click()
     }
     setBusy(false);
 
-    if (outcome.copyFailed) {
+    switch (outcome.end) {
+    case RunEnd::CopyFailed:
         // Without its private copy a GAEB 90 file cannot be read at all.
         endProgram();
         return;
-    }
-    if (!outcome.readerEnd) {
-        // Stopped in the source check, or the copy could not be opened: back to idle.
+    case RunEnd::SourceUnreadable:
+    case RunEnd::PhaseRefused:
+    case RunEnd::Unrecognised:
+        // Stopped before any reader started: back to idle.
         stopRunDisplay();
         return;
-    }
-    if (*outcome.readerEnd == ReaderEnd::StopAndDiscard && outcome.kind == SourceKind::Gaeb2000) {
+    case RunEnd::Discarded:
+        if (recognised != SourceKind::Gaeb2000) break;
         // A GAEB 2000 file whose exchange phase is not read: the host is released and
         // only the quit button stays usable.
         finishRunDisplay();
@@ -402,9 +410,15 @@ void MainWindow::Button1Click()
         Button3->setEnabled(true);
         Button3->setFocus();
         return;
+    case RunEnd::NotSaved:
+    case RunEnd::Complete:
+    case RunEnd::CompletedWithErrors:
+    case RunEnd::StoppedAndKept:
+    case RunEnd::HoldsNoBill:
+        break;
     }
     finishRunDisplay();
-    if (outcome.saveFailed) {
+    if (outcome.end == RunEnd::NotSaved) {
         // The user cancelled the save dialog: the conversion is gone with the program.
         message("Die Arbeitsmappe wurde nicht gespeichert.", common::Icon::Warning);
     }
@@ -503,7 +517,7 @@ void MainWindow::setControlsEnabled(bool enabled)
     ExcelFunktionen->setEnabled(enabled);
 }
 
-void MainWindow::startRunDisplay(bool movingBars)
+void MainWindow::startRunDisplay()
 {
     running_ = true;
     finishPending_ = false;
@@ -512,14 +526,20 @@ void MainWindow::startRunDisplay(bool movingBars)
     centreStatusLabel();
     Label4->show();
     ProgressBar1->setRange(0, 0);
-    ProgressBar1->setVisible(!movingBars);
+    ProgressBar1->show();
     Gauge1->setValue(0);
     Gauge2->setValue(gaugeMaximum);
-    Gauge1->setVisible(movingBars);
+    Gauge1->hide();
     RunStart = nowMs();
     Dauer(0);
     Timer1->start();
-    if (movingBars) Timer2->start();
+}
+
+void MainWindow::showMovingBars()
+{
+    ProgressBar1->hide();
+    Gauge1->show();
+    Timer2->start();
 }
 
 void MainWindow::finishRunDisplay()

@@ -9,7 +9,6 @@
 
 #include "common/codepage.hpp"
 #include "common/host/workbook.hpp"
-#include "common/locale_settings.hpp"
 #include "common/ui.hpp"
 #include "converter/conversion.hpp"
 
@@ -147,9 +146,11 @@ private:
     void centreStatusLabel();
     /// Menu items, the three buttons and the three group boxes.
     void setControlsEnabled(bool enabled);
-    /// The run display: controls disabled, Label4, the clock, and either the progress bar
-    /// or (for an XML run) the moving bars.
-    void startRunDisplay(bool movingBars);
+    /// The run display: controls disabled, Label4, the clock and the progress bar.
+    void startRunDisplay();
+    /// An XML run, once the source check has recognised it: the moving bars instead of
+    /// the progress bar.
+    void showMovingBars();
     /// The run is over: the clocks stop, the bars stand at their ends.
     void finishRunDisplay();
     /// Back to idle after a run that stopped before any reader started.
@@ -165,7 +166,6 @@ private:
     std::unique_ptr<host::Application> ExcelApp;
     std::string SourcePath;
     std::int64_t RunStart = 0;
-    common::LocaleSettings locale_;
     common::CodePages codePages_;
     bool running_ = false;
     /// A long step's worker is at work: nothing may end the window meanwhile.

@@ -16,7 +16,8 @@ using converter::ConversionOptions;
 using converter::ConversionRun;
 using converter::ReaderEnd;
 using converter::RunOutcome;
-using converter::RunResult;
+using converter::ReaderSource;
+using converter::RunEnd;
 using converter::SourceKind;
 using converter::WorkbookLayout;
 namespace fs = std::filesystem;
@@ -58,8 +59,11 @@ struct ScriptedReader {
     std::vector<std::string> paths;
     std::vector<std::string> copyContents;
 
-    ReaderEnd operator()(SourceKind kind, WorkbookLayout& layout, const std::string& path)
+    ReaderEnd operator()(WorkbookLayout& layout, ReaderSource& source)
     {
+        const SourceKind kind = source.kind;
+        // The GAEB 90 reader reads the private copy, the others what the user named.
+        const std::string path = kind == SourceKind::Gaeb90 ? source.copyPath : source.path;
         calls.push_back(kind);
         paths.push_back(path);
         copyContents.push_back(testsupport::readFile(path));
@@ -122,11 +126,11 @@ protected:
 
     RunOutcome runOn(const fs::path& source, const std::string& output = {}, bool scripted = true)
     {
-        ConversionRun run(app, ui, ConversionOptions{}, common::LocaleSettings::german(), common::CodePages{});
+        ConversionRun run(app, ui, ConversionOptions{}, common::CodePages{});
         run.setTempFolder(temp.string());
         run.setOutputPath(output);
         if (scripted)
-            run.setReader([this](SourceKind k, WorkbookLayout& l, const std::string& p) { return script(k, l, p); });
+            run.setReader([this](WorkbookLayout& l, ReaderSource& s) { return script(l, s); });
         return run.run(source.string());
     }
 
@@ -142,9 +146,8 @@ TEST_F(ConversionRunTest, CompleteRunSavesBesideTheSourceAndShowsWhereInTheClosi
 {
     fs::path source = write("kita.d83", gaeb90Bill("83"));
     RunOutcome out = runOn(source);
-    EXPECT_EQ(out.kind, SourceKind::Gaeb90);
-    EXPECT_TRUE(out.recognised);
-    EXPECT_EQ(out.result, RunResult::Complete);
+    EXPECT_EQ(script.calls, std::vector<SourceKind>{SourceKind::Gaeb90});
+    EXPECT_EQ(out.end, RunEnd::Complete);
     EXPECT_EQ(out.exitStatus(), 0);
     EXPECT_EQ(out.savedPath, (dir / "kita.xlsx").string());
     EXPECT_TRUE(fs::exists(dir / "kita.xlsx"));
@@ -187,8 +190,8 @@ TEST_F(ConversionRunTest, ReportedErrorsMakeItConvertedWithErrors)
 {
     script.reportError = true;
     RunOutcome out = runOn(write("bill.p83", "#begin[GAEB]\r\n"));
-    EXPECT_EQ(out.kind, SourceKind::Gaeb2000);
-    EXPECT_EQ(out.result, RunResult::CompletedWithErrors);
+    EXPECT_EQ(script.calls, std::vector<SourceKind>{SourceKind::Gaeb2000});
+    EXPECT_EQ(out.end, RunEnd::CompletedWithErrors);
     EXPECT_EQ(out.exitStatus(), 1);
     EXPECT_FALSE(out.savedPath.empty());
     ASSERT_EQ(ui.messages.size(), 2u);
@@ -199,14 +202,14 @@ TEST_F(ConversionRunTest, ReportedErrorsMakeItConvertedWithErrors)
 TEST_F(ConversionRunTest, AFailureShownDirectlyByAReaderAlsoCounts)
 {
     script.showMessage = true;
-    EXPECT_EQ(runOn(write("bill.p83", "#begin[GAEB]\r\n")).result, RunResult::CompletedWithErrors);
+    EXPECT_EQ(runOn(write("bill.p83", "#begin[GAEB]\r\n")).end, RunEnd::CompletedWithErrors);
 }
 
 TEST_F(ConversionRunTest, StopAfterWhichTheWorkbookIsShownSavesWhatWasRead)
 {
     script.end = ReaderEnd::StopAndKeep;
     RunOutcome out = runOn(write("bill.d83", gaeb90Bill("84")));
-    EXPECT_EQ(out.result, RunResult::Stopped);
+    EXPECT_EQ(out.end, RunEnd::StoppedAndKept);
     EXPECT_EQ(out.exitStatus(), 2);
     EXPECT_EQ(out.savedPath, (dir / "bill.xlsx").string());
     EXPECT_TRUE(fs::exists(out.savedPath));
@@ -218,7 +221,7 @@ TEST_F(ConversionRunTest, StopWithTheHostStillHiddenSavesNothing)
 {
     script.end = ReaderEnd::StopAndDiscard;
     RunOutcome out = runOn(write("bill.d83", gaeb90Bill("82")));
-    EXPECT_EQ(out.result, RunResult::Stopped);
+    EXPECT_EQ(out.end, RunEnd::Discarded);
     EXPECT_EQ(out.exitStatus(), 2);
     EXPECT_TRUE(out.savedPath.empty());
     EXPECT_FALSE(fs::exists(dir / "bill.xlsx"));
@@ -229,7 +232,7 @@ TEST_F(ConversionRunTest, FailureEscapingTheReaderStopsAndKeepsWhatWasRead)
 {
     script.throwError = true;
     RunOutcome out = runOn(write("bill.d83", gaeb90Bill("83")));
-    EXPECT_EQ(out.result, RunResult::Stopped);
+    EXPECT_EQ(out.end, RunEnd::StoppedAndKept);
     EXPECT_EQ(out.exitStatus(), 2);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
@@ -240,8 +243,7 @@ TEST_F(ConversionRunTest, FailureEscapingTheReaderStopsAndKeepsWhatWasRead)
 TEST_F(ConversionRunTest, RefusedPhaseRunsNoReaderAndSavesNothing)
 {
     RunOutcome out = runOn(write("bill.d83", gaeb90Bill("85")));
-    EXPECT_TRUE(out.phaseRejected);
-    EXPECT_TRUE(out.recognised);
+    EXPECT_EQ(out.end, RunEnd::PhaseRefused);
     EXPECT_EQ(out.exitStatus(), 2);
     EXPECT_TRUE(script.calls.empty());
     EXPECT_FALSE(fs::exists(dir / "bill.xlsx"));
@@ -255,7 +257,7 @@ TEST_F(ConversionRunTest, RefusedPhaseRunsNoReaderAndSavesNothing)
 TEST_F(ConversionRunTest, UnrecognisedFileRunsNothingAndSaysNothing)
 {
     RunOutcome out = runOn(write("letter.txt", "Sehr geehrte Damen und Herren,\r\n"));
-    EXPECT_FALSE(out.recognised);
+    EXPECT_EQ(out.end, RunEnd::Unrecognised);
     EXPECT_EQ(out.exitStatus(), 4);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(script.calls.empty());
@@ -265,7 +267,7 @@ TEST_F(ConversionRunTest, UnrecognisedFileRunsNothingAndSaysNothing)
 TEST_F(ConversionRunTest, UnreadableFileIsStoppedNotUnrecognised)
 {
     RunOutcome out = runOn(dir / "missing.d83");
-    EXPECT_TRUE(out.sourceUnreadable);
+    EXPECT_EQ(out.end, RunEnd::SourceUnreadable);
     EXPECT_EQ(out.exitStatus(), 2);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, (dir / "missing.d83").string() + " kann nicht geöffnet werden!");
@@ -274,7 +276,7 @@ TEST_F(ConversionRunTest, UnreadableFileIsStoppedNotUnrecognised)
 TEST_F(ConversionRunTest, FailedSaveIsReportedAndNeverCalledComplete)
 {
     RunOutcome out = runOn(write("bill.d83", gaeb90Bill("83")), (dir / "no" / "such" / "folder.xlsx").string());
-    EXPECT_TRUE(out.saveFailed);
+    EXPECT_EQ(out.end, RunEnd::NotSaved);
     EXPECT_TRUE(out.savedPath.empty());
     EXPECT_EQ(out.exitStatus(), 2);
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -295,9 +297,9 @@ TEST_F(ConversionRunTest, FailedSaveOffersAnotherPlaceUntilItIsSaved)
     EXPECT_EQ(ui.failedTargets, (std::vector<std::string>{unwritable, alsoUnwritable}));
     EXPECT_EQ(out.savedPath, chosen);
     EXPECT_TRUE(fs::exists(chosen));
-    EXPECT_FALSE(out.saveFailed);
+    EXPECT_NE(out.end, RunEnd::NotSaved);
     // Every position reached the workbook: the failed attempts cost nothing of the bill.
-    EXPECT_EQ(out.result, RunResult::Complete);
+    EXPECT_EQ(out.end, RunEnd::Complete);
     EXPECT_EQ(out.exitStatus(), 0);
     ASSERT_EQ(ui.messages.size(), 3u);
     EXPECT_EQ(ui.messages[0].text.rfind("Die Arbeitsmappe kann nicht gespeichert werden:\r" + unwritable, 0), 0u);
@@ -313,9 +315,8 @@ TEST_F(ConversionRunTest, CancelledSaveDialogIsNotSaved)
     ui.otherPaths = {std::nullopt};
     RunOutcome out = runOn(source, unwritable);
     EXPECT_EQ(ui.failedTargets.size(), 1u);
-    EXPECT_TRUE(out.saveFailed);
+    EXPECT_EQ(out.end, RunEnd::NotSaved);
     EXPECT_TRUE(out.savedPath.empty());
-    EXPECT_EQ(out.result, RunResult::Stopped);
     EXPECT_EQ(out.exitStatus(), 2);
     EXPECT_TRUE(ui.shownWorkbooks.empty());
     ASSERT_EQ(ui.messages.size(), 1u) << "no closing message";
@@ -330,11 +331,11 @@ TEST_F(ConversionRunTest, WorkbookIsWrittenAsOneLongStep)
     EXPECT_EQ(ui.longSteps, 1);
     // What the work throws reaches the frame as before: the failure is reported.
     ScriptedUi failing;
-    ConversionRun run(app, failing, ConversionOptions{}, common::LocaleSettings::german(), common::CodePages{});
+    ConversionRun run(app, failing, ConversionOptions{}, common::CodePages{});
     run.setTempFolder(temp.string());
     run.setOutputPath((dir / "no" / "such.xlsx").string());
-    run.setReader([this](SourceKind k, WorkbookLayout& l, const std::string& p) { return script(k, l, p); });
-    EXPECT_TRUE(run.run(source.string()).saveFailed);
+    run.setReader([this](WorkbookLayout& l, ReaderSource& s) { return script(l, s); });
+    EXPECT_EQ(run.run(source.string()).end, RunEnd::NotSaved);
     EXPECT_EQ(failing.longSteps, 1);
 }
 
@@ -399,9 +400,8 @@ TEST_P(NoBillTest, LeavesNoWorkbookAndSaysWhy)
     fs::path source = write(c.file, c.content);
     RunOutcome out = runOn(source, {}, c.scripted);
 
-    EXPECT_TRUE(out.holdsNoBill);
+    EXPECT_EQ(out.end, RunEnd::HoldsNoBill);
     EXPECT_TRUE(out.savedPath.empty());
-    EXPECT_EQ(out.result, RunResult::Stopped);
     EXPECT_EQ(out.exitStatus(), 2);
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_NE(entry.path().extension(), ".xlsx") << entry.path();
@@ -432,6 +432,29 @@ TEST_F(ConversionRunTest, GaebNinetyProgressMaximumIsTheRecordCount)
     for (int i = 4; i < 104; ++i) bill += gaeb90Line("26   Text", i);
     runOn(write("big.d83", bill));
     EXPECT_EQ(ui.progressMaximum, 103);
+}
+
+// ---- what an end means outside the run -----------------------------------------------------
+
+TEST(RunEnds, EachEndGivesTheExitStatusTheHelpTextPromises)
+{
+    // The statuses as "lumvaro --help" lists them; a reader ran for every end after the check.
+    const struct {
+        RunEnd end;
+        int exitStatus;
+        bool readerRan;
+    } cases[] = {
+        {RunEnd::Complete, 0, true},         {RunEnd::CompletedWithErrors, 1, true},
+        {RunEnd::StoppedAndKept, 2, true},   {RunEnd::Discarded, 2, true},
+        {RunEnd::HoldsNoBill, 2, true},      {RunEnd::NotSaved, 2, true},
+        {RunEnd::SourceUnreadable, 2, false}, {RunEnd::PhaseRefused, 2, false},
+        {RunEnd::CopyFailed, 2, false},      {RunEnd::Unrecognised, 4, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(converter::exitStatusOf(c.end), c.exitStatus) << static_cast<int>(c.end);
+        EXPECT_EQ((RunOutcome{c.end, {}}.exitStatus()), c.exitStatus) << static_cast<int>(c.end);
+        EXPECT_EQ(converter::readerRan(c.end), c.readerRan) << static_cast<int>(c.end);
+    }
 }
 
 // ---- the saving rule ---------------------------------------------------------------------

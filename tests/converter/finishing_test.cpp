@@ -2,6 +2,7 @@
 // or removal, notes, faulty lines and rules, page setup, widths, zoom, frozen headings,
 // closing message, and the guards that let the sequence go on after a failure.
 #include "converter/finishing.hpp"
+#include "converter/run_setup.hpp"
 
 #include "common/errors.hpp"
 
@@ -9,28 +10,24 @@
 
 namespace {
 
-using converter::ConversionContext;
 using converter::ConversionOptions;
 using converter::Finishing;
 using converter::FinishingStep;
 using converter::FinishingVariant;
-using converter::LayoutVariant;
 using converter::SourceKind;
 using converter::WorkbookLayout;
 
 // One run's workbook, set up as a reader leaves it before the finishing.
 struct Bench {
-    host::Application app{common::LocaleSettings::german()};
     common::RecordingUi ui;
-    ConversionContext ctx{app, ui};
-    std::unique_ptr<WorkbookLayout> layout;
+    converter::RunSetup setup;
+    host::Application& app;
+    WorkbookLayout* layout;
 
     Bench(SourceKind kind, ConversionOptions options, const std::string& ozMask = "1122PPPPI",
           bool rulesWanted = false)
+        : setup(common::LocaleSettings::german(), ui, kind, options), app(setup.app()), layout(&setup.layout())
     {
-        ctx.options = options;
-        app.addWorkbook();
-        layout = std::make_unique<WorkbookLayout>(ctx, LayoutVariant::forKind(kind));
         layout->namePositionsSheet();
         layout->createOptionalSheets();
         // The contractual rules come before record 00, so their sheet comes before the
@@ -127,7 +124,7 @@ TEST_P(FinishingPerKind, PageSetupWidthsViewAndClosingMessage)
         EXPECT_TRUE(b.app.screenUpdating);
         EXPECT_EQ(b.app.windowState, host::xl::Maximized);
         EXPECT_EQ(b.tabs(), std::vector<std::string>{"Positionsteil"});
-        EXPECT_FALSE(b.ctx.errorsReported);
+        EXPECT_FALSE(b.setup.errorsReported());
         EXPECT_EQ(b.ui.statuses.back(), "Konvertierung abgeschlossen..");
 
         Finishing f(*b.layout);
@@ -305,7 +302,7 @@ TEST(FinishingGaeb90, FaultyLinesAreReportedWithABeepAndKept)
               "Es wurden fehlerhafte Sätze in der Quelldatei gefunden.\r"
               "Sie sind in der Tabelle \"Fehlerhafte Zeilen\" aufgelistet.\r"
               "Das Programm wird jetzt beendet.");
-    EXPECT_TRUE(b.ctx.errorsReported);
+    EXPECT_TRUE(b.setup.errorsReported());
     host::Worksheet* faulty = b.book().findSheet("Fehlerhafte Zeilen");
     ASSERT_NE(faulty, nullptr);
     EXPECT_TRUE(widthOf(*faulty, 1));
@@ -381,7 +378,7 @@ TEST(FinishingGuards, AFailureSkipsTheRestOfItsGroupAndTheSequenceGoesOn)
         << b.ui.messages[0].text;
     EXPECT_EQ(b.ui.messages[1].text.rfind("GAEB2000-Modul, Layout-Formatierung\n\nEHostError : ", 0), 0u);
     EXPECT_EQ(b.ui.messages[2].text.rfind("GAEB2000-Modul \"gaeb2k_run\", 2. Seiten-Layout\n\nEHostError : ", 0), 0u);
-    EXPECT_TRUE(b.ctx.errorsReported);
+    EXPECT_TRUE(b.setup.errorsReported());
     EXPECT_TRUE(b.app.displayAlerts);
     // A failed view step leaves the host hidden.
     EXPECT_FALSE(b.app.visible);

@@ -47,8 +47,7 @@ TEST_P(PrintedPositions, FirstPageHoldsOrdinalNumbersAndTotalPrices)
     fs::create_directories(dir);
     host::Application app{common::LocaleSettings::german()};
     common::RecordingUi ui;
-    converter::ConversionRun run(app, ui, converter::ConversionOptions{}, common::LocaleSettings::german(),
-                                 common::CodePages{});
+    converter::ConversionRun run(app, ui, converter::ConversionOptions{}, common::CodePages{});
     run.setTempFolder(dir.string());
     run.setOutputPath((dir / "bill.xlsx").string());
     converter::RunOutcome outcome = run.run(source.string());

@@ -2,6 +2,8 @@
 // on, and how a stop tells the person and ends the run.
 #include "converter/reader_steps.hpp"
 
+#include "converter/run_setup.hpp"
+
 #include "common/errors.hpp"
 #include "support/test_support.hpp"
 
@@ -15,19 +17,12 @@ using converter::StopNotice;
 using converter::WorkbookLayout;
 
 struct Bench {
-    host::Application app{common::LocaleSettings::german()};
     common::RecordingUi ui;
-    converter::ConversionContext ctx{app, ui};
-    std::unique_ptr<WorkbookLayout> layout;
-    std::unique_ptr<ReaderSteps> steps;
-
-    Bench()
-    {
-        app.addWorkbook();
-        layout = std::make_unique<WorkbookLayout>(
-            ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb90));
-        steps = std::make_unique<ReaderSteps>(*layout);
-    }
+    converter::RunSetup setup{common::LocaleSettings::german(), ui, converter::SourceKind::Gaeb90,
+                              converter::ConversionOptions{}};
+    host::Application& app = setup.app();
+    WorkbookLayout* layout = &setup.layout();
+    std::unique_ptr<ReaderSteps> steps = std::make_unique<ReaderSteps>(setup.layout());
 };
 
 TEST(ReaderSteps, GuardedStepReportsItsFailureUnderItsTitleAndTheRunGoesOn)
@@ -35,14 +30,13 @@ TEST(ReaderSteps, GuardedStepReportsItsFailureUnderItsTitleAndTheRunGoesOn)
     Bench b;
     EXPECT_TRUE(b.steps->guarded("Prozedur sa2\n\n", [] {}));
     EXPECT_TRUE(b.ui.messages.empty());
-    EXPECT_FALSE(b.ctx.errorsReported);
+    EXPECT_FALSE(b.setup.errorsReported());
 
     EXPECT_FALSE(b.steps->guarded("Prozedur sa2\n\n", [] { throw common::EHostError("kaputt"); }));
     ASSERT_EQ(b.ui.messages.size(), 1u);
     EXPECT_EQ(b.ui.messages[0].text, "Prozedur sa2\n\nEHostError : kaputt");
     EXPECT_EQ(b.ui.messages[0].icon, common::Icon::Error);
-    EXPECT_TRUE(b.ctx.errorsReported);
-    EXPECT_FALSE(b.ctx.stopped);
+    EXPECT_TRUE(b.setup.errorsReported());
 
     // A step told in its own words shows them alone.
     EXPECT_FALSE(b.steps->guardedWithMessage("Fehler bei LVInfo", [] { throw common::EHostError("kaputt"); }));
@@ -65,12 +59,10 @@ TEST(ReaderSteps, StopInsideAGuardedStepEndsTheRunAndIsNoFailureOfTheStep)
     EXPECT_FALSE(afterStop);
     ASSERT_EQ(b.ui.messages.size(), 1u) << "the guarded step must not report the stop as its failure";
     EXPECT_EQ(b.ui.messages[0].text, "Programmabbruch.");
-    EXPECT_TRUE(b.ctx.stopped);
-    EXPECT_TRUE(b.ctx.errorsReported);
+    EXPECT_TRUE(b.setup.errorsReported());
 
     Bench plain;
     EXPECT_EQ(plain.steps->runUntilStopped([] { return ReaderEnd::Finish; }), ReaderEnd::Finish);
-    EXPECT_FALSE(plain.ctx.stopped);
 }
 
 struct StopCase {
@@ -107,7 +99,6 @@ TEST(ReaderSteps, StopDoesWhatItsNoticeAsksAndNothingElse)
         EXPECT_EQ(b.ui.statuses, c.statusCleared ? std::vector<std::string>{""} : std::vector<std::string>{});
         EXPECT_EQ(b.ui.progress, c.progressReset ? 0 : 17);
         EXPECT_EQ(b.app.visible, c.hostShown);
-        EXPECT_TRUE(b.ctx.stopped);
     }
 }
 

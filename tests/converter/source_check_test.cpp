@@ -391,3 +391,65 @@ TEST_F(SourceCheckTest, RecordCountOfAReadOnlyCopyClearsTheProtection)
 }
 
 }  // namespace
+
+// ---- what the reader is handed -------------------------------------------------------
+
+namespace {
+
+struct HandOverCase {
+    const char* name;
+    std::string content;
+    SourceKind kind;
+};
+
+void PrintTo(const HandOverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HandOver : public SourceCheckTest, public ::testing::WithParamInterface<HandOverCase> {};
+
+TEST_P(HandOver, GaebTwoThousandAndXmlGetTheWholeFileOnce)
+{
+    const HandOverCase& c = GetParam();
+    auto checked = check(c.content);
+    ASSERT_EQ(checked->result.kind, c.kind);
+    converter::ReaderSource source = checked->result.takeReaderSource((dir / "bill.dat").string());
+    EXPECT_EQ(source.kind, c.kind);
+    EXPECT_EQ(source.path, (dir / "bill.dat").string());
+    ASSERT_TRUE(source.bytes.has_value());
+    EXPECT_EQ(*source.bytes, c.content) << "every byte, the first line included";
+    EXPECT_FALSE(source.copy);
+    EXPECT_EQ(source.recordCount, 0);
+    EXPECT_EQ(filesInTemp(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HandOver,
+    ::testing::Values(HandOverCase{"Gaeb2000", "#begin[GAEB]\r\n#begin[Vergabe]\r\n[DP]83[end]\r\n", SourceKind::Gaeb2000},
+                      HandOverCase{"Xml", "<?xml version=\"1.0\"?>\n<GAEB><Award><DP>83</DP></Award></GAEB>\n",
+                                   SourceKind::GaebXml},
+                      // Beyond the head the root search looks at, and with a zero byte.
+                      HandOverCase{"LargeXml",
+                                   "<?xml version=\"1.0\"?>\n<GAEB>" + std::string(3 << 20, 'x') +
+                                       std::string(1, '\0') + "</GAEB>",
+                                   SourceKind::GaebXml}),
+    [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SourceCheckTest, GaebNinetyGetsTheOpenCopyAndItsRecordCount)
+{
+    auto checked = check(crlf({record00("83"), record("01Testbill", 2), record("99", 3)}));
+    ASSERT_EQ(checked->result.kind, SourceKind::Gaeb90);
+    converter::ReaderSource source = checked->result.takeReaderSource((dir / "bill.dat").string());
+    EXPECT_EQ(source.path, (dir / "bill.dat").string());
+    EXPECT_EQ(source.copyPath, checked->result.copy->path().string());
+    EXPECT_EQ(source.recordCount, 3);
+    EXPECT_FALSE(source.bytes);
+    ASSERT_TRUE(source.copy);
+    // Open at the copy's start: the reader reads it from there without opening anything.
+    char first[3] = {};
+    ASSERT_EQ(std::fread(first, 1, 2, source.copy.get()), 2u);
+    EXPECT_STREQ(first, "00");
+}
+
+}  // namespace

@@ -48,7 +48,8 @@ inline std::unique_ptr<Run> convertFile(const std::filesystem::path& path, const
 {
     auto run = std::make_unique<Run>();
     run->prepare(converter::SourceKind::Gaeb2000, options, locale, path.string());
-    run->end = converter::readGaeb2000(*run->layout, path.string());
+    converter::ReaderSource source = testsupport::fileSource(converter::SourceKind::Gaeb2000, path);
+    run->end = converter::readGaeb2000(*run->layout, source);
     return run;
 }
 

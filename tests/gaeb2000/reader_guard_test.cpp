@@ -31,7 +31,7 @@ TEST(ExchangePhase, OnlyEightyOneEightyThreeAndEightyFourAreAccepted)
             EXPECT_EQ(run->end, ReaderEnd::StopAndDiscard) << c.line;
             ASSERT_EQ(run->ui.messages.size(), 1u) << c.line;
             EXPECT_EQ(run->ui.messages[0].text,
-                      kPhaseMessageStart + run->ctx->sourcePath + " nicht ermitteln!\nProgrammabbruch.");
+                      kPhaseMessageStart + run->sourcePath + " nicht ermitteln!\nProgrammabbruch.");
             EXPECT_EQ(run->ui.beeps, 1);
         }
     }
@@ -123,7 +123,7 @@ TEST(Positions, ABlankOrMissingQuantityLeavesOnlyTheQuantityCellEmpty)
             billHead() + open + position("01010020", "2", "[Kurztext]Text B[end]\r\n") + billTail();
         auto run = convertText(bill, richOptions());
         EXPECT_TRUE(run->ui.messages.empty()) << quantityLine << run->messages();
-        EXPECT_FALSE(run->ctx->errorsReported) << quantityLine;
+        EXPECT_FALSE(run->errorsReported()) << quantityLine;
         EXPECT_EQ(run->pos(8, 1), "01.01.0010") << quantityLine;
         EXPECT_EQ(run->pos(8, 2), "*** Normalposition, Typ NNN") << quantityLine;
         EXPECT_EQ(run->pos(8, 3), "") << quantityLine;

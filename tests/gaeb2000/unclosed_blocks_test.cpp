@@ -47,7 +47,7 @@ struct FullRun {
         std::filesystem::create_directories(dir);
         const auto source = dir / "bill.p83";
         testsupport::writeFile(source, common::fromUtf8(bill, "CP1252"));
-        converter::ConversionRun run(app, ui, allOptions(true), common::LocaleSettings::german(), common::CodePages{});
+        converter::ConversionRun run(app, ui, allOptions(true), common::CodePages{});
         outcome = run.run(source.string());
     }
     host::Worksheet& sheet(const char* name) { return app.activeWorkbook().sheet(name); }
@@ -101,7 +101,7 @@ TEST(UnclosedBlocks, ThreeAreasWhoseFirstLacksItsEndKeepEveryPosition)
                              area("02", "Rohbau") + pricedPosition("02010010", "4") + kAreaEnd +
                              area("03", "Ausbau") + pricedPosition("03010010", "5") + kAreaEnd + billTail();
     FullRun run(bill);
-    EXPECT_EQ(run.outcome.result, converter::RunResult::CompletedWithErrors);
+    EXPECT_EQ(run.outcome.end, converter::RunEnd::CompletedWithErrors);
     EXPECT_EQ(run.outcome.exitStatus(), 1);
     // One message for the area, then the closing message.
     ASSERT_EQ(run.ui.messages.size(), 2u) << run.messages();
@@ -165,7 +165,7 @@ TEST(UnclosedBlocks, EachKindEndsAtTheNextBlockOfItsLevelAndIsReportedOnce)
         SCOPED_TRACE(c.name);
         auto run = convertText(c.bill, richOptions());
         EXPECT_EQ(run->end, ReaderEnd::Finish);
-        EXPECT_TRUE(run->ctx->errorsReported);
+        EXPECT_TRUE(run->errorsReported());
         ASSERT_EQ(run->ui.messages.size(), 1u) << run->messages();
         const std::string& report = run->ui.messages[0].text;
         EXPECT_EQ(report.rfind(std::string("GAEB 2000: Zu ") + c.marker, 0), 0u) << report;
@@ -201,7 +201,7 @@ TEST(AreaDepth, PositionsBesideNestedAreasStayInOrderAndCountInTheirAreasSubtota
                              pricedPosition("01000030", "16") + kAreaEnd +
                              area("02", "Flach") + pricedPosition("02000010", "32") + kAreaEnd + billTail();
     FullRun run(bill);
-    EXPECT_EQ(run.outcome.result, converter::RunResult::Complete) << run.messages();
+    EXPECT_EQ(run.outcome.end, converter::RunEnd::Complete) << run.messages();
     EXPECT_EQ(run.outline(), (std::vector<std::string>{"LV-Bereich 01., Oben", "01.00.0010",
                                                        "LV-Bereich 01.01., Links", "01.01.0010", "01.00.0020",
                                                        "LV-Bereich 01.02., Rechts", "01.02.0010", "01.00.0030",

@@ -113,8 +113,8 @@ inline std::unique_ptr<Run> convertSource(const std::string& bytes, const conver
         run->refusedByCheck = true;
         return run;
     }
-    run->ctx->recordCount = checked.recordCount;
-    run->end = converter::readGaeb90(*run->layout, checked.copy->path().string());
+    converter::ReaderSource reader = checked.takeReaderSource(source.string());
+    run->end = converter::readGaeb90(*run->layout, reader);
     return run;
 }
 
@@ -128,7 +128,8 @@ inline std::unique_ptr<Run> convertCopy(const std::string& bytes, const converte
     for (auto a : answers) run->ui.answers.push_back(a);
     auto copy = testsupport::scratchDir() / "copy.tmp";
     testsupport::writeFile(copy, bytes);
-    run->end = converter::readGaeb90(*run->layout, copy.string());
+    converter::ReaderSource reader = testsupport::copySource(copy, run->ui);
+    run->end = converter::readGaeb90(*run->layout, reader);
     return run;
 }
 

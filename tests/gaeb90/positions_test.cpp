@@ -157,7 +157,7 @@ TEST(Positions, BlankQuantityLeavesOnlyTheQuantityCellEmpty)
                                                         rec25("Short B")}),
                              calcAndRound());
     EXPECT_TRUE(run->messages().empty());
-    EXPECT_FALSE(run->ctx->errorsReported);
+    EXPECT_FALSE(run->errorsReported());
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(8, 2), "*** Normalposition, Typ NNN");
     EXPECT_EQ(run->pos(8, 3), "");

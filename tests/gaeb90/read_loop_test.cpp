@@ -103,7 +103,7 @@ TEST(FaultyLines, WithoutLoggingTheFirstOneStopsTheRun)
     EXPECT_EQ(run->ui.messages[0].icon, common::Icon::Error);
     EXPECT_EQ(run->ui.beeps, 1);
     EXPECT_TRUE(run->app->visible);
-    EXPECT_TRUE(run->ctx->stopped);
+    EXPECT_NE(run->end, ReaderEnd::Finish) << "a stop";
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(10, 1), "");  // nothing after the faulty line was read
     // The sheet is tidied: its columns fitted to what was read.

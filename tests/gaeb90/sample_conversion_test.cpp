@@ -119,18 +119,18 @@ TEST(SampleConversion, WholeRunFromSourceToSavedWorkbook)
         if (path.empty()) continue;
         host::Application app(common::LocaleSettings::german());
         common::RecordingUi ui;
-        converter::ConversionRun run(app, ui, allOptions(true), common::LocaleSettings::german(), common::CodePages{});
+        converter::ConversionRun run(app, ui, allOptions(true), common::CodePages{});
         auto folder = testsupport::scratchDir();
         run.setTempFolder(folder.string());
         run.setOutputPath((folder / "out.xlsx").string());
         converter::RunOutcome outcome = run.run(path.string());
         if (c.complete) {
-            EXPECT_EQ(outcome.result, converter::RunResult::Complete) << c.file;
+            EXPECT_EQ(outcome.end, converter::RunEnd::Complete) << c.file;
             EXPECT_TRUE(std::filesystem::exists(outcome.savedPath)) << c.file;
             ASSERT_FALSE(ui.messages.empty());
             EXPECT_EQ(ui.messages.back().text.rfind("Konvertierung abgeschlossen.", 0), 0u) << c.file;
         } else {
-            EXPECT_TRUE(outcome.phaseRejected) << c.file;
+            EXPECT_EQ(outcome.end, converter::RunEnd::PhaseRefused) << c.file;
             EXPECT_TRUE(outcome.savedPath.empty()) << c.file;
         }
         // The private copy is gone with the run.

@@ -5,6 +5,7 @@
 #include "common/host/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
+#include "converter/run_setup.hpp"
 #include "converter/source_check.hpp"
 #include "converter/workbook_layout.hpp"
 #include "support/test_support.hpp"
@@ -49,30 +50,25 @@ struct Conversion {
 Conversion convert(const std::filesystem::path& file)
 {
     Conversion result;
-    const common::LocaleSettings locale = common::LocaleSettings::german();
-    host::Application app(locale);
-    app.addWorkbook();
     common::RecordingUi ui;
-    converter::ConversionContext ctx(app, ui);
-    ctx.options.useCalcColumns = false;
-    ctx.options.roundPrices = false;
-    ctx.options.logFaultyLines = false;
-    ctx.setLocale(locale);
-    ctx.sourcePath = file.string();
+    converter::ConversionOptions options;
+    options.useCalcColumns = false;
+    options.roundPrices = false;
+    options.logFaultyLines = false;
 
     std::filesystem::path temp = testsupport::scratchDir();
     converter::SourceCheck check(ui);
     converter::SourceCheckResult checked = check.run(file.string(), temp.string());
     result.kind = checked.kind;
     if (!checked.readable()) return result;
-    converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(checked.kind));
+    converter::RunSetup setup(common::LocaleSettings::german(), ui, checked.kind, options);
+    host::Application& app = setup.app();
+    const common::LocaleSettings& locale = app.locale();
+    converter::ReaderSource source = checked.takeReaderSource(file.string());
     switch (checked.kind) {
-    case converter::SourceKind::Gaeb90:
-        ctx.recordCount = checked.recordCount;
-        result.end = converter::readGaeb90(layout, checked.copy->path().string());
-        break;
-    case converter::SourceKind::Gaeb2000: result.end = converter::readGaeb2000(layout, file.string()); break;
-    case converter::SourceKind::GaebXml: result.end = converter::readGaebXml(layout, file.string()); break;
+    case converter::SourceKind::Gaeb90: result.end = converter::readGaeb90(setup.layout(), source); break;
+    case converter::SourceKind::Gaeb2000: result.end = converter::readGaeb2000(setup.layout(), source); break;
+    case converter::SourceKind::GaebXml: result.end = converter::readGaebXml(setup.layout(), source); break;
     default: return result;
     }
     for (const auto& m : ui.messages) result.messages.push_back(m.text);

@@ -96,7 +96,7 @@ TEST(XmlReaderStart, PhasesOutsideEightyToEightyFourAreRefusedWithThePath)
         auto run = runText(document(itemList(item("1", "1", "St", "x")), phase));
         EXPECT_EQ(run->end, ReaderEnd::StopAndDiscard) << phase;
         ASSERT_EQ(run->ui.messages.size(), 1u) << phase;
-        EXPECT_EQ(run->ui.messages[0].text, "--- GAEB XML ---\nKann die Austauschphase von " + run->ctx->sourcePath +
+        EXPECT_EQ(run->ui.messages[0].text, "--- GAEB XML ---\nKann die Austauschphase von " + run->sourcePath +
                                                 " nicht ermitteln!\nProgrammabbruch.");
         EXPECT_EQ(run->ui.messages[0].icon, common::Icon::Error);
         EXPECT_EQ(run->pos(8, 1), "");
@@ -148,7 +148,7 @@ TEST(XmlReaderStart, AFileThatCannotBeOpenedEndsTheRun)
 {
     auto run = xmltest::runFile(testsupport::scratchDir() / "missing.x83", plainOptions());
     EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
-    EXPECT_EQ(run->messages(), std::vector<std::string>{"--- GAEB XML ---\rKann die Datei " + run->ctx->sourcePath +
+    EXPECT_EQ(run->messages(), std::vector<std::string>{"--- GAEB XML ---\rKann die Datei " + run->sourcePath +
                                                         " nicht öffnen."});
 }
 
@@ -720,7 +720,7 @@ TEST(XmlReaderStops, MoreRowsThanASheetHoldsStopOnceWithWhatWasRead)
     EXPECT_EQ(run->messages(),
               std::vector<std::string>{"Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann "
                                        "(1.048.576).\rDas Programm wird abgebrochen."});
-    EXPECT_TRUE(run->ctx->stopped);
+    EXPECT_NE(run->end, ReaderEnd::Finish) << "a stop";
     EXPECT_EQ(run->pos(8, 1), "0001");
     EXPECT_EQ(run->pos(1048576, 2), "x");
     EXPECT_TRUE(run->app->visible);
@@ -766,16 +766,11 @@ TEST_P(XmlLongStep, TheParseRunsOnceAsALongStepThatTouchesNeitherUiNorWorkbook)
     const LongStepCase& c = GetParam();
     std::filesystem::path path = testsupport::scratchDir() / "long_step.x83";
     testsupport::writeFile(path, c.xml);
-    host::Application app(common::LocaleSettings::german());
-    app.sheetsInNewWorkbook = 1;
-    app.addWorkbook();
     LongStepUi ui;
-    ui.app = &app;
-    converter::ConversionContext ctx(app, ui);
-    ctx.options = plainOptions();
-    ctx.sourcePath = path.string();
-    converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::GaebXml));
-    EXPECT_EQ(converter::readGaebXml(layout, path.string()), c.end);
+    converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::GaebXml, plainOptions());
+    ui.app = &setup.app();
+    converter::ReaderSource source = testsupport::fileSource(converter::SourceKind::GaebXml, path);
+    EXPECT_EQ(converter::readGaebXml(setup.layout(), source), c.end);
     EXPECT_EQ(ui.longSteps, 1);
     EXPECT_FALSE(ui.touchedDuringWork);
 }

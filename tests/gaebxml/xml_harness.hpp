@@ -101,7 +101,8 @@ inline std::unique_ptr<Run> runFile(const std::filesystem::path& path, converter
 {
     auto run = std::make_unique<Run>();
     run->prepare(converter::SourceKind::GaebXml, options, locale, path.string());
-    run->end = converter::readGaebXml(*run->layout, path.string());
+    converter::ReaderSource source = testsupport::fileSource(converter::SourceKind::GaebXml, path);
+    run->end = converter::readGaebXml(*run->layout, source);
     return run;
 }
 

@@ -6,8 +6,14 @@
 #include "common/host/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
+#include "converter/run_setup.hpp"
+#include "converter/source_check.hpp"
 #include "converter/workbook_layout.hpp"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,25 +33,53 @@ inline converter::ConversionOptions allOptions(bool on)
     return o;
 }
 
+/// What the source check would hand the reader of `kind` for the file: its bytes, or
+/// nothing when it cannot be read (the reader then reports that it cannot load it).
+inline converter::ReaderSource fileSource(converter::SourceKind kind, const std::filesystem::path& path)
+{
+    converter::ReaderSource source;
+    source.kind = kind;
+    source.path = path.string();
+    std::ifstream in(path, std::ios::binary);
+    if (in) source.bytes = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return source;
+}
+
+/// A GAEB 90 copy handed to the reader as the source check hands it: open, with its
+/// record count.
+inline converter::ReaderSource copySource(const std::filesystem::path& copy, common::Ui& ui)
+{
+    converter::ReaderSource source;
+    source.kind = converter::SourceKind::Gaeb90;
+    source.path = copy.string();
+    source.copyPath = copy.string();
+    source.copy.reset(std::fopen(copy.c_str(), "rb"));
+    source.recordCount = converter::SourceCheck(ui).recordCountOf(copy.string(), 0);
+    return source;
+}
+
 struct ReaderRun {
-    std::unique_ptr<host::Application> app;
     common::RecordingUi ui;
-    std::unique_ptr<converter::ConversionContext> ctx;
-    std::unique_ptr<converter::WorkbookLayout> layout;
+    std::unique_ptr<converter::RunSetup> setup;
+    host::Application* app = nullptr;
+    converter::ConversionContext* ctx = nullptr;
+    converter::WorkbookLayout* layout = nullptr;
+    /// The file as the reader was told its name.
+    std::string sourcePath;
 
     /// The host, context and layout for a reader of `kind`, before the reader runs.
     void prepare(converter::SourceKind kind, const converter::ConversionOptions& options,
-                 const common::LocaleSettings& locale, const std::string& sourcePath = {})
+                 const common::LocaleSettings& locale, const std::string& path = {})
     {
-        app = std::make_unique<host::Application>(locale);
-        app->sheetsInNewWorkbook = 1;
-        app->addWorkbook();
-        ctx = std::make_unique<converter::ConversionContext>(*app, ui);
-        ctx->options = options;
-        ctx->setLocale(locale);
-        ctx->sourcePath = sourcePath;
-        layout = std::make_unique<converter::WorkbookLayout>(*ctx, converter::LayoutVariant::forKind(kind));
+        setup = std::make_unique<converter::RunSetup>(locale, ui, kind, options);
+        app = &setup->app();
+        ctx = &setup->context();
+        layout = &setup->layout();
+        sourcePath = path;
     }
+
+    /// Whether the reader showed a failure.
+    bool errorsReported() const { return setup->errorsReported(); }
 
     host::Workbook& book() { return app->activeWorkbook(); }
     host::Worksheet& sheet(const char* name) { return book().sheet(name); }

@@ -17,7 +17,7 @@ fs::path convert(const fs::path& source, const fs::path& folder, const common::L
     common::RecordingUi ui;
     converter::ConversionOptions options;
     options.useCalcColumns = false;
-    converter::ConversionRun run(app, ui, options, locale, common::CodePages{});
+    converter::ConversionRun run(app, ui, options, common::CodePages{});
     run.setOutputPath((folder / (source.stem().string() + ".xlsx")).string());
     converter::RunOutcome outcome = run.run(source.string());
     if (status) *status = outcome.exitStatus();
