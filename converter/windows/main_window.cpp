@@ -111,8 +111,8 @@ MainWindow::MainWindow(QWidget* parent)
     buildControls();
     setFixedSize(clientWidth, clientHeight + menuBar()->sizeHint().height());
 
-    FormInfo = new AboutWindow(QStringLiteral(LUMVARO_WEB_ADDRESS), this);
-    FormCheck = new CheckWindow(this);
+    aboutWindow_ = new AboutWindow(QStringLiteral(LUMVARO_WEB_ADDRESS), this);
+    checkWindow_ = new CheckWindow(this);
 
     FormCreate();
 }
@@ -152,108 +152,108 @@ void MainWindow::buildControls()
     };
 
     // The file.
-    DateiBox = new QGroupBox(client);
-    named(DateiBox, "DateiBox")->setGeometry(8, 4, 378, 92);
-    Label1 = new QLabel(QStringLiteral("GAEB-Datei:"), DateiBox);
-    named(Label1, "Label1")->setGeometry(12, 10, 200, 18);
-    Edit1 = new QLineEdit(DateiBox);
-    named(Edit1, "Edit1")->setGeometry(12, 30, 354, 24);
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { FileCheck(); });
-    StaticText1 = new QLabel(QStringLiteral("0 Min : 00 Sek"), DateiBox);
-    named(StaticText1, "StaticText1")->setGeometry(119, 62, 140, 22);
-    StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StaticText1->setAlignment(Qt::AlignCenter);
-    setTextColour(StaticText1, purple);
+    fileBox_ = new QGroupBox(client);
+    named(fileBox_, "DateiBox")->setGeometry(8, 4, 378, 92);
+    fileLabel_ = new QLabel(QStringLiteral("GAEB-Datei:"), fileBox_);
+    named(fileLabel_, "Label1")->setGeometry(12, 10, 200, 18);
+    sourcePathEdit_ = new QLineEdit(fileBox_);
+    named(sourcePathEdit_, "Edit1")->setGeometry(12, 30, 354, 24);
+    connect(sourcePathEdit_, &QLineEdit::textChanged, this, [this] { FileCheck(); });
+    elapsedTimeLabel_ = new QLabel(QStringLiteral("0 Min : 00 Sek"), fileBox_);
+    named(elapsedTimeLabel_, "StaticText1")->setGeometry(119, 62, 140, 22);
+    elapsedTimeLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    elapsedTimeLabel_->setAlignment(Qt::AlignCenter);
+    setTextColour(elapsedTimeLabel_, purple);
 
     // Text options.
-    Textoptionen = new QGroupBox(QStringLiteral("Textoptionen"), client);
-    named(Textoptionen, "Textoptionen")->setGeometry(8, 102, 378, 92);
-    OnlyShortText = new QCheckBox(QStringLiteral("nur Kurztexte exportieren"), Textoptionen);
-    named(OnlyShortText, "OnlyShortText")->setGeometry(14, 20, 356, 20);
-    CheckBox1 = new QCheckBox(QStringLiteral("den Hinweistext exportieren"), Textoptionen);
-    named(CheckBox1, "CheckBox1")->setGeometry(14, 42, 356, 20);
-    setHint(CheckBox1, "erstellt eine zusätzliche Tabelle mit dem gesamten Hinweistext");
-    CheckBox2 = new QCheckBox(QStringLiteral("fehlerhafte Zeilen protokollieren und filtern"),
-                              Textoptionen);
-    named(CheckBox2, "CheckBox2")->setGeometry(14, 64, 356, 20);
-    CheckBox2->setChecked(true);
+    textOptionsBox_ = new QGroupBox(QStringLiteral("Textoptionen"), client);
+    named(textOptionsBox_, "Textoptionen")->setGeometry(8, 102, 378, 92);
+    onlyShortTextBox_ = new QCheckBox(QStringLiteral("nur Kurztexte exportieren"), textOptionsBox_);
+    named(onlyShortTextBox_, "OnlyShortText")->setGeometry(14, 20, 356, 20);
+    exportNotesBox_ = new QCheckBox(QStringLiteral("den Hinweistext exportieren"), textOptionsBox_);
+    named(exportNotesBox_, "CheckBox1")->setGeometry(14, 42, 356, 20);
+    setHint(exportNotesBox_, "erstellt eine zusätzliche Tabelle mit dem gesamten Hinweistext");
+    logFaultyLinesBox_ = new QCheckBox(QStringLiteral("fehlerhafte Zeilen protokollieren und filtern"),
+                              textOptionsBox_);
+    named(logFaultyLinesBox_, "CheckBox2")->setGeometry(14, 64, 356, 20);
+    logFaultyLinesBox_->setChecked(true);
 
     // Spreadsheet options.
-    ExcelFunktionen = new QGroupBox(QStringLiteral("Excel-Optionen"), client);
-    named(ExcelFunktionen, "ExcelFunktionen")->setGeometry(8, 200, 378, 130);
-    CheckBox3 = new QCheckBox(QStringLiteral("berechnete Preise auf 2 Nachkommastellen runden"),
-                              ExcelFunktionen);
-    named(CheckBox3, "CheckBox3")->setGeometry(14, 20, 356, 20);
-    CheckBox3->setChecked(true);
-    setHint(CheckBox3, "die Excel-Funktion \"RUNDEN\" für die berechneten Preise verwenden");
-    CheckBox4 = new QCheckBox(QStringLiteral("Tabellenblatt mit Zwischensummen erstellen"),
-                              ExcelFunktionen);
-    named(CheckBox4, "CheckBox4")->setGeometry(14, 42, 356, 20);
-    setHint(CheckBox4, "erstellt eine Tabelle mit den  Bereichsummen");
-    TemplateFrame = new QGroupBox(ExcelFunktionen);
-    named(TemplateFrame, "TemplateFrame")->setGeometry(10, 66, 358, 56);
-    ExcelVorlage1 = new QRadioButton(QStringLiteral("Vorlage mit Kalkulationsspalten verwenden"),
-                                     TemplateFrame);
-    named(ExcelVorlage1, "ExcelVorlage1")->setGeometry(8, 6, 344, 20);
-    ExcelVorlage1->setChecked(true);
-    setHint(ExcelVorlage1, "die Spalten \"Basispreis\" und \"Faktor\" für die Berechnung des "
+    spreadsheetOptionsBox_ = new QGroupBox(QStringLiteral("Excel-Optionen"), client);
+    named(spreadsheetOptionsBox_, "ExcelFunktionen")->setGeometry(8, 200, 378, 130);
+    roundPricesBox_ = new QCheckBox(QStringLiteral("berechnete Preise auf 2 Nachkommastellen runden"),
+                              spreadsheetOptionsBox_);
+    named(roundPricesBox_, "CheckBox3")->setGeometry(14, 20, 356, 20);
+    roundPricesBox_->setChecked(true);
+    setHint(roundPricesBox_, "die Excel-Funktion \"RUNDEN\" für die berechneten Preise verwenden");
+    subtotalsBox_ = new QCheckBox(QStringLiteral("Tabellenblatt mit Zwischensummen erstellen"),
+                              spreadsheetOptionsBox_);
+    named(subtotalsBox_, "CheckBox4")->setGeometry(14, 42, 356, 20);
+    setHint(subtotalsBox_, "erstellt eine Tabelle mit den  Bereichsummen");
+    templateFrame_ = new QGroupBox(spreadsheetOptionsBox_);
+    named(templateFrame_, "TemplateFrame")->setGeometry(10, 66, 358, 56);
+    withCalcColumnsButton_ = new QRadioButton(QStringLiteral("Vorlage mit Kalkulationsspalten verwenden"),
+                                     templateFrame_);
+    named(withCalcColumnsButton_, "ExcelVorlage1")->setGeometry(8, 6, 344, 20);
+    withCalcColumnsButton_->setChecked(true);
+    setHint(withCalcColumnsButton_, "die Spalten \"Basispreis\" und \"Faktor\" für die Berechnung des "
                            "Einzepreises benutzen");
-    ExcelVorlage2 = new QRadioButton(QStringLiteral("Vorlage ohne Kalkulationsspalten erwünscht"),
-                                     TemplateFrame);
-    named(ExcelVorlage2, "ExcelVorlage2")->setGeometry(8, 30, 344, 20);
-    setHint(ExcelVorlage2, "keine Kalkulationsspalten erstellen");
+    withoutCalcColumnsButton_ = new QRadioButton(QStringLiteral("Vorlage ohne Kalkulationsspalten erwünscht"),
+                                     templateFrame_);
+    named(withoutCalcColumnsButton_, "ExcelVorlage2")->setGeometry(8, 30, 344, 20);
+    setHint(withoutCalcColumnsButton_, "keine Kalkulationsspalten erstellen");
 
     // The buttons.
-    Button1 = new QPushButton(QStringLiteral("&OK"), client);
-    named(Button1, "Button1")->setGeometry(8, 338, 96, 27);
-    Button1->setEnabled(false);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    Button2 = new QPushButton(QStringLiteral("Ö&ffnen.."), client);
-    named(Button2, "Button2")->setGeometry(149, 338, 96, 27);
-    setHint(Button2, "die zu konvertierende Datei wählen");
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    Button3 = new QPushButton(QStringLiteral("B&eenden"), client);
-    named(Button3, "Button3")->setGeometry(290, 338, 96, 27);
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    setTabOrder(Button2, Button1);
-    setTabOrder(Button1, Button3);
+    okButton_ = new QPushButton(QStringLiteral("&OK"), client);
+    named(okButton_, "Button1")->setGeometry(8, 338, 96, 27);
+    okButton_->setEnabled(false);
+    connect(okButton_, &QPushButton::clicked, this, [this] { Button1Click(); });
+    openButton_ = new QPushButton(QStringLiteral("Ö&ffnen.."), client);
+    named(openButton_, "Button2")->setGeometry(149, 338, 96, 27);
+    setHint(openButton_, "die zu konvertierende Datei wählen");
+    connect(openButton_, &QPushButton::clicked, this, [this] { Button2Click(); });
+    quitButton_ = new QPushButton(QStringLiteral("B&eenden"), client);
+    named(quitButton_, "Button3")->setGeometry(290, 338, 96, 27);
+    connect(quitButton_, &QPushButton::clicked, this, [this] { Button3Click(); });
+    setTabOrder(openButton_, okButton_);
+    setTabOrder(okButton_, quitButton_);
 
     // The bottom panel: status, moving bars, progress.
-    Panel1 = new QFrame(client);
-    named(Panel1, "Panel1")->setGeometry(0, 374, clientWidth, clientHeight - 374);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Label4 = new QLabel(QString::fromUtf8(runningText), Panel1);
-    named(Label4, "Label4");
-    setTextColour(Label4, purple);
-    Label4->adjustSize();
+    statusPanel_ = new QFrame(client);
+    named(statusPanel_, "Panel1")->setGeometry(0, 374, clientWidth, clientHeight - 374);
+    statusPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    statusLabel_ = new QLabel(QString::fromUtf8(runningText), statusPanel_);
+    named(statusLabel_, "Label4");
+    setTextColour(statusLabel_, purple);
+    statusLabel_->adjustSize();
     centreStatusLabel();
-    Label4->hide();
+    statusLabel_->hide();
 
     QColor windowColour = palette().color(QPalette::Window);
     const int barsLeft = (clientWidth - 2 * gaugeMaximum) / 2;
-    Gauge1 = new MovingBar(gaugeMaximum, purple, windowColour, Panel1);
-    named(Gauge1, "Gauge1")->setGeometry(barsLeft, 28, gaugeMaximum, 8);
-    Gauge1->hide();
-    Gauge2 = new MovingBar(gaugeMaximum, windowColour, purple, Panel1);
-    named(Gauge2, "Gauge2")->setGeometry(barsLeft + gaugeMaximum, 28, gaugeMaximum, 8);
-    Gauge2->setValue(gaugeMaximum);
+    leftMovingBar_ = new MovingBar(gaugeMaximum, purple, windowColour, statusPanel_);
+    named(leftMovingBar_, "Gauge1")->setGeometry(barsLeft, 28, gaugeMaximum, 8);
+    leftMovingBar_->hide();
+    rightMovingBar_ = new MovingBar(gaugeMaximum, windowColour, purple, statusPanel_);
+    named(rightMovingBar_, "Gauge2")->setGeometry(barsLeft + gaugeMaximum, 28, gaugeMaximum, 8);
+    rightMovingBar_->setValue(gaugeMaximum);
 
-    ProgressBar1 = new QProgressBar(Panel1);
-    named(ProgressBar1, "ProgressBar1")->setGeometry(3, Panel1->height() - 19, clientWidth - 6, 16);
-    ProgressBar1->setTextVisible(false);
+    progressBar_ = new QProgressBar(statusPanel_);
+    named(progressBar_, "ProgressBar1")->setGeometry(3, statusPanel_->height() - 19, clientWidth - 6, 16);
+    progressBar_->setTextVisible(false);
     showIdleProgress();
-    QPalette bar = ProgressBar1->palette();
+    QPalette bar = progressBar_->palette();
     bar.setColor(QPalette::Highlight, purple);
-    ProgressBar1->setPalette(bar);
+    progressBar_->setPalette(bar);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { Dauer(); });
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(200);
-    connect(Timer2, &QTimer::timeout, this, [this] { Kropki(); });
+    clockTimer_ = new QTimer(this);
+    clockTimer_->setObjectName(QStringLiteral("Timer1"));
+    clockTimer_->setInterval(1000);
+    connect(clockTimer_, &QTimer::timeout, this, [this] { Dauer(); });
+    movingBarsTimer_ = new QTimer(this);
+    movingBarsTimer_->setObjectName(QStringLiteral("Timer2"));
+    movingBarsTimer_->setInterval(200);
+    connect(movingBarsTimer_, &QTimer::timeout, this, [this] { Kropki(); });
 }
 
 void MainWindow::setHint(QWidget* control, const std::string& hint)
@@ -264,7 +264,7 @@ void MainWindow::setHint(QWidget* control, const std::string& hint)
 
 void MainWindow::FormCreate()
 {
-    setHint(CheckBox2, "wenn aktiv, dann wird eine zusätzliche Tabelle erstellt,\r"
+    setHint(logFaultyLinesBox_, "wenn aktiv, dann wird eine zusätzliche Tabelle erstellt,\r"
                        "in der die defekten Zeilen aufgelistet werden");
     try {
         // The host holds the locale every run reads and writes in.
@@ -287,7 +287,7 @@ void MainWindow::showEvent(QShowEvent* event)
     if (placed_) return;
     placed_ = true;
     centreOnScreen(*this);
-    Button2->setFocus();
+    openButton_->setFocus();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -317,14 +317,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::Kommando(const QStringList& arguments)
 {
-    if (arguments.size() > 1 && !arguments[1].isEmpty()) Edit1->setText(arguments[1]);
+    if (arguments.size() > 1 && !arguments[1].isEmpty()) sourcePathEdit_->setText(arguments[1]);
 }
 
 void MainWindow::FileCheck()
 {
-    QString text = Edit1->text();
+    QString text = sourcePathEdit_->text();
     QFileInfo file(text);
-    Button1->setEnabled(!text.isEmpty() && file.exists() && !file.isDir() && ExcelApp != nullptr);
+    okButton_->setEnabled(!text.isEmpty() && file.exists() && !file.isDir() && ExcelApp != nullptr);
 }
 
 void MainWindow::Button2Click()
@@ -332,18 +332,18 @@ void MainWindow::Button2Click()
     SourcePath.clear();
     // The dialog starts in the folder of the file already named, if any.
     QString startFolder;
-    if (!Edit1->text().isEmpty()) startFolder = QFileInfo(Edit1->text()).absolutePath();
+    if (!sourcePathEdit_->text().isEmpty()) startFolder = QFileInfo(sourcePathEdit_->text()).absolutePath();
     // Qt's own dialog, so that it speaks German with Qt's translations wherever it runs.
     QString chosen = QFileDialog::getOpenFileName(
         this, QStringLiteral("Öffnen"), startFolder, QString::fromStdString(qtFileFilter(openDialogFilter)),
         nullptr, QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return;
-    Edit1->setText(QString::fromStdString(cutPath(QDir::toNativeSeparators(chosen))));
+    sourcePathEdit_->setText(QString::fromStdString(cutPath(QDir::toNativeSeparators(chosen))));
 }
 
 void MainWindow::Button1Click()
 {
-    SourcePath = cutPath(Edit1->text());
+    SourcePath = cutPath(sourcePathEdit_->text());
     if (SourcePath.empty() || running_) return;
 
     if (!ExcelApp) {
@@ -403,12 +403,12 @@ void MainWindow::Button1Click()
         // A GAEB 2000 file whose exchange phase is not read: the host is released and
         // only the quit button stays usable.
         finishRunDisplay();
-        ProgressBar1->hide();
-        Label4->hide();
+        progressBar_->hide();
+        statusLabel_->hide();
         ExcelApp.reset();
         running_ = false;
-        Button3->setEnabled(true);
-        Button3->setFocus();
+        quitButton_->setEnabled(true);
+        quitButton_->setFocus();
         return;
     case RunEnd::NotSaved:
     case RunEnd::Complete:
@@ -428,7 +428,7 @@ void MainWindow::Button1Click()
 
 void MainWindow::Button3Click()
 {
-    if (host::IsHostRunning() && Edit1->text().isEmpty()) {
+    if (host::IsHostRunning() && sourcePathEdit_->text().isEmpty()) {
         common::Answer answer =
             message("Excel schliessen?", common::Icon::Question, common::Buttons::YesNo);
         try {
@@ -465,7 +465,7 @@ void MainWindow::PDFHilfe()
 
 void MainWindow::InfoFenster()
 {
-    FormInfo->exec();
+    aboutWindow_->exec();
 }
 
 void MainWindow::Dauer()
@@ -476,45 +476,45 @@ void MainWindow::Dauer()
 void MainWindow::Dauer(std::int64_t elapsedMs)
 {
     std::int64_t seconds = elapsedMs / 1000;
-    StaticText1->setText(QStringLiteral("%1 Min : %2 Sek")
+    elapsedTimeLabel_->setText(QStringLiteral("%1 Min : %2 Sek")
                              .arg(seconds / 60)
                              .arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
 void MainWindow::Kropki()
 {
-    Gauge1->setValue(Gauge1->value() >= gaugeMaximum ? 0 : Gauge1->value() + 20);
-    Gauge2->setValue(Gauge2->value() <= 0 ? gaugeMaximum : Gauge2->value() - 20);
+    leftMovingBar_->setValue(leftMovingBar_->value() >= gaugeMaximum ? 0 : leftMovingBar_->value() + 20);
+    rightMovingBar_->setValue(rightMovingBar_->value() <= 0 ? gaugeMaximum : rightMovingBar_->value() - 20);
 }
 
 ConversionOptions MainWindow::options() const
 {
     ConversionOptions o;
-    o.exportNotes = CheckBox1->isChecked();
-    o.logFaultyLines = CheckBox2->isChecked();
-    o.onlyShortText = OnlyShortText->isChecked();
-    o.roundPrices = CheckBox3->isChecked();
-    o.useCalcColumns = ExcelVorlage1->isChecked();
-    o.createSubtotals = CheckBox4->isChecked();
+    o.exportNotes = exportNotesBox_->isChecked();
+    o.logFaultyLines = logFaultyLinesBox_->isChecked();
+    o.onlyShortText = onlyShortTextBox_->isChecked();
+    o.roundPrices = roundPricesBox_->isChecked();
+    o.useCalcColumns = withCalcColumnsButton_->isChecked();
+    o.createSubtotals = subtotalsBox_->isChecked();
     return o;
 }
 
 void MainWindow::centreStatusLabel()
 {
-    Label4->adjustSize();
-    Label4->move((Panel1->width() - Label4->width()) / 2, 6);
+    statusLabel_->adjustSize();
+    statusLabel_->move((statusPanel_->width() - statusLabel_->width()) / 2, 6);
 }
 
 void MainWindow::setControlsEnabled(bool enabled)
 {
     helpAction_->setEnabled(enabled);
     infoAction_->setEnabled(enabled);
-    Button1->setEnabled(enabled);
-    Button2->setEnabled(enabled);
-    Button3->setEnabled(enabled);
-    DateiBox->setEnabled(enabled);
-    Textoptionen->setEnabled(enabled);
-    ExcelFunktionen->setEnabled(enabled);
+    okButton_->setEnabled(enabled);
+    openButton_->setEnabled(enabled);
+    quitButton_->setEnabled(enabled);
+    fileBox_->setEnabled(enabled);
+    textOptionsBox_->setEnabled(enabled);
+    spreadsheetOptionsBox_->setEnabled(enabled);
 }
 
 void MainWindow::startRunDisplay()
@@ -522,62 +522,62 @@ void MainWindow::startRunDisplay()
     running_ = true;
     finishPending_ = false;
     setControlsEnabled(false);
-    Label4->setText(QString::fromUtf8(runningText));
+    statusLabel_->setText(QString::fromUtf8(runningText));
     centreStatusLabel();
-    Label4->show();
-    ProgressBar1->setRange(0, 0);
-    ProgressBar1->show();
-    Gauge1->setValue(0);
-    Gauge2->setValue(gaugeMaximum);
-    Gauge1->hide();
+    statusLabel_->show();
+    progressBar_->setRange(0, 0);
+    progressBar_->show();
+    leftMovingBar_->setValue(0);
+    rightMovingBar_->setValue(gaugeMaximum);
+    leftMovingBar_->hide();
     RunStart = nowMs();
     Dauer(0);
-    Timer1->start();
+    clockTimer_->start();
 }
 
 void MainWindow::showMovingBars()
 {
-    ProgressBar1->hide();
-    Gauge1->show();
-    Timer2->start();
+    progressBar_->hide();
+    leftMovingBar_->show();
+    movingBarsTimer_->start();
 }
 
 void MainWindow::finishRunDisplay()
 {
     finishPending_ = false;
-    if (!Timer1->isActive() && !Timer2->isActive()) return;
-    Timer1->stop();
+    if (!clockTimer_->isActive() && !movingBarsTimer_->isActive()) return;
+    clockTimer_->stop();
     Dauer();
-    if (Timer2->isActive()) {
-        Timer2->stop();
-        Gauge1->setValue(gaugeMaximum);
-        Gauge2->setValue(0);
+    if (movingBarsTimer_->isActive()) {
+        movingBarsTimer_->stop();
+        leftMovingBar_->setValue(gaugeMaximum);
+        rightMovingBar_->setValue(0);
     }
-    ProgressBar1->hide();
+    progressBar_->hide();
     // The converter comes in front of the spreadsheet for its closing message.
     bringToFront(*this);
 }
 
 void MainWindow::stopRunDisplay()
 {
-    Timer1->stop();
-    Timer2->stop();
+    clockTimer_->stop();
+    movingBarsTimer_->stop();
     running_ = false;
     setControlsEnabled(true);
     FileCheck();
-    Label4->hide();
-    Gauge1->hide();
-    Gauge1->setValue(0);
-    Gauge2->setValue(gaugeMaximum);
+    statusLabel_->hide();
+    leftMovingBar_->hide();
+    leftMovingBar_->setValue(0);
+    rightMovingBar_->setValue(gaugeMaximum);
     showIdleProgress();
-    ProgressBar1->show();
+    progressBar_->show();
 }
 
 void MainWindow::showIdleProgress()
 {
     // Empty while idle; a run shows a marquee until it knows its maximum.
-    ProgressBar1->setRange(0, 1);
-    ProgressBar1->setValue(0);
+    progressBar_->setRange(0, 1);
+    progressBar_->setValue(0);
 }
 
 void MainWindow::endProgram()
@@ -592,13 +592,13 @@ common::Answer MainWindow::message(const std::string& text, common::Icon icon,
 {
     // The closing message, or a failure after the finishing, comes when the run is over.
     if (finishPending_) finishRunDisplay();
-    const bool clockWaits = buttons == common::Buttons::YesNo && Timer1->isActive();
-    if (clockWaits) Timer1->stop();
+    const bool clockWaits = buttons == common::Buttons::YesNo && clockTimer_->isActive();
+    if (clockWaits) clockTimer_->stop();
     common::Answer answer = showMessage(text, icon, buttons);
     if (clockWaits) {
         RunStart = nowMs();
         Dauer(0);
-        Timer1->start();
+        clockTimer_->start();
     }
     return answer;
 }
@@ -703,12 +703,12 @@ void MainWindow::setBusy(bool busy)
 void MainWindow::setStatus(const std::string& status)
 {
     if (status.empty()) {
-        Label4->hide();
+        statusLabel_->hide();
         return;
     }
-    Label4->setText(QString::fromStdString(status));
+    statusLabel_->setText(QString::fromStdString(status));
     centreStatusLabel();
-    Label4->show();
+    statusLabel_->show();
     if (status == finishedText) finishPending_ = true;
     // A new step shows at once, also when the step before it never pumped.
     pumpMessages();
@@ -716,30 +716,30 @@ void MainWindow::setStatus(const std::string& status)
 
 void MainWindow::setProgressMaximum(std::int64_t maximum)
 {
-    ProgressBar1->setRange(0, static_cast<int>(std::clamp<std::int64_t>(maximum, 0, INT32_MAX)));
-    ProgressBar1->setValue(0);
+    progressBar_->setRange(0, static_cast<int>(std::clamp<std::int64_t>(maximum, 0, INT32_MAX)));
+    progressBar_->setValue(0);
 }
 
 void MainWindow::setProgress(std::int64_t position)
 {
-    ProgressBar1->setValue(
-        static_cast<int>(std::clamp<std::int64_t>(position, 0, ProgressBar1->maximum())));
+    progressBar_->setValue(
+        static_cast<int>(std::clamp<std::int64_t>(position, 0, progressBar_->maximum())));
     pumpMessagesNowAndThen();
 }
 
 void MainWindow::stepProgress()
 {
-    if (ProgressBar1->value() < ProgressBar1->maximum())
-        ProgressBar1->setValue(ProgressBar1->value() + 1);
+    if (progressBar_->value() < progressBar_->maximum())
+        progressBar_->setValue(progressBar_->value() + 1);
     pumpMessagesNowAndThen();
 }
 
 void MainWindow::showCheckWindow(bool shown)
 {
     if (shown)
-        FormCheck->showNow();
+        checkWindow_->showNow();
     else
-        FormCheck->hide();
+        checkWindow_->hide();
 }
 
 }  // namespace converter::windows
