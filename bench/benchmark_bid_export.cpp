@@ -54,9 +54,9 @@ int main(int argc, char** argv)
             wizard::PositionsTable table = wizard::exportPositionsTable(book.PositionsSheet(), locale);
             const double used = bench::cpuSeconds() - start;
             // Every sheet row is one record, and the first position is where it was put.
-            bool whole = table.table.rowCount() == bill.rows &&
-                         table.table.cell(0, bill.firstPositionRow - 1) ==
-                             pricedbill::ordinalNumber(0, pricedbill::Numbers::Short);
+            bool whole =
+                table.table.rowCount() == bill.rows && table.table.cell(0, bill.firstPositionRow - 1) ==
+                                                           pricedbill::ordinalNumber(0, pricedbill::Numbers::Short);
             return whole ? used : -1.0;
         };
         auto [open, both] = pricedbill::fastestOfEach(kRounds, openAlone, openAndExport);

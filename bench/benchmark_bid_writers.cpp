@@ -56,7 +56,6 @@ bool wholeBid(const fs::path& bid, wizard::BidFormat format, long positions)
     return numbers == positions + 1;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -123,9 +122,10 @@ int main(int argc, char** argv)
             fs::remove(bid);
         }
     }
-    std::printf("goal: each bid at most 1.5 x the lower bound (open + export) at every size (CPU time, fastest of %d);\n"
-                "      us/pos the same at every size (\"vs first\" near 1.00), so linear\n",
-                kRounds);
+    std::printf(
+        "goal: each bid at most 1.5 x the lower bound (open + export) at every size (CPU time, fastest of %d);\n"
+        "      us/pos the same at every size (\"vs first\" near 1.00), so linear\n",
+        kRounds);
     std::printf("RESULT %s\n", status == 0 ? "ok" : "MISSED");
     if (ownFolder) fs::remove_all(folder);
     return status;

@@ -195,9 +195,12 @@ void writeWithLibxlsxwriter(const host::Workbook& book, const std::vector<PlainS
             lxw_format* f = formatOf(c.style);
             const auto r = static_cast<lxw_row_t>(c.row);
             const auto col = static_cast<lxw_col_t>(c.column);
-            if (c.kind == 1) worksheet_write_string(ws, r, col, c.text.c_str(), f);
-            else if (c.kind == 2) worksheet_write_number(ws, r, col, c.number, f);
-            else worksheet_write_formula_num(ws, r, col, c.text.c_str(), f, c.number);
+            if (c.kind == 1)
+                worksheet_write_string(ws, r, col, c.text.c_str(), f);
+            else if (c.kind == 2)
+                worksheet_write_number(ws, r, col, c.number, f);
+            else
+                worksheet_write_formula_num(ws, r, col, c.text.c_str(), f, c.number);
         }
     }
     if (workbook_close(wb) != LXW_NO_ERROR) {
@@ -298,13 +301,12 @@ int main(int argc, char** argv)
         ownFolder = true;
     }
 
-    std::printf("%-5s %10s %10s %12s %12s %12s %8s %10s\n", "shape", "positions", "cells", "conversion",
-                "lower bound", "us/position", "ratio", "peak MB");
+    std::printf("%-5s %10s %10s %12s %12s %12s %8s %10s\n", "shape", "positions", "cells", "conversion", "lower bound",
+                "us/position", "ratio", "peak MB");
     int status = 0;
     for (bool deep : {false, true}) {
         for (long n = maxPositions / 10; n <= maxPositions; n *= 2) {
-            const std::string source =
-                folder + "/bill-" + std::to_string(n) + (deep ? "-deep" : "-flat") + ".p83";
+            const std::string source = folder + "/bill-" + std::to_string(n) + (deep ? "-deep" : "-flat") + ".p83";
             {
                 std::ofstream file(source, std::ios::binary);
                 file << generateBill(n, deep);

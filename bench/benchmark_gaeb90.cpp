@@ -44,10 +44,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 struct Measurement {
     double conversionSeconds = 0;
@@ -105,8 +102,7 @@ std::vector<PlainSheet> plainCopy(const host::Workbook& book)
 }
 
 /// libxlsxwriter alone: the same cells with formats made from the cells' styles.
-void writeWithLibxlsxwriter(const host::Workbook& book, const std::vector<PlainSheet>& sheets,
-                            const std::string& path)
+void writeWithLibxlsxwriter(const host::Workbook& book, const std::vector<PlainSheet>& sheets, const std::string& path)
 {
     lxw_workbook_options options{};
     lxw_workbook* wb = workbook_new_opt(path.c_str(), &options);
@@ -136,7 +132,8 @@ void writeWithLibxlsxwriter(const host::Workbook& book, const std::vector<PlainS
                 worksheet_write_string(ws, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column),
                                        c.text.c_str(), f);
             else if (c.kind == 2)
-                worksheet_write_number(ws, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column), c.number, f);
+                worksheet_write_number(ws, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column), c.number,
+                                       f);
             else
                 worksheet_write_formula_num(ws, static_cast<lxw_row_t>(c.row), static_cast<lxw_col_t>(c.column),
                                             c.text.c_str(), f, c.number);
@@ -265,8 +262,8 @@ int main(int argc, char** argv)
         }
         const double lower = m.readSeconds + m.writeSeconds;
         const double ratio = m.conversionSeconds / lower;
-        std::printf("%10ld %10ld %11.3fs %11.3fs %12.1f %8.2f %12.1f %10s\n", positions, m.cells,
-                    m.conversionSeconds, lower, m.conversionSeconds / static_cast<double>(positions) * 1e6, ratio,
+        std::printf("%10ld %10ld %11.3fs %11.3fs %12.1f %8.2f %12.1f %10s\n", positions, m.cells, m.conversionSeconds,
+                    lower, m.conversionSeconds / static_cast<double>(positions) * 1e6, ratio,
                     static_cast<double>(m.peakKb) / 1024.0, m.readerEnd == 0 ? "Finish" : "stopped");
         std::printf("%10s conversion = check %.3fs + reader %.3fs + finishing %.3fs + saving %.3fs; "
                     "lower bound = reading %.3fs + libxlsxwriter %.3fs\n",

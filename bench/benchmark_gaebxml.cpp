@@ -90,7 +90,8 @@ std::string generateBill(long items)
                 std::string list = "<Itemlist>";
                 for (int i = 1; i <= perArea && written < items; ++i) writeItem(list, ++written, i);
                 list += "</Itemlist>";
-                level2 += area(a3, "C" + std::to_string(a1) + "_" + std::to_string(a2) + "_" + std::to_string(a3), list);
+                level2 +=
+                    area(a3, "C" + std::to_string(a1) + "_" + std::to_string(a2) + "_" + std::to_string(a3), list);
             }
             level1 += area(a2, "B" + std::to_string(a1) + "_" + std::to_string(a2), level2);
         }
@@ -125,7 +126,8 @@ struct CellCopy {
 };
 
 /// (a) The reader and the host's save. Also hands back the cells of the positions sheet.
-double convertAndSave(const fs::path& source, const fs::path& target, std::vector<CellCopy>& cells, std::size_t& messages)
+double convertAndSave(const fs::path& source, const fs::path& target, std::vector<CellCopy>& cells,
+                      std::size_t& messages)
 {
     const double start = bench::cpuSeconds();
     common::RecordingUi ui;
@@ -137,7 +139,8 @@ double convertAndSave(const fs::path& source, const fs::path& target, std::vecto
     converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::GaebXml, options);
     host::Application& app = setup.app();
     // The source check reads the file for the reader.
-    converter::SourceCheckResult checked = converter::SourceCheck(ui).run(source.string(), target.parent_path().string());
+    converter::SourceCheckResult checked =
+        converter::SourceCheck(ui).run(source.string(), target.parent_path().string());
     converter::ReaderSource reader = checked.takeReaderSource(source.string());
     converter::readGaebXml(setup.layout(), reader);
     host::saveWorkbookAs(app.activeWorkbook(), target.string());
@@ -202,7 +205,8 @@ int main(int argc, char** argv)
         const double base = baseline(source, folder / "baseline.xlsx", cells);
         std::printf("%10ld %10.1f %10.2f %10.2f %8.2f %10.1f %9ld %9ld%s\n", n,
                     static_cast<double>(fs::file_size(source)) / 1e6, reader, base, reader / base,
-                    reader / static_cast<double>(n) * 1e6, readerPeak, (bench::peakRssKb() / 1024), messages ? "  (messages shown!)" : "");
+                    reader / static_cast<double>(n) * 1e6, readerPeak, (bench::peakRssKb() / 1024),
+                    messages ? "  (messages shown!)" : "");
         fs::remove(source);
     }
 

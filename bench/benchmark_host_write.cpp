@@ -21,11 +21,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,7 +93,8 @@ void buildHostBill(HostBill& bill, int rows)
     const auto& locale = bill.app.locale();
     sheet.range("A:B").setNumberFormat("@");
     sheet.range("A:A").setBold(true);
-    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis", "Basispreis", "Faktor"};
+    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge",      "ME",
+                              "E-Preis",      "G-Preis",       "Basispreis", "Faktor"};
     for (int c = 1; c <= kColumns; ++c) sheet.cells(7, c).setValue(headings[c - 1]);
     sheet.range("G:H").setInteriorColorIndex(xl::ColorIndexGrey);
     Range headingRow = sheet.range("A7:H7");
@@ -159,8 +160,8 @@ LxwFormats makeFormats(lxw_workbook* wb)
     format_set_pattern(f.input, LXW_PATTERN_SOLID);
     format_set_bg_color(f.input, 0xCCFFFF);
     format_set_border(f.input, LXW_BORDER_HAIR);
-    const char* headingFormats[kColumns] = {"@", "@", "#######0.000", nullptr, "#,###,##0.00", "#,###,##0.00",
-                                            "#,###,##0.00", "#,###,##0.00"};
+    const char* headingFormats[kColumns] = {
+        "@", "@", "#######0.000", nullptr, "#,###,##0.00", "#,###,##0.00", "#,###,##0.00", "#,###,##0.00"};
     for (int c = 0; c < kColumns; ++c) {
         f.heading[c] = add(headingFormats[c], true, c == 2 || c >= 4 ? LXW_ALIGN_RIGHT : LXW_ALIGN_CENTER);
         format_set_pattern(f.heading[c], LXW_PATTERN_SOLID);
@@ -188,8 +189,10 @@ void writeWithLibxlsxwriter(const std::vector<PositionRow>& rows, const std::str
     worksheet_set_column(ws, 2, 2, LXW_DEF_COL_WIDTH, f.quantity);
     worksheet_set_column(ws, 4, 5, 10, f.price);
     worksheet_set_column(ws, 6, 7, 10, grey);
-    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis", "Basispreis", "Faktor"};
-    for (int c = 0; c < kColumns; ++c) worksheet_write_string(ws, 6, static_cast<lxw_col_t>(c), headings[c], f.heading[c]);
+    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge",      "ME",
+                              "E-Preis",      "G-Preis",       "Basispreis", "Faktor"};
+    for (int c = 0; c < kColumns; ++c)
+        worksheet_write_string(ws, 6, static_cast<lxw_col_t>(c), headings[c], f.heading[c]);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PositionRow& p = rows[i];
         auto r = static_cast<lxw_row_t>(kFirstRow - 1 + i);

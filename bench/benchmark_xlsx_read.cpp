@@ -95,7 +95,8 @@ int main(int argc, char** argv)
 
     std::printf("cells %ld, file %.1f MiB\n", static_cast<long>(rows) * 8,
                 static_cast<double>(fs::file_size(path)) / (1 << 20));
-    std::printf("saving  %.2f s\nreading %.2f s\nratio   %.2f (goal: at most 1.5)\n", saving, reading, reading / saving);
+    std::printf("saving  %.2f s\nreading %.2f s\nratio   %.2f (goal: at most 1.5)\n", saving, reading,
+                reading / saving);
     std::printf("peak memory %ld MiB (%ld MiB before reading)\n", peak / 1024, before / 1024);
     std::printf("check: F8 shows %s\n", read->sheet(1).cells(8, 6).text().c_str());
     fs::remove_all(dir);

@@ -39,7 +39,10 @@ inline std::string tenderBill(long positions)
     out.reserve(static_cast<std::size_t>(positions) * 82 * 8 + 4096);
     long n = 0;
     appendRecord(out, "00        83L" + std::string(49, ' ') + "1122PPPPI90 ", n);
-    appendRecord(out, "01Leistungsverzeichnis Gro\x99" "bauvorhaben      01.12.26", n);
+    appendRecord(out,
+                 "01Leistungsverzeichnis Gro\x99"
+                 "bauvorhaben      01.12.26",
+                 n);
     appendRecord(out, "02Neubau Verwaltungsgeb\x84ude mit Tiefgarage", n);
     appendRecord(out, "03Stadt Musterstadt, Hochbauamt", n);
     appendRecord(out, "08EUR   Euro", n);
@@ -58,8 +61,14 @@ inline std::string tenderBill(long positions)
                 const std::string oz = g + s + digits(p * 10, 4);
                 const char* kind = written % 13 == 0 ? "NEN" : (written % 17 == 0 ? "ANN" : "NNN");
                 const std::string quantity = digits(written % 9973 + 1, 8) + digits(written % 1000, 3);
-                appendRecord(out, "21" + oz + " " + kind + std::string(9, ' ') + quantity + (written % 2 ? "m\xfd  " : "m\xfc  "), n);
-                appendRecord(out, "25Mauerwerk der Au\x9e" "enw\x84nde, Position " + std::to_string(written), n);
+                appendRecord(
+                    out,
+                    "21" + oz + " " + kind + std::string(9, ' ') + quantity + (written % 2 ? "m\xfd  " : "m\xfc  "), n);
+                appendRecord(out,
+                             "25Mauerwerk der Au\x9e"
+                             "enw\x84nde, Position " +
+                                 std::to_string(written),
+                             n);
                 appendRecord(out, "26   Mauerwerk aus Kalksandsteinen DIN 106, Wanddicke 17,5 cm,", n);
                 appendRecord(out, "26   Steinfestigkeitsklasse 12, Rohdichteklasse 2,0,", n);
                 appendRecord(out, "26   Mauerm\x94rtel MG IIa, H\x94he bis 3,00 m, Ausf\x81hrung", n);

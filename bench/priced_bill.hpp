@@ -73,8 +73,10 @@ inline Bill build(host::Workbook& book, long positions, Numbers shape)
     sheet.range("E:F").setHorizontalAlignment(host::xl::HAlignRight);
     sheet.columns("E:E").setColumnWidth(10);
     sheet.columns("F:F").setColumnWidth(12);
-    const char* const header[][2] = {{"Projektname:", "Benchmark Neubau"}, {"LV-Bezeichnung:", "Rohbau"},
-                                     {"LV-Datum:", "14.03.26"}, {"Auftraggeber:", "Stadt Musterhausen"},
+    const char* const header[][2] = {{"Projektname:", "Benchmark Neubau"},
+                                     {"LV-Bezeichnung:", "Rohbau"},
+                                     {"LV-Datum:", "14.03.26"},
+                                     {"Auftraggeber:", "Stadt Musterhausen"},
                                      {"OZ-Maske:", shape == Numbers::Short ? "1122PPPP0" : "112233PPPP"}};
     for (int r = 1; r <= 5; ++r) {
         sheet.cells(r, 1).setValue(header[r - 1][0]);
@@ -110,7 +112,8 @@ inline Bill build(host::Workbook& book, long positions, Numbers shape)
         sheet.cells(r, 5).borderAround();
         sheet.cells(r, 6).setFormula("=ROUND($C$" + n + "*$E$" + n + ",2)");
         sheet.cells(r + 1, 2).setValue(shortTexts[i % 4]);
-        sheet.cells(r + 2, 2).setValue("Ausführung nach Angabe der Bauleitung, Position " + std::to_string(i + 1) + ".");
+        sheet.cells(r + 2, 2).setValue("Ausführung nach Angabe der Bauleitung, Position " + std::to_string(i + 1) +
+                                       ".");
         sheet.setRowOutlineLevel(r + 1, 1);
         sheet.setRowOutlineLevel(r + 2, 1);
         r += 3;

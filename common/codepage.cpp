@@ -31,10 +31,17 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
     if (c < 0x80) return 1;
     std::size_t len;
     unsigned cp;
-    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-    else return 0;
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+    } else
+        return 0;
     if (i + len > s.size()) return 0;
     for (std::size_t k = 1; k < len; ++k) {
         if ((b(i + k) & 0xC0) != 0x80) return 0;
@@ -80,7 +87,10 @@ std::string toUtf8(std::string_view bytes, const std::string& codePage)
 {
     bool ascii = true;
     for (unsigned char c : bytes)
-        if (c >= 0x80) { ascii = false; break; }
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
     if (ascii) return std::string(bytes);
     if (codePage == "UTF-8") return validUtf8(bytes);
     IconvHandle h("UTF-8", codePage);
@@ -89,7 +99,10 @@ std::string toUtf8(std::string_view bytes, const std::string& codePage)
     // One byte at a time keeps an undefined byte from spoiling the rest: it becomes U+FFFD.
     char outbuf[8];
     for (char c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x80) { out += c; continue; }
+        if (static_cast<unsigned char>(c) < 0x80) {
+            out += c;
+            continue;
+        }
         char* in = &c;
         std::size_t inLeft = 1;
         char* o = outbuf;
@@ -109,7 +122,10 @@ std::string fromUtf8(std::string_view text, const std::string& codePage)
     std::string valid = isValidUtf8(text) ? std::string(text) : validUtf8(text);
     bool ascii = true;
     for (unsigned char c : valid)
-        if (c >= 0x80) { ascii = false; break; }
+        if (c >= 0x80) {
+            ascii = false;
+            break;
+        }
     if (ascii || codePage == "UTF-8") return valid;
     IconvHandle h(codePage, "UTF-8");
     std::string out;
@@ -117,7 +133,11 @@ std::string fromUtf8(std::string_view text, const std::string& codePage)
     char outbuf[8];
     for (std::size_t i = 0; i < valid.size();) {
         std::size_t n = utf8SequenceLength(valid, i);
-        if (n == 1) { out += valid[i]; ++i; continue; }
+        if (n == 1) {
+            out += valid[i];
+            ++i;
+            continue;
+        }
         char* in = valid.data() + i;
         std::size_t inLeft = n;
         char* o = outbuf;
@@ -187,7 +207,8 @@ std::string upperCase(std::string_view text)
     std::string out(text);
     for (std::size_t i = 0; i < out.size(); ++i) {
         unsigned char c = out[i];
-        if (c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 32);
+        if (c >= 'a' && c <= 'z')
+            out[i] = static_cast<char>(c - 32);
         else if (c == 0xC3 && i + 1 < out.size()) {
             unsigned char d = out[i + 1];
             // ä ö ü -> Ä Ö Ü (and the other Latin-1 lower-case letters)

@@ -48,14 +48,10 @@ LocaleSettings LocaleSettings::fromEnvironment()
 
 std::string LocaleSettings::priceFormat() const
 {
-    return std::string("#") + thousandsSeparator + "###" + thousandsSeparator + "##0" +
-           decimalSeparator + "00";
+    return std::string("#") + thousandsSeparator + "###" + thousandsSeparator + "##0" + decimalSeparator + "00";
 }
 
-std::string LocaleSettings::quantityFormat() const
-{
-    return std::string("#######0") + decimalSeparator + "000";
-}
+std::string LocaleSettings::quantityFormat() const { return std::string("#######0") + decimalSeparator + "000"; }
 
 namespace {
 // Whether the thousands separator at s[i] stands between proper groups: one to three
@@ -202,8 +198,11 @@ std::string LocaleSettings::formatFloat(std::string_view mask, double value) con
         if (c == '0') ++minInt;
     int maxFrac = 0, minFrac = 0;
     for (char c : fracPart) {
-        if (c == '0') { ++maxFrac; minFrac = maxFrac; }
-        else if (c == '#') ++maxFrac;
+        if (c == '0') {
+            ++maxFrac;
+            minFrac = maxFrac;
+        } else if (c == '#')
+            ++maxFrac;
     }
     double magnitude = std::fabs(roundHalfAwayFromZero(value, maxFrac));
     char buf[512];
@@ -218,7 +217,10 @@ std::string LocaleSettings::formatFloat(std::string_view mask, double value) con
         std::string grouped;
         int count = 0;
         for (auto it = whole.rbegin(); it != whole.rend(); ++it) {
-            if (count == 3) { grouped.insert(grouped.begin(), thousandsSeparator); count = 0; }
+            if (count == 3) {
+                grouped.insert(grouped.begin(), thousandsSeparator);
+                count = 0;
+            }
             grouped.insert(grouped.begin(), *it);
             ++count;
         }
@@ -243,9 +245,12 @@ std::string LocaleSettings::toLocaleFreeFormat(std::string_view localFormat) con
     bool quoted = false;
     for (char c : localFormat) {
         if (c == '"') quoted = !quoted;
-        if (!quoted && c == decimalSeparator) out += '.';
-        else if (!quoted && c == thousandsSeparator) out += ',';
-        else out += c;
+        if (!quoted && c == decimalSeparator)
+            out += '.';
+        else if (!quoted && c == thousandsSeparator)
+            out += ',';
+        else
+            out += c;
     }
     return out;
 }

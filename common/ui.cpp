@@ -39,8 +39,7 @@ Answer ConsoleUi::message(const std::string& text, Icon, Buttons buttons)
 {
     finishProgress();
     std::cerr << consoleText(text);
-    if (buttons == Buttons::YesNo)
-        std::cerr << "\n-> " << (questionAnswer_ == Answer::Yes ? "Ja" : "Nein");
+    if (buttons == Buttons::YesNo) std::cerr << "\n-> " << (questionAnswer_ == Answer::Yes ? "Ja" : "Nein");
     std::cerr << "\n" << std::flush;
     if (buttons == Buttons::YesNo) return questionAnswer_;
     return Answer::Ok;

@@ -20,8 +20,7 @@ public:
     virtual ~Ui() = default;
 
     /// Shows a message box and waits for the answer. "\r" and "\n" are both line breaks.
-    virtual Answer message(const std::string& text, Icon icon = Icon::None,
-                           Buttons buttons = Buttons::Ok) = 0;
+    virtual Answer message(const std::string& text, Icon icon = Icon::None, Buttons buttons = Buttons::Ok) = 0;
     /// Lets the windows repaint and the timers run during long work.
     virtual void pumpMessages() {}
     virtual void beep() {}

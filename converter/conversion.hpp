@@ -34,12 +34,11 @@ struct ConversionContext {
     /// The host's locale: it has one holder, the host, which formats what it stores by it.
     const common::LocaleSettings& locale;
     common::CodePages codePages;
-    std::string priceFormat;      ///< `PriceFormat`, from the locale
-    std::string quantityFormat;   ///< `QuantityFormat`, from the locale
+    std::string priceFormat;     ///< `PriceFormat`, from the locale
+    std::string quantityFormat;  ///< `QuantityFormat`, from the locale
 
     ConversionContext(host::Application& a, common::Ui& u)
-        : app(a), ui(u), locale(a.locale()), priceFormat(locale.priceFormat()),
-          quantityFormat(locale.quantityFormat())
+        : app(a), ui(u), locale(a.locale()), priceFormat(locale.priceFormat()), quantityFormat(locale.quantityFormat())
     {
     }
 

@@ -32,16 +32,11 @@ struct RunEndTraits {
     bool readerRan;
 };
 constexpr RunEndTraits kRunEnds[] = {
-    {RunEnd::Complete, ExitComplete, true},
-    {RunEnd::CompletedWithErrors, ExitConvertedWithErrors, true},
-    {RunEnd::StoppedAndKept, ExitStopped, true},
-    {RunEnd::Discarded, ExitStopped, true},
-    {RunEnd::HoldsNoBill, ExitStopped, true},
-    {RunEnd::NotSaved, ExitStopped, true},
-    {RunEnd::SourceUnreadable, ExitStopped, false},
-    {RunEnd::PhaseRefused, ExitStopped, false},
-    {RunEnd::CopyFailed, ExitStopped, false},
-    {RunEnd::Unrecognised, ExitUnrecognised, false},
+    {RunEnd::Complete, ExitComplete, true},         {RunEnd::CompletedWithErrors, ExitConvertedWithErrors, true},
+    {RunEnd::StoppedAndKept, ExitStopped, true},    {RunEnd::Discarded, ExitStopped, true},
+    {RunEnd::HoldsNoBill, ExitStopped, true},       {RunEnd::NotSaved, ExitStopped, true},
+    {RunEnd::SourceUnreadable, ExitStopped, false}, {RunEnd::PhaseRefused, ExitStopped, false},
+    {RunEnd::CopyFailed, ExitStopped, false},       {RunEnd::Unrecognised, ExitUnrecognised, false},
 };
 
 bool holdsABillRow(const WorkbookLayout& layout)
@@ -105,8 +100,7 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     if (sourcePath.empty()) return {RunEnd::SourceUnreadable, {}};
 
     SourceCheck check(ui_);
-    SourceCheckResult checked =
-        check.run(sourcePath, tempFolder_.empty() ? common::GetTempFolder() : tempFolder_);
+    SourceCheckResult checked = check.run(sourcePath, tempFolder_.empty() ? common::GetTempFolder() : tempFolder_);
 
     // Whatever the check found, the host works hidden from here on.
     try {
@@ -149,8 +143,9 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     if (!holdsABillRow(layout)) {
         // Malformed XML and the like: the reader has said why it read nothing, and an
         // empty workbook beside the source would only look like a converted bill.
-        ui_.message("Die Datei " + sourcePath + " enthält kein lesbares Leistungsverzeichnis.\r"
-                    "Es wurde keine Arbeitsmappe gespeichert.",
+        ui_.message("Die Datei " + sourcePath +
+                        " enthält kein lesbares Leistungsverzeichnis.\r"
+                        "Es wurde keine Arbeitsmappe gespeichert.",
                     common::Icon::Error);
         return {RunEnd::HoldsNoBill, {}};
     }
@@ -185,9 +180,9 @@ std::string ConversionRun::saveWhereTheUserCan(host::Workbook& book, std::string
             ui_.runLongStep([&] { saved = saveWorkbookAsNewFile(book, target); });
             return saved;
         } catch (const std::exception& e) {
-            ui_.message(common::guardedMessage(
-                            "Die Arbeitsmappe kann nicht gespeichert werden:\r" + target + "\n\n", e),
-                        common::Icon::Error);
+            ui_.message(
+                common::guardedMessage("Die Arbeitsmappe kann nicht gespeichert werden:\r" + target + "\n\n", e),
+                common::Icon::Error);
         }
         // A read-only folder, a full disk, a CD: the person may know a better place.
         std::optional<std::string> other = ui_.chooseOtherWorkbookPath(target);

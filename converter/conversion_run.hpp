@@ -20,11 +20,11 @@ namespace converter {
 
 /// The exit statuses of batch mode, one meaning each.
 enum ExitStatus : int {
-    ExitComplete = 0,           ///< a complete workbook was written
-    ExitConvertedWithErrors = 1,///< a workbook was written, but errors were reported on the way
-    ExitStopped = 2,            ///< stopped: unreadable source, refused phase, fatal error, or not saved
-    ExitUsageError = 3,         ///< the command line was wrong
-    ExitUnrecognised = 4,       ///< the file is none of GAEB 90, GAEB 2000, GAEB DA XML
+    ExitComplete = 0,             ///< a complete workbook was written
+    ExitConvertedWithErrors = 1,  ///< a workbook was written, but errors were reported on the way
+    ExitStopped = 2,              ///< stopped: unreadable source, refused phase, fatal error, or not saved
+    ExitUsageError = 3,           ///< the command line was wrong
+    ExitUnrecognised = 4,         ///< the file is none of GAEB 90, GAEB 2000, GAEB DA XML
 };
 
 /// How a run ended, one value each; `exitStatusOf` and `readerRan` tell what follows from it.

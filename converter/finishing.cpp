@@ -34,8 +34,7 @@ FinishingVariant gaeb90Finishing()
     v.sequence = {
         {"Prozedur \"gaeblesen\", Abschnitt \"checkbox4\"\n\n", {Step::Subtotals}},
         {"Prozedur \"gaeblesen\", Löschen von leeren Tabellen\n\n", {Step::FaultyLinesMessage}},
-        {"Prozedur \"gaeblesen\", 1. Seiten-Layout\n\n",
-         {Step::Notes, Step::FaultySheetFit, Step::RulesSheetFit}},
+        {"Prozedur \"gaeblesen\", 1. Seiten-Layout\n\n", {Step::Notes, Step::FaultySheetFit, Step::RulesSheetFit}},
         {"GAEB90-Modul, Layout-Formatierung\n\n", {Step::PageSetup}},
         {"Prozedur \"gaeblesen\", 2. Seiten-Layout\n\n", {Step::PositionsView}},
     };
@@ -125,10 +124,7 @@ const FinishingVariant& FinishingVariant::forKind(SourceKind kind)
     }
 }
 
-Finishing::Finishing(WorkbookLayout& layout)
-    : Finishing(layout, FinishingVariant::forKind(layout.variant().kind))
-{
-}
+Finishing::Finishing(WorkbookLayout& layout) : Finishing(layout, FinishingVariant::forKind(layout.variant().kind)) {}
 
 Finishing::Finishing(WorkbookLayout& layout, const FinishingVariant& variant)
     : layout_(layout), ctx_(layout.context()), variant_(variant)
@@ -303,8 +299,7 @@ void Finishing::showPositions()
 {
     ctx_.ui.setStatus("Formatiere das Tabellenblatt \"Positionsteil\"..");
     host::Worksheet& s = positions();
-    ctx_.app.activeWindow().zoom =
-        layout_.options().useCalcColumns ? kZoomWithCalcColumns : kZoomWithoutCalcColumns;
+    ctx_.app.activeWindow().zoom = layout_.options().useCalcColumns ? kZoomWithCalcColumns : kZoomWithoutCalcColumns;
     s.columns("A:A").setColumnWidth(widthOfColumnA());
     s.columns("B:B").setColumnWidth(variant_.widthB);
     s.columns("C:C").setColumnWidth(variant_.widthC);

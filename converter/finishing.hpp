@@ -45,9 +45,9 @@ struct FinishingVariant {
     bool announcePageLayout = false;
     /// The busy cursor ends before the page setup instead of at the very end.
     bool normalCursorBeforePageSetup = false;
-    int pageZoom = 75;                ///< PageSetup.Zoom
-    double widthA = 20;               ///< column A
-    double widthALongMask = 0;        ///< column A when the OZ mask has more than 6 characters (0: as widthA)
+    int pageZoom = 75;          ///< PageSetup.Zoom
+    double widthA = 20;         ///< column A
+    double widthALongMask = 0;  ///< column A when the OZ mask has more than 6 characters (0: as widthA)
     double widthB = 100, widthC = 12, widthD = 8;
     /// "Konvertierung abgeschlossen." + two line breaks + "Das Programm wird jetzt beendet."
     const char* closingMessage = "";

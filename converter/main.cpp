@@ -22,22 +22,21 @@ namespace {
 
 constexpr const char* kTitle = "Lumvaro 2.20.05";
 
-constexpr const char* kExitStatuses =
-    "Exit-Status:\n"
-    "  0  vollständig: die Arbeitsmappe wurde vollständig geschrieben\n"
-    "  1  konvertiert, aber mit gemeldeten Fehlern (z.B. fehlerhafte Zeilen)\n"
-    "  2  abgebrochen: Datei nicht lesbar oder ohne lesbares Leistungsverzeichnis,\n"
-    "     Austauschphase nicht unterstützt, schwerer Fehler beim Lesen oder\n"
-    "     Arbeitsmappe nicht gespeichert\n"
-    "  3  Aufruf fehlerhaft (unbekannte oder falsche Optionen)\n"
-    "  4  Datei nicht erkannt: weder GAEB 90 noch GAEB 2000 noch GAEB DA XML\n";
+constexpr const char* kExitStatuses = "Exit-Status:\n"
+                                      "  0  vollständig: die Arbeitsmappe wurde vollständig geschrieben\n"
+                                      "  1  konvertiert, aber mit gemeldeten Fehlern (z.B. fehlerhafte Zeilen)\n"
+                                      "  2  abgebrochen: Datei nicht lesbar oder ohne lesbares Leistungsverzeichnis,\n"
+                                      "     Austauschphase nicht unterstützt, schwerer Fehler beim Lesen oder\n"
+                                      "     Arbeitsmappe nicht gespeichert\n"
+                                      "  3  Aufruf fehlerhaft (unbekannte oder falsche Optionen)\n"
+                                      "  4  Datei nicht erkannt: weder GAEB 90 noch GAEB 2000 noch GAEB DA XML\n";
 
 bool wantsBatchMode(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
-        if (arg == "--batch" || arg.starts_with("--batch=") || arg == "--dump" || arg == "-h" ||
-            arg == "--help" || arg == "--version")
+        if (arg == "--batch" || arg.starts_with("--batch=") || arg == "--dump" || arg == "-h" || arg == "--help" ||
+            arg == "--version")
             return true;
     }
     return false;
@@ -54,9 +53,8 @@ std::string elapsedText(std::chrono::steady_clock::time_point start)
 
 int runBatch(int argc, char** argv)
 {
-    CLI::App cli(std::string(kTitle) +
-                     " - wandelt ein GAEB-Leistungsverzeichnis (GAEB 90, GAEB 2000, GAEB DA XML)\n"
-                     "in eine Arbeitsmappe (.xlsx) um.",
+    CLI::App cli(std::string(kTitle) + " - wandelt ein GAEB-Leistungsverzeichnis (GAEB 90, GAEB 2000, GAEB DA XML)\n"
+                                       "in eine Arbeitsmappe (.xlsx) um.",
                  "lumvaro");
     cli.footer(kExitStatuses);
     cli.set_version_flag("--version", kTitle);
@@ -76,8 +74,10 @@ int runBatch(int argc, char** argv)
     auto checkBox = [&cli](const std::string& on, const std::string& off, bool& target, const std::string& label) {
         const std::string defaultText = target ? " (Vorgabe)" : "";
         const std::string offDefault = target ? "" : " (Vorgabe)";
-        CLI::Option* set = cli.add_flag_callback(on, [&target] { target = true; }, label + defaultText);
-        CLI::Option* clear = cli.add_flag_callback(off, [&target] { target = false; }, "nicht: " + label + offDefault);
+        CLI::Option* set = cli.add_flag_callback(
+            on, [&target] { target = true; }, label + defaultText);
+        CLI::Option* clear = cli.add_flag_callback(
+            off, [&target] { target = false; }, "nicht: " + label + offDefault);
         set->excludes(clear);
         set->option_text(" ");
         clear->option_text(" ");
@@ -90,8 +90,7 @@ int runBatch(int argc, char** argv)
     checkBox("--subtotals", "--no-subtotals", options.createSubtotals, "Tabellenblatt mit Zwischensummen erstellen");
     checkBox("--calc-columns", "--no-calc-columns", options.useCalcColumns,
              "Vorlage mit Kalkulationsspalten verwenden");
-    cli.add_option("--rules", rulesAnswer,
-                   "Antwort auf die Frage nach den vertraglichen Regelungen (Vorgabe: yes)")
+    cli.add_option("--rules", rulesAnswer, "Antwort auf die Frage nach den vertraglichen Regelungen (Vorgabe: yes)")
         ->check(CLI::IsMember({"yes", "no", "ja", "nein"}))
         ->type_name("yes|no");
     cli.add_option("--oem-codepage", codePages.oem, "OEM-Codepage der GAEB-90-Texte (Vorgabe: CP850)")

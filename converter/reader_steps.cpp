@@ -6,9 +6,8 @@
 namespace converter {
 
 namespace {
-constexpr const char* kSheetFull =
-    "Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann (1.048.576).\r"
-    "Das Programm wird abgebrochen.";
+constexpr const char* kSheetFull = "Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann (1.048.576).\r"
+                                   "Das Programm wird abgebrochen.";
 }  // namespace
 
 std::string ReaderSteps::failureMessage(const std::string& title, const std::exception& e)

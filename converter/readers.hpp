@@ -14,9 +14,9 @@
 namespace converter {
 
 enum class ReaderEnd {
-    Finish,           ///< the whole source was read: finish the workbook and save it
-    StopAndKeep,      ///< a fatal error after which the workbook is shown: save it as it is
-    StopAndDiscard,   ///< a fatal error or a refused source with the host still hidden: save nothing
+    Finish,          ///< the whole source was read: finish the workbook and save it
+    StopAndKeep,     ///< a fatal error after which the workbook is shown: save it as it is
+    StopAndDiscard,  ///< a fatal error or a refused source with the host still hidden: save nothing
 };
 
 /// Closes a file handed on between the source check and a reader.

@@ -22,8 +22,8 @@ public:
     RunSetup(host::Application& app, common::Ui& ui, SourceKind kind, const ConversionOptions& options,
              const common::CodePages& codePages = {});
     /// On a host of its own in `locale`, which lives as long as the setup.
-    RunSetup(const common::LocaleSettings& locale, common::Ui& ui, SourceKind kind,
-             const ConversionOptions& options, const common::CodePages& codePages = {});
+    RunSetup(const common::LocaleSettings& locale, common::Ui& ui, SourceKind kind, const ConversionOptions& options,
+             const common::CodePages& codePages = {});
 
     RunSetup(const RunSetup&) = delete;
     RunSetup& operator=(const RunSetup&) = delete;

@@ -83,7 +83,6 @@ bool isAcceptedPhase(const std::string& phase)
     return false;
 }
 
-
 // How much of an XML file is read to find its root element: the prolog before it holds
 // at most a declaration, comments, processing instructions and a document type.
 constexpr std::size_t kXmlHeadBytes = 1 << 20;
@@ -260,9 +259,9 @@ SourceCheckResult SourceCheck::run(const std::string& sourcePath, const std::str
 
     // A line ends at CR LF, at LF alone and at CR alone: a CR inside a record has no
     // meaning in GAEB 90, and files from old systems end their lines with CR alone.
-    std::string line;            // the first 80 bytes of the current line
+    std::string line;  // the first 80 bytes of the current line
     bool atLineStart = true;
-    bool afterCr = false;        // an LF right after a CR belongs to the same line end
+    bool afterCr = false;  // an LF right after a CR belongs to the same line end
     bool writeFailed = false;
     bool readFailed = false;
     bool ended = false;

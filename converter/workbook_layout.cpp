@@ -24,16 +24,12 @@ LayoutVariant LayoutVariant::forKind(SourceKind kind)
         v.roundBidQuantity = false;
         v.hasFaultySheet = false;
         break;
-    default:
-        break;
+    default: break;
     }
     return v;
 }
 
-WorkbookLayout::WorkbookLayout(ConversionContext& context, LayoutVariant variant)
-    : ctx_(context), variant_(variant)
-{
-}
+WorkbookLayout::WorkbookLayout(ConversionContext& context, LayoutVariant variant) : ctx_(context), variant_(variant) {}
 
 void WorkbookLayout::namePositionsSheet()
 {

@@ -21,7 +21,7 @@ constexpr int kMostCopies = 9999;
 std::string numberedPath(const fs::path& target, int number)
 {
     fs::path numbered = target.parent_path() /
-        (target.stem().string() + " (" + std::to_string(number) + ")" + target.extension().string());
+                        (target.stem().string() + " (" + std::to_string(number) + ")" + target.extension().string());
     return numbered.string();
 }
 

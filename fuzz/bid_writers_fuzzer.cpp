@@ -106,12 +106,16 @@ void checkP84(std::string_view file, bool whole)
         if (keyEnd == std::string_view::npos || keyEnd == 1) violated("P84 field without key", line);
         std::string_view key = line.substr(1, keyEnd - 1);
         std::string_view value = line.substr(keyEnd + 1);
-        if (value.ends_with(end)) value.remove_suffix(end.size());
-        else if (key == "Langtext") inLongText = true;
-        else violated("P84 field does not end with [end]", line);
+        if (value.ends_with(end))
+            value.remove_suffix(end.size());
+        else if (key == "Langtext")
+            inLongText = true;
+        else
+            violated("P84 field does not end with [end]", line);
         if (holdsBracket(key) || holdsBracket(value)) violated("P84 value holds a bracket", line);
     }
-    if (whole && inLongText) violated("P84 long text never ends", file.substr(file.size() > 200 ? file.size() - 200 : 0));
+    if (whole && inLongText)
+        violated("P84 long text never ends", file.substr(file.size() > 200 ? file.size() - 200 : 0));
     if (whole && !open.empty()) violated("P84 section left open", open.back());
 }
 

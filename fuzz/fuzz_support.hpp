@@ -23,7 +23,8 @@ namespace fuzzsupport {
 inline const std::string& privateFolder(const char* stem)
 {
     static const std::string* folder = [stem] {
-        auto* name = new std::string((std::filesystem::temp_directory_path() / (std::string(stem) + "-fuzz-XXXXXX")).string());
+        auto* name =
+            new std::string((std::filesystem::temp_directory_path() / (std::string(stem) + "-fuzz-XXXXXX")).string());
         if (!mkdtemp(name->data())) std::abort();
         std::atexit([] {
             std::error_code ec;

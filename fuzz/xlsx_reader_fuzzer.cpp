@@ -26,7 +26,8 @@ const std::pair<const char*, const char*> kFixedParts[] = {
      R"(<workbook xmlns:r="r"><sheets><sheet name="Positionsteil" r:id="rId1"/></sheets><definedNames><definedName name="_xlnm.Print_Titles" localSheetId="0">Positionsteil!$7:$7</definedName></definedNames></workbook>)"},
     {"xl/_rels/workbook.xml.rels",
      R"(<Relationships><Relationship Id="rId1" Type="x/worksheet" Target="worksheets/sheet1.xml"/><Relationship Id="rId2" Type="x/sharedStrings" Target="sharedStrings.xml"/><Relationship Id="rId3" Type="x/styles" Target="styles.xml"/></Relationships>)"},
-    {"xl/sharedStrings.xml", R"(<sst><si><t>01.0010</t></si><si><r><t>Beton </t></r><r><t>C25/30_x000D_</t></r></si></sst>)"},
+    {"xl/sharedStrings.xml",
+     R"(<sst><si><t>01.0010</t></si><si><r><t>Beton </t></r><r><t>C25/30_x000D_</t></r></si></sst>)"},
     {"xl/styles.xml",
      R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode="#,###,##0.00"/></numFmts><fonts><font/><font><b/><color rgb="FFFF0000"/></font></fonts><fills><fill/><fill/><fill><patternFill patternType="solid"><fgColor indexed="41"/></patternFill></fill></fills><borders><border/><border><left style="thin"/><bottom style="hair"/></border></borders><cellXfs><xf/><xf numFmtId="164" fontId="1" fillId="2" borderId="1"><alignment horizontal="right"/></xf><xf numFmtId="49"/></cellXfs></styleSheet>)"},
 };

@@ -32,11 +32,15 @@ struct DemoArea {
 };
 
 const DemoArea kAreas[] = {
-    {"01", "Erdarbeiten",
-     {{"01.0010", "Oberboden abtragen", "Oberboden abtragen und seitlich lagern,\nmittlere Stärke 20 cm.", 420.5, "m2", 3.85},
-      {"01.0020", "Baugrube ausheben", "Baugrube für Streifenfundamente ausheben,\nBodenklasse 3-5.", 96.25, "m3", 24.1},
+    {"01",
+     "Erdarbeiten",
+     {{"01.0010", "Oberboden abtragen", "Oberboden abtragen und seitlich lagern,\nmittlere Stärke 20 cm.", 420.5, "m2",
+       3.85},
+      {"01.0020", "Baugrube ausheben", "Baugrube für Streifenfundamente ausheben,\nBodenklasse 3-5.", 96.25, "m3",
+       24.1},
       {"01.0030", "Boden abfahren", "Überschüssigen Boden laden und abfahren.", 80, "m3", 18.9}}},
-    {"02", "Beton- und Stahlbetonarbeiten",
+    {"02",
+     "Beton- und Stahlbetonarbeiten",
      {{"02.0010", "Sauberkeitsschicht C12/15", "Sauberkeitsschicht aus Beton C12/15,\nd = 5 cm.", 64, "m2", 12.4},
       {"02.0020", "Streifenfundament C25/30", "Streifenfundamente aus Stahlbeton C25/30.", 31.5, "m3", 185},
       {"02.0030", "Betonstahl BSt 500 S", "Betonstahl liefern, schneiden, biegen und verlegen.", 2.35, "t", 1450}}},
@@ -59,7 +63,8 @@ void fillPositionsSheet(host::Worksheet& sheet, const common::LocaleSettings& lo
         sheet.cells(i + 1, 2).setValue(header[i][1]);
     }
 
-    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis", "Basispreis", "Faktor"};
+    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge",      "ME",
+                              "E-Preis",      "G-Preis",       "Basispreis", "Faktor"};
     for (int c = 1; c <= 8; ++c) sheet.cells(7, c).setValue(headings[c - 1]);
     sheet.range("G:H").setInteriorColorIndex(xl::ColorIndexGrey);
     for (int c = 1; c <= 8; ++c) {
@@ -161,8 +166,10 @@ int main(int argc, char** argv)
     bool dump = false;
     std::string path;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--dump") == 0) dump = true;
-        else path = argv[i];
+        if (std::strcmp(argv[i], "--dump") == 0)
+            dump = true;
+        else
+            path = argv[i];
     }
     if (path.empty()) {
         std::fprintf(stderr, "Aufruf: host_demo [--dump] DATEI.xlsx\n");

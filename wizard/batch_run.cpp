@@ -73,8 +73,7 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
         ui.message("In der Excel-Zeile " + std::to_string(data.FirstPositionRow) +
                        " steht in Spalte A keine Ordnungszahl" + (FirstOz.empty() ? "" : " (\"" + FirstOz + "\")") +
                        ".\nBitte die Zeile der ersten Angebotsposition angeben (--first-row)" +
-                       (firstPosition ? ", z.B. " + std::to_string(firstPosition) : std::string()) +
-                       ".",
+                       (firstPosition ? ", z.B. " + std::to_string(firstPosition) : std::string()) + ".",
                    common::Icon::Error);
         return ExitNoFirstPosition;
     }

@@ -15,10 +15,10 @@ namespace wizard {
 
 /// The exit statuses of batch mode, one meaning each.
 enum ExitStatus : int {
-    ExitComplete = 0,       ///< the bid file was written whole
-    ExitStopped = 2,        ///< the workbook could not be opened or the writing stopped; no bid file
-    ExitUsageError = 3,     ///< wrong options, missing entries, or an output name with the other ending
-    ExitNoFirstPosition = 4,///< the first position row holds no ordinal number
+    ExitComplete = 0,         ///< the bid file was written whole
+    ExitStopped = 2,          ///< the workbook could not be opened or the writing stopped; no bid file
+    ExitUsageError = 3,       ///< wrong options, missing entries, or an output name with the other ending
+    ExitNoFirstPosition = 4,  ///< the first position row holds no ordinal number
 };
 
 /// What batch mode was asked to do.

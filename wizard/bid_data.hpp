@@ -6,13 +6,13 @@
 namespace wizard {
 
 struct BidData {
-    std::string TenderName;        ///< "Bezeichnung der Ausschreibung", at most 60 characters
-    std::string ClientName;        ///< "Name des Auftraggebers", at most 60 characters
-    std::string BidderName;        ///< "Name des Auftragnehmers (Bieter)", at most 60 characters
+    std::string TenderName;             ///< "Bezeichnung der Ausschreibung", at most 60 characters
+    std::string ClientName;             ///< "Name des Auftraggebers", at most 60 characters
+    std::string BidderName;             ///< "Name des Auftragnehmers (Bieter)", at most 60 characters
     std::string CurrencyCode = "Euro";  ///< at most 4 characters
-    int VatPercent = 19;           ///< 0 to 30
-    int FirstPositionRow = 8;      ///< sheet row of the first position, 2 to 400 in the window
-    bool TransferAllTexts = true;  ///< "alle Positionstexte übergeben"
+    int VatPercent = 19;                ///< 0 to 30
+    int FirstPositionRow = 8;           ///< sheet row of the first position, 2 to 400 in the window
+    bool TransferAllTexts = true;       ///< "alle Positionstexte übergeben"
 };
 
 /// The two bid files: GAEB 90 for ordinal numbers of at most 9 characters besides their

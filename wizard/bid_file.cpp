@@ -21,9 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The two writers have one shape; the format only picks which one runs.
-template <class Writer>
-void runWriter(const BidData& data, const WriterSettings& settings, const BidRun& run, std::ostream& out,
-               const std::string& FirstOz)
+template <class Writer> void runWriter(const BidData& data, const WriterSettings& settings, const BidRun& run,
+                                       std::ostream& out, const std::string& FirstOz)
 {
     Writer(data, settings, run, out).write(FirstOz);
 }
@@ -77,7 +76,9 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
             for (const WriterRow& row : kWriters)
                 if (row.format == format) row.run(data, settings, run, out, FirstOz);
             out.flush();
-            if (!out) throw common::EFileError(part.path().string() + " kann nicht geschrieben werden (" + std::strerror(errno) + ")");
+            if (!out)
+                throw common::EFileError(part.path().string() + " kann nicht geschrieben werden (" +
+                                         std::strerror(errno) + ")");
         }
         std::error_code ec;
         fs::permissions(part.path(), finishedFilePermissions(outputPath), ec);

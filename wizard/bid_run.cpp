@@ -59,7 +59,8 @@ bool BidRun::negativePrices(int TableRow) const
         stopAt(TableRow, "E-Preis und G-Preis mit verschiedenen Vorzeichen in der Zeile ");
     for (auto [text, label] : {std::pair{unitPrice, "E-Preis"}, std::pair{total, "G-Preis"}})
         if (text.starts_with('#'))
-            stopAt(TableRow, std::string("Der ") + label + " zeigt den Fehlerwert " + std::string(text) + ",\nin der Zeile ");
+            stopAt(TableRow,
+                   std::string("Der ") + label + " zeigt den Fehlerwert " + std::string(text) + ",\nin der Zeile ");
     return negative;
 }
 

@@ -18,8 +18,8 @@
 #include <ctime>
 #include <exception>
 #include <functional>
-#include <span>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,8 +30,7 @@ namespace wizard {
 /// sheet row to select in the workbook (0 when no row caused it).
 class BidStop : public std::runtime_error {
 public:
-    explicit BidStop(const std::string& message, int sheetRow = 0)
-        : std::runtime_error(message), sheetRow_(sheetRow) {}
+    explicit BidStop(const std::string& message, int sheetRow = 0) : std::runtime_error(message), sheetRow_(sheetRow) {}
     int sheetRow() const { return sheetRow_; }
 
 private:
@@ -53,7 +52,9 @@ struct WriterSettings {
 class BidRun {
 public:
     BidRun(const CsvTable& table, int RemovedLineCount, common::Ui& ui)
-        : table_(table), removedLineCount_(RemovedLineCount), ui_(ui) {}
+        : table_(table), removedLineCount_(RemovedLineCount), ui_(ui)
+    {
+    }
 
     const CsvTable& table() const { return table_; }
     common::Ui& ui() const { return ui_; }
@@ -129,6 +130,5 @@ std::string zeroPadded(long long units, int width);
 
 /// The first `count` code points, blank-padded on the right to `count`.
 std::string padChars(std::string_view text, std::size_t count);
-
 
 }  // namespace wizard

@@ -13,8 +13,10 @@ std::size_t recordEnd(std::string_view text, std::size_t pos)
     bool quoted = false;
     for (; pos < text.size(); ++pos) {
         char c = text[pos];
-        if (c == '"') quoted = !quoted;
-        else if (!quoted && (c == '\n' || c == '\r')) return pos;
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            return pos;
     }
     return pos;
 }

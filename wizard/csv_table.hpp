@@ -39,8 +39,8 @@ private:
         std::size_t offset;
         std::uint32_t length;
     };
-    std::string text_;                    // every cell's text, one after another
-    std::vector<Span> cells_;             // the cells of all rows, row after row
+    std::string text_;                             // every cell's text, one after another
+    std::vector<Span> cells_;                      // the cells of all rows, row after row
     std::vector<std::size_t> rowStarts_ = {0, 0};  // first cell of each row, plus the end
     int columnCount_ = 8;
 };

@@ -33,9 +33,7 @@ std::string formatDateTime(std::string_view pattern, const std::tm& time)
         switch (c) {
         case 'd': out += number(time.tm_mday, run >= 2 ? 2 : 1); break;
         case 'M': out += number(time.tm_mon + 1, run >= 2 ? 2 : 1); break;
-        case 'y':
-            out += run <= 2 ? number((time.tm_year + 1900) % 100, 2) : number(time.tm_year + 1900, 4);
-            break;
+        case 'y': out += run <= 2 ? number((time.tm_year + 1900) % 100, 2) : number(time.tm_year + 1900, 4); break;
         case 'H': out += number(time.tm_hour, run >= 2 ? 2 : 1); break;
         case 'h': out += number(hour12, run >= 2 ? 2 : 1); break;
         case 'm': out += number(time.tm_min, run >= 2 ? 2 : 1); break;

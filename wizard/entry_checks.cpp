@@ -12,7 +12,8 @@ const char* const kP84Notice =
 int pos_toolong(std::string_view oz)
 {
     std::string valid = common::validUtf8(oz);
-    return static_cast<int>(common::codePointCount(valid)) - static_cast<int>(std::count(valid.begin(), valid.end(), '.'));
+    return static_cast<int>(common::codePointCount(valid)) -
+           static_cast<int>(std::count(valid.begin(), valid.end(), '.'));
 }
 
 FirstRowCheck pos_check(std::string_view text, int row)

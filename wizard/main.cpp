@@ -20,14 +20,13 @@ namespace {
 
 constexpr const char* kTitle = "Bietvaro " LUMVARO_VERSION;
 
-constexpr const char* kExitStatuses =
-    "Exit-Status:\n"
-    "  0  vollständig: die Angebotsdatei wurde vollständig geschrieben\n"
-    "  2  abgebrochen: Arbeitsmappe nicht lesbar oder Fehler beim Schreiben;\n"
-    "     es wurde keine Angebotsdatei unter dem Namen geschrieben\n"
-    "  3  Aufruf fehlerhaft: unbekannte oder falsche Optionen, fehlende Angaben\n"
-    "     oder eine Ausgabedatei mit der falschen Endung (.d84 / .p84)\n"
-    "  4  in der Zeile der ersten Angebotsposition steht keine Ordnungszahl\n";
+constexpr const char* kExitStatuses = "Exit-Status:\n"
+                                      "  0  vollständig: die Angebotsdatei wurde vollständig geschrieben\n"
+                                      "  2  abgebrochen: Arbeitsmappe nicht lesbar oder Fehler beim Schreiben;\n"
+                                      "     es wurde keine Angebotsdatei unter dem Namen geschrieben\n"
+                                      "  3  Aufruf fehlerhaft: unbekannte oder falsche Optionen, fehlende Angaben\n"
+                                      "     oder eine Ausgabedatei mit der falschen Endung (.d84 / .p84)\n"
+                                      "  4  in der Zeile der ersten Angebotsposition steht keine Ordnungszahl\n";
 
 bool wantsBatchMode(int argc, char** argv)
 {
@@ -41,9 +40,8 @@ bool wantsBatchMode(int argc, char** argv)
 
 int runBatch(int argc, char** argv)
 {
-    CLI::App cli(std::string(kTitle) +
-                     " - schreibt aus einer bepreisten Arbeitsmappe die Angebotsdatei\n"
-                     "(GAEB 90 .d84, bei Ordnungszahlen über 9 Stellen GAEB 2000 .p84).",
+    CLI::App cli(std::string(kTitle) + " - schreibt aus einer bepreisten Arbeitsmappe die Angebotsdatei\n"
+                                       "(GAEB 90 .d84, bei Ordnungszahlen über 9 Stellen GAEB 2000 .p84).",
                  "bietvaro");
     cli.footer(kExitStatuses);
     cli.set_version_flag("--version", kTitle);
@@ -65,7 +63,8 @@ int runBatch(int argc, char** argv)
     cli.add_option("--client", data.ClientName, "Name des Auftraggebers (höchstens 60 Zeichen)")->type_name("TEXT");
     cli.add_option("--bidder", data.BidderName, "Name des Auftragnehmers (Bieter) (höchstens 60 Zeichen)")
         ->type_name("TEXT");
-    cli.add_option("--currency", data.CurrencyCode, "Kurzbezeichnung der Währung, höchstens 4 Buchstaben (Vorgabe: Euro)")
+    cli.add_option("--currency", data.CurrencyCode,
+                   "Kurzbezeichnung der Währung, höchstens 4 Buchstaben (Vorgabe: Euro)")
         ->type_name("TEXT");
     cli.add_option("--vat", data.VatPercent, "Mehrwertsteuer in Prozent, 0 bis 30 (Vorgabe: 19)")->type_name("ZAHL");
     CLI::Option* firstRow =

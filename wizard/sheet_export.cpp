@@ -4,10 +4,7 @@
 
 namespace wizard {
 
-char exportSeparator(const common::LocaleSettings& locale)
-{
-    return locale.listSeparator ? locale.listSeparator : ',';
-}
+char exportSeparator(const common::LocaleSettings& locale) { return locale.listSeparator ? locale.listSeparator : ','; }
 
 PositionsTable exportPositionsTable(const host::Worksheet& sheet, const common::LocaleSettings& locale)
 {

@@ -13,7 +13,14 @@ namespace host {
 namespace {
 // Cell::cacheState of a formula cell. An error value of the engine's table is cached as
 // its place in the table, counted from CachedErrorFirst.
-enum CacheState : std::uint8_t { Stale = 0, CachedNumber = 1, CachedNone = 2, Evaluating = 3, Stored = 4, CachedErrorFirst = 5 };
+enum CacheState : std::uint8_t {
+    Stale = 0,
+    CachedNumber = 1,
+    CachedNone = 2,
+    Evaluating = 3,
+    Stored = 4,
+    CachedErrorFirst = 5
+};
 
 std::uint8_t cachedErrorState(formula::ErrorValue error)
 {
@@ -106,7 +113,7 @@ std::uint64_t storedKey(int row, int column)
 {
     return static_cast<std::uint64_t>(row) << 16 | static_cast<std::uint64_t>(column);
 }
-}
+}  // namespace
 
 void Worksheet::setStoredFormulaResult(int row, int column, const FormulaValue& value)
 {
@@ -114,7 +121,10 @@ void Worksheet::setStoredFormulaResult(int row, int column, const FormulaValue& 
     if (c.kind != CellKind::Formula) return;
     c.cacheGeneration = book_->generation();
     switch (value.kind) {
-    case FormulaValue::Kind::Number: c.cacheState = CachedNumber; c.number = value.number; return;
+    case FormulaValue::Kind::Number:
+        c.cacheState = CachedNumber;
+        c.number = value.number;
+        return;
     case FormulaValue::Kind::None: c.cacheState = Stale; return;  // nothing stored: compute it
     case FormulaValue::Kind::Error:
         // The cell's cache holds the errors the engine gives; any other goes aside.
@@ -155,7 +165,10 @@ FormulaValue Worksheet::formulaValue(int row, int column) const
     if (c.cacheState == Evaluating) return {};  // a circular reference has no value
     if (const StoredResult* stored = storedResult(row, column)) {
         FormulaValue v;  // a stored text is no number: the formula's value is none
-        if (!stored->isText) { v.kind = FormulaValue::Kind::Error; v.error = stored->text; }
+        if (!stored->isText) {
+            v.kind = FormulaValue::Kind::Error;
+            v.error = stored->text;
+        }
         return v;
     }
     if (c.cacheState != Stale && c.cacheGeneration == book_->generation()) {

@@ -46,8 +46,10 @@ void writeRows(const Worksheet& sheet, char separator, std::string& buffer, std:
             const Cell* cell = sheet.cellAt(r, c);
             if (!cell || cell->kind == CellKind::Empty) continue;
             // A text cell shows its text as it stands: read it in place rather than as a copy.
-            if (cell->kind == CellKind::Text) appendCsvField(buffer, cell->text, separator);
-            else appendCsvField(buffer, sheet.displayText(r, c), separator);
+            if (cell->kind == CellKind::Text)
+                appendCsvField(buffer, cell->text, separator);
+            else
+                appendCsvField(buffer, sheet.displayText(r, c), separator);
         }
         buffer += "\r\n";
         if (buffer.size() >= blockSize) flush();

@@ -91,7 +91,8 @@ std::string styleSuffix(const CellStyle& style)
     if (style.bold.value_or(false)) add("bold");
     if (style.fontColor) add("color " + hexColor(bgrToRgb(*style.fontColor)));
     if (style.interiorColorIndex)
-        add("fill " + std::to_string(*style.interiorColorIndex) + " " + hexColor(paletteRgb(*style.interiorColorIndex)));
+        add("fill " + std::to_string(*style.interiorColorIndex) + " " +
+            hexColor(paletteRgb(*style.interiorColorIndex)));
     if (style.borders && *style.borders) {
         std::string edges;
         const std::pair<BorderEdge, char> names[] = {
@@ -189,8 +190,10 @@ void dumpOutline(const Worksheet& sheet, std::string& out)
         std::vector<std::pair<int, int>> ranges;
         for (int r = 1; r <= static_cast<int>(levels.size()); ++r) {
             if (levels[r - 1] < level) continue;
-            if (!ranges.empty() && ranges.back().second == r - 1) ranges.back().second = r;
-            else ranges.emplace_back(r, r);
+            if (!ranges.empty() && ranges.back().second == r - 1)
+                ranges.back().second = r;
+            else
+                ranges.emplace_back(r, r);
         }
         out += "  outline level " + std::to_string(level) + ": rows " + rowRanges(ranges) + "\n";
     }

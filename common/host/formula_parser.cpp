@@ -137,8 +137,10 @@ public:
     void add(const Operand& operand)
     {
         if (operand.kind != Operand::Kind::Error) return;
-        if (!first_) first_ = operand.error;
-        else if (*first_ != operand.error) mixed_ = true;
+        if (!first_)
+            first_ = operand.error;
+        else if (*first_ != operand.error)
+            mixed_ = true;
     }
     bool any() const { return first_.has_value(); }
     Result result() const { return mixed_ ? std::nullopt : Result(Operand::ofError(*first_)); }
@@ -302,10 +304,16 @@ private:
     {
         std::size_t start = pos_;
         bool digits = false;
-        while (isDigit(peek())) { ++pos_; digits = true; }
+        while (isDigit(peek())) {
+            ++pos_;
+            digits = true;
+        }
         if (peek() == '.') {
             ++pos_;
-            while (isDigit(peek())) { ++pos_; digits = true; }
+            while (isDigit(peek())) {
+                ++pos_;
+                digits = true;
+            }
         }
         if (!digits) return std::nullopt;
         if (peek() == 'e' || peek() == 'E') {
@@ -432,8 +440,10 @@ private:
                     }
                     Result value = fromFormulaValue(v);
                     if (!value) return false;
-                    if (value->kind == Operand::Kind::Number) total += value->number;
-                    else errors.add(*value);
+                    if (value->kind == Operand::Kind::Number)
+                        total += value->number;
+                    else
+                        errors.add(*value);
                 }
             }
         return true;
@@ -523,10 +533,7 @@ private:
 
 }  // namespace
 
-FormulaValue computeFormula(std::string_view formula, const Worksheet* sheet)
-{
-    return Parser(formula, sheet).run();
-}
+FormulaValue computeFormula(std::string_view formula, const Worksheet* sheet) { return Parser(formula, sheet).run(); }
 
 std::uint64_t nestingCutoffCount() { return nestingCutoffs; }
 

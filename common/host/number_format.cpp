@@ -52,7 +52,7 @@ enum class Language : std::uint8_t { FromLocale, German, English };
 struct Section {
     std::vector<Item> items;
     bool isDate = false;
-    bool isText = false;  // holds "@"
+    bool isText = false;      // holds "@"
     bool isFraction = false;  // "# ?/?": shown as General
     int intDigits = 0;
     int fracDigits = 0;
@@ -111,7 +111,8 @@ void addLiteral(std::vector<Item>& items, std::string_view text)
     items.push_back(std::move(item));
 }
 
-void addItem(std::vector<Item>& items, ItemKind kind, char symbol = 0, std::uint8_t count = 0, std::string_view text = {})
+void addItem(std::vector<Item>& items, ItemKind kind, char symbol = 0, std::uint8_t count = 0,
+             std::string_view text = {})
 {
     Item item;
     item.kind = kind;
@@ -168,24 +169,35 @@ void readBracket(std::string_view content, Section& section)
     char first = content.front();
     if (first == '<' || first == '>' || first == '=') {
         std::size_t opLength = 1;
-        if (content.starts_with("<=")) { section.compare = Compare::LessEqual; opLength = 2; }
-        else if (content.starts_with(">=")) { section.compare = Compare::GreaterEqual; opLength = 2; }
-        else if (content.starts_with("<>")) { section.compare = Compare::NotEqual; opLength = 2; }
-        else if (first == '<') section.compare = Compare::Less;
-        else if (first == '>') section.compare = Compare::Greater;
-        else section.compare = Compare::Equal;
+        if (content.starts_with("<=")) {
+            section.compare = Compare::LessEqual;
+            opLength = 2;
+        } else if (content.starts_with(">=")) {
+            section.compare = Compare::GreaterEqual;
+            opLength = 2;
+        } else if (content.starts_with("<>")) {
+            section.compare = Compare::NotEqual;
+            opLength = 2;
+        } else if (first == '<')
+            section.compare = Compare::Less;
+        else if (first == '>')
+            section.compare = Compare::Greater;
+        else
+            section.compare = Compare::Equal;
         std::string_view number = content.substr(opLength);
         double bound = 0;
         auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), bound);
-        if (ec == std::errc()) section.bound = bound;
-        else section.compare = Compare::None;
+        if (ec == std::errc())
+            section.bound = bound;
+        else
+            section.compare = Compare::None;
         return;
     }
     char letter = lower(first);
     if (letter == 'h' || letter == 'm' || letter == 's') {
         for (char c : content)
             if (lower(c) != letter) return;  // "[Magenta]" and the like: a colour
-        ItemKind kind = letter == 'h' ? ItemKind::ElapsedHours
+        ItemKind kind = letter == 'h'   ? ItemKind::ElapsedHours
                         : letter == 'm' ? ItemKind::ElapsedMinutes
                                         : ItemKind::ElapsedSeconds;
         addItem(section.items, kind, letter, static_cast<std::uint8_t>(std::min<std::size_t>(content.size(), 255)));
@@ -295,19 +307,25 @@ Section readSection(std::string_view s)
         if (items[k].kind != ItemKind::Digit) continue;
         std::size_t back = k;
         while (back > 0 && items[back - 1].kind == ItemKind::Digit && items[back - 1].symbol == '0') --back;
-        bool afterSeconds = items[k].symbol == '0' && back >= 2 && items[back - 1].kind == ItemKind::Point &&
-                            (items[back - 2].kind == ItemKind::Second || items[back - 2].kind == ItemKind::ElapsedSeconds);
-        if (afterSeconds) subSecond[k] = true;
-        else hasNumberDigit = true;
+        bool afterSeconds =
+            items[k].symbol == '0' && back >= 2 && items[back - 1].kind == ItemKind::Point &&
+            (items[back - 2].kind == ItemKind::Second || items[back - 2].kind == ItemKind::ElapsedSeconds);
+        if (afterSeconds)
+            subSecond[k] = true;
+        else
+            hasNumberDigit = true;
     }
     section.isDate = hasDatePart && !hasNumberDigit;
 
     std::vector<Item> resolved;
     resolved.reserve(items.size());
     auto asLiteral = [&](const Item& item) {
-        if (item.kind == ItemKind::Literal || !item.text.empty()) addLiteral(resolved, item.text);
-        else if (item.kind == ItemKind::Exponent) addLiteral(resolved, std::string{item.symbol, item.sign});
-        else if (item.symbol) addLiteral(resolved, std::string_view(&item.symbol, 1));
+        if (item.kind == ItemKind::Literal || !item.text.empty())
+            addLiteral(resolved, item.text);
+        else if (item.kind == ItemKind::Exponent)
+            addLiteral(resolved, std::string{item.symbol, item.sign});
+        else if (item.symbol)
+            addLiteral(resolved, std::string_view(&item.symbol, 1));
     };
 
     if (section.isDate) {
@@ -335,8 +353,10 @@ Section readSection(std::string_view s)
             } else if (item.kind == ItemKind::Point && k + 1 < items.size() && subSecond[k + 1]) {
                 resolved.push_back(std::move(item));
             } else if (isDatePart(item.kind) || item.kind == ItemKind::Literal) {
-                if (item.kind == ItemKind::Literal) addLiteral(resolved, item.text);
-                else resolved.push_back(std::move(item));
+                if (item.kind == ItemKind::Literal)
+                    addLiteral(resolved, item.text);
+                else
+                    resolved.push_back(std::move(item));
             } else if (item.kind == ItemKind::General || item.kind == ItemKind::Text) {
                 // nothing to show in a date
             } else {
@@ -368,21 +388,32 @@ Section readSection(std::string_view s)
             resolved.push_back(std::move(item));
             continue;
         case ItemKind::Point:
-            if (seenPoint || seenExponent) { asLiteral(item); continue; }
+            if (seenPoint || seenExponent) {
+                asLiteral(item);
+                continue;
+            }
             seenPoint = true;
             resolved.push_back(std::move(item));
             continue;
         case ItemKind::Comma: {
-            if (!seenDigit) { asLiteral(item); continue; }
+            if (!seenDigit) {
+                asLiteral(item);
+                continue;
+            }
             if (seenPoint || seenExponent) continue;
             bool digitFollows = false;
             for (std::size_t j = k + 1; j < items.size(); ++j) {
                 ItemKind next = items[j].kind;
                 if (next == ItemKind::Point || next == ItemKind::Exponent) break;
-                if (next == ItemKind::Digit) { digitFollows = true; break; }
+                if (next == ItemKind::Digit) {
+                    digitFollows = true;
+                    break;
+                }
             }
-            if (digitFollows) section.grouping = true;
-            else ++section.thousandsScale;
+            if (digitFollows)
+                section.grouping = true;
+            else
+                ++section.thousandsScale;
             continue;
         }
         case ItemKind::Percent:
@@ -390,17 +421,16 @@ Section readSection(std::string_view s)
             addLiteral(resolved, "%");
             continue;
         case ItemKind::Exponent:
-            if (seenExponent) { asLiteral(item); continue; }
+            if (seenExponent) {
+                asLiteral(item);
+                continue;
+            }
             seenExponent = true;
             section.hasExponent = true;
             resolved.push_back(std::move(item));
             continue;
-        case ItemKind::Text:
-            section.isText = true;
-            continue;
-        case ItemKind::General:
-            resolved.push_back(std::move(item));
-            continue;
+        case ItemKind::Text: section.isText = true; continue;
+        case ItemKind::General: resolved.push_back(std::move(item)); continue;
         default: asLiteral(item); continue;
         }
     }
@@ -460,14 +490,20 @@ struct Decimal {
 
     char at(int position) const { return position >= 0 && position < count ? digits[position] : '0'; }
 
-    void shift(int places) { if (count) point += places; }
+    void shift(int places)
+    {
+        if (count) point += places;
+    }
 
     // Rounds half away from zero to `decimals` places after the point.
     void round(int decimals)
     {
         int keep = point + decimals;
         if (keep >= count) return;
-        if (keep < 0) { count = 0; return; }
+        if (keep < 0) {
+            count = 0;
+            return;
+        }
         bool up = digits[keep] >= '5';
         count = keep;
         if (up) {
@@ -582,13 +618,18 @@ bool renderNumber(const Section& section, double magnitude, std::string& out, co
                 int p = intLength - n + i;  // its digit's position in the integer part
                 if (i == 0)
                     for (int q = 0; q < p; ++q) emitDigit(d.at(q), intLength - 1 - q);
-                if (p >= 0) emitDigit(d.at(p), n - 1 - i);
-                else if (item.symbol == '0') emitDigit('0', n - 1 - i);
-                else if (item.symbol == '?') out += ' ';
+                if (p >= 0)
+                    emitDigit(d.at(p), n - 1 - i);
+                else if (item.symbol == '0')
+                    emitDigit('0', n - 1 - i);
+                else if (item.symbol == '?')
+                    out += ' ';
             } else {
                 int j = fracIndex++;
-                if (j < fracShown) out += d.at(d.point + j);
-                else if (item.symbol == '?') out += ' ';
+                if (j < fracShown)
+                    out += d.at(d.point + j);
+                else if (item.symbol == '?')
+                    out += ' ';
             }
             break;
         case ItemKind::Point:
@@ -597,8 +638,10 @@ bool renderNumber(const Section& section, double magnitude, std::string& out, co
             break;
         case ItemKind::Exponent: {
             out += item.symbol;
-            if (exponent < 0) out += '-';
-            else if (item.sign == '+') out += '+';
+            if (exponent < 0)
+                out += '-';
+            else if (item.sign == '+')
+                out += '+';
             char buf[16];
             auto [end, ec] = std::to_chars(buf, buf + sizeof buf, exponent < 0 ? -exponent : exponent);
             for (int pad = static_cast<int>(end - buf); pad < section.exponentMinDigits; ++pad) out += '0';
@@ -655,8 +698,7 @@ constexpr const char* kGermanMonthsShort[] = {"Jan", "Feb", "Mrz", "Apr", "Mai",
                                               "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
 constexpr const char* kEnglishMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
-constexpr const char* kGermanDays[] = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
-                                       "Donnerstag", "Freitag", "Samstag"};
+constexpr const char* kGermanDays[] = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
 constexpr const char* kEnglishDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 void appendPadded(std::string& out, long long value, int width)
@@ -705,22 +747,35 @@ bool renderDate(const Section& section, double value, std::string& out, const co
         switch (item.kind) {
         case ItemKind::Literal: out += item.text; break;
         case ItemKind::Year:
-            if (count <= 2) appendPadded(out, date.year % 100, 2);
-            else appendPadded(out, date.year, 4);
+            if (count <= 2)
+                appendPadded(out, date.year % 100, 2);
+            else
+                appendPadded(out, date.year, 4);
             break;
         case ItemKind::Month: {
-            if (count <= 2) { appendPadded(out, date.month, count); break; }
+            if (count <= 2) {
+                appendPadded(out, date.month, count);
+                break;
+            }
             const char* full = german ? kGermanMonths[date.month - 1] : kEnglishMonths[date.month - 1];
-            if (count == 3) out += german ? kGermanMonthsShort[date.month - 1] : std::string(full, 3);
-            else if (count == 4) out += full;
-            else appendFirstChars(out, full, 1);
+            if (count == 3)
+                out += german ? kGermanMonthsShort[date.month - 1] : std::string(full, 3);
+            else if (count == 4)
+                out += full;
+            else
+                appendFirstChars(out, full, 1);
             break;
         }
         case ItemKind::Day: {
-            if (count <= 2) { appendPadded(out, date.day, count); break; }
+            if (count <= 2) {
+                appendPadded(out, date.day, count);
+                break;
+            }
             const char* full = german ? kGermanDays[weekday] : kEnglishDays[weekday];
-            if (count == 3) appendFirstChars(out, full, german ? 2 : 3);
-            else out += full;
+            if (count == 3)
+                appendFirstChars(out, full, german ? 2 : 3);
+            else
+                out += full;
             break;
         }
         case ItemKind::Hour: {
@@ -732,7 +787,9 @@ bool renderDate(const Section& section, double value, std::string& out, const co
         case ItemKind::Second: appendPadded(out, second, std::min(count, 2)); break;
         case ItemKind::ElapsedHours: appendPadded(out, serial * 24 + hour, count); break;
         case ItemKind::ElapsedMinutes: appendPadded(out, (serial * 24 + hour) * 60 + minute, count); break;
-        case ItemKind::ElapsedSeconds: appendPadded(out, ((serial * 24 + hour) * 60 + minute) * 60 + second, count); break;
+        case ItemKind::ElapsedSeconds:
+            appendPadded(out, ((serial * 24 + hour) * 60 + minute) * 60 + second, count);
+            break;
         case ItemKind::AmPm: {
             bool lowerCase = item.symbol == 'a';
             out += hour < 12 ? (lowerCase ? 'a' : 'A') : (lowerCase ? 'p' : 'P');
@@ -779,9 +836,14 @@ std::string shortDateCode(const common::LocaleSettings& locale)
     std::string code;
     for (char c : locale.shortDateFormat) {
         char l = lower(c);
-        if (l == 'd' || l == 'm' || l == 'y') code += l;
-        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) continue;
-        else { code += '\\'; code += c; }
+        if (l == 'd' || l == 'm' || l == 'y')
+            code += l;
+        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            continue;
+        else {
+            code += '\\';
+            code += c;
+        }
     }
     return code;
 }
@@ -798,8 +860,10 @@ std::string displayNumber(double value, std::string_view code, const common::Loc
     // The built-in short date (and date with time) show the user's date order, whatever
     // code the file names for them.
     std::string localCode;
-    if (code == "mm-dd-yy") code = localCode = shortDateCode(locale);
-    else if (code == "m/d/yy h:mm") code = localCode = shortDateCode(locale) + " hh:mm";
+    if (code == "mm-dd-yy")
+        code = localCode = shortDateCode(locale);
+    else if (code == "m/d/yy h:mm")
+        code = localCode = shortDateCode(locale) + " hh:mm";
 
     const Format& format = cachedFormat(code);
     // The sections for numbers: at most three, and never the one for text.
@@ -814,8 +878,8 @@ std::string displayNumber(double value, std::string_view code, const common::Loc
 
     const Section* chosen = numberSections[0];
     bool ownSign = false;  // the section shows the sign itself
-    bool conditional = numberSections[0]->compare != Compare::None ||
-                       (n > 1 && numberSections[1]->compare != Compare::None);
+    bool conditional =
+        numberSections[0]->compare != Compare::None || (n > 1 && numberSections[1]->compare != Compare::None);
     if (conditional) {
         chosen = nullptr;
         for (int k = 0; k < n && !chosen; ++k)

@@ -80,8 +80,10 @@ std::optional<ReferenceSide> parseReferenceSide(std::string_view text)
     } else {
         std::size_t dot = text.rfind('.');
         if (dot == std::string_view::npos || dot < i) return std::nullopt;
-        if (dot > i) side.sheet = std::string(text.substr(i, dot - i));
-        else if (i > 0) return std::nullopt;  // "$.A1"
+        if (dot > i)
+            side.sheet = std::string(text.substr(i, dot - i));
+        else if (i > 0)
+            return std::nullopt;  // "$.A1"
         i = dot + 1;
     }
     std::string_view address = text.substr(i);
@@ -93,7 +95,8 @@ std::optional<ReferenceSide> parseReferenceSide(std::string_view text)
     bool rowFixed = k < address.size() && address[k] == '$';
     if (rowFixed) ++k;
     std::string_view digits = address.substr(k);
-    bool allDigits = std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    bool allDigits =
+        std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     if (!allDigits || letters.size() > 3 || digits.size() > 7) return std::nullopt;
     if (!letters.empty() && columnNumber(letters) == 0) return std::nullopt;
     if (!digits.empty()) {
@@ -101,8 +104,8 @@ std::optional<ReferenceSide> parseReferenceSide(std::string_view text)
         if (row < 1 || row > kMaxRows) return std::nullopt;
     }
     if (letters.empty() && digits.empty()) return std::nullopt;
-    if (digits.empty() && rowFixed) return std::nullopt;                          // "$C$"
-    if (letters.empty() && lettersStart > 0 && rowFixed) return std::nullopt;     // "$$8"
+    if (digits.empty() && rowFixed) return std::nullopt;                       // "$C$"
+    if (letters.empty() && lettersStart > 0 && rowFixed) return std::nullopt;  // "$$8"
     side.kind = letters.empty() ? AddressKind::Row : digits.empty() ? AddressKind::Column : AddressKind::Cell;
     side.address.reserve(address.size());
     for (char c : address) side.address += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -218,12 +221,18 @@ std::optional<std::string> englishFormula(std::string_view formula)
             continue;
         }
         switch (c) {
-        case '{': inArray = true; out += c; break;
-        case '}': inArray = false; out += c; break;
-        case ';': out += ','; break;                  // arguments, and columns of an array
-        case '|': out += inArray ? ';' : c; break;    // rows of an array
-        case '~': out += ','; break;                  // union of references
-        case '!': out += ' '; break;                  // intersection of references
+        case '{':
+            inArray = true;
+            out += c;
+            break;
+        case '}':
+            inArray = false;
+            out += c;
+            break;
+        case ';': out += ','; break;                // arguments, and columns of an array
+        case '|': out += inArray ? ';' : c; break;  // rows of an array
+        case '~': out += ','; break;                // union of references
+        case '!': out += ' '; break;                // intersection of references
         default: out += c; break;
         }
         ++i;

@@ -125,5 +125,4 @@ inline long long repeatCount(pugi::xml_attribute a, long long cap)
     return std::min(*n, cap);
 }
 
-
 }  // namespace host::ods

@@ -91,7 +91,8 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
 
     auto content = package.xml("content.xml");
     Names ns(content->root());
-    if (!named(content->root(), ns.office, "document-content")) fail("der Teil content.xml ist kein OpenDocument-Inhalt");
+    if (!named(content->root(), ns.office, "document-content"))
+        fail("der Teil content.xml ist kein OpenDocument-Inhalt");
     pugi::xml_node spreadsheet = child(child(content->root(), ns.office, "body"), ns.office, "spreadsheet");
     if (!spreadsheet) fail("die Datei enthält keine Tabellen");
 

@@ -35,10 +35,7 @@ public:
     {
     }
 
-    void load(pugi::xml_node table)
-    {
-        walk(table, 0);
-    }
+    void load(pugi::xml_node table) { walk(table, 0); }
 
 private:
     [[noreturn]] void failAt(long long row, long long column, const std::string& what)
@@ -50,14 +47,18 @@ private:
     /// Columns and rows, also inside header, group and plain containers.
     void walk(pugi::xml_node node, int depth)
     {
-        if (depth > kMaxNesting) fail("die Zeilen- und Spaltengruppen im Blatt " + quoted(sheet_.name()) + " sind zu tief verschachtelt");
+        if (depth > kMaxNesting)
+            fail("die Zeilen- und Spaltengruppen im Blatt " + quoted(sheet_.name()) + " sind zu tief verschachtelt");
         static const std::string_view containers[] = {"table-header-columns", "table-columns", "table-column-group",
                                                       "table-header-rows",    "table-rows",    "table-row-group"};
         for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
             if (c.type() != pugi::node_element) continue;
-            if (named(c, ns_.table, "table-column")) readColumn(c);
-            else if (named(c, ns_.table, "table-row")) readRow(c);
-            else if (std::any_of(std::begin(containers), std::end(containers), [&](std::string_view n) { return named(c, ns_.table, n); }))
+            if (named(c, ns_.table, "table-column"))
+                readColumn(c);
+            else if (named(c, ns_.table, "table-row"))
+                readRow(c);
+            else if (std::any_of(std::begin(containers), std::end(containers),
+                                 [&](std::string_view n) { return named(c, ns_.table, n); }))
                 walk(c, depth + 1);
         }
     }
@@ -111,10 +112,12 @@ private:
         long long width = cells.back().column + cells.back().count - 1;
         std::size_t perRow = static_cast<std::size_t>(width) * sizeof(Cell);
         for (const ParsedCell& cell : cells)
-            perRow += static_cast<std::size_t>(cell.count) * (cell.text.size() + cell.storedText.size() +
-                                                              (cell.stored == StoredKind::Text || cell.stored == StoredKind::Error ? 64 : 0));
+            perRow += static_cast<std::size_t>(cell.count) *
+                      (cell.text.size() + cell.storedText.size() +
+                       (cell.stored == StoredKind::Text || cell.stored == StoredKind::Error ? 64 : 0));
         long long last = first + count - 1;
-        std::size_t rowHeads = last > modelRows_ ? static_cast<std::size_t>(last - modelRows_) * sizeof(std::vector<Cell>) : 0;
+        std::size_t rowHeads =
+            last > modelRows_ ? static_cast<std::size_t>(last - modelRows_) * sizeof(std::vector<Cell>) : 0;
         if (perRow > 0 && static_cast<std::size_t>(count) > (std::size_t(-1) - rowHeads) / perRow)
             fail("die Tabellenblätter belegen mehr Speicher, als zulässig ist");
         budget_.use(rowHeads + static_cast<std::size_t>(count) * perRow);
@@ -122,7 +125,8 @@ private:
 
         for (long long r = first; r <= last; ++r)
             for (const ParsedCell& cell : cells)
-                for (long long k = 0; k < cell.count; ++k) put(static_cast<int>(r), static_cast<int>(cell.column + k), cell);
+                for (long long k = 0; k < cell.count; ++k)
+                    put(static_cast<int>(r), static_cast<int>(cell.column + k), cell);
     }
 
     /// The text of a cell: its paragraphs joined by line breaks.
@@ -149,20 +153,23 @@ private:
             } else if (c.type() != pugi::node_element) {
                 continue;
             } else if (named(c, ns_.text, "s")) {
-                long long spaces = std::clamp<long long>(toInteger(attrText(c, ns_.text, "c")).value_or(1), 1, kMaxSpaces);
+                long long spaces =
+                    std::clamp<long long>(toInteger(attrText(c, ns_.text, "c")).value_or(1), 1, kMaxSpaces);
                 text.append(static_cast<std::size_t>(spaces), ' ');
             } else if (named(c, ns_.text, "tab")) {
                 text += '\t';
             } else if (named(c, ns_.text, "line-break")) {
                 text += '\n';
-            } else if (named(c, ns_.text, "note") || named(c, ns_.office, "annotation") || named(c, ns_.text, "ruby-text")) {
+            } else if (named(c, ns_.text, "note") || named(c, ns_.office, "annotation") ||
+                       named(c, ns_.text, "ruby-text")) {
                 continue;  // notes and reading aids are not the cell's text
             } else {
                 // Spans, links and fields hold text as their content.
                 if (depth >= kMaxNesting) failAt(row, column, "der Text ist zu tief verschachtelt");
                 appendInline(c, text, depth + 1, row, column);
             }
-            if (text.size() > kMaxCellText) failAt(row, column, "der Text ist länger als " + std::to_string(kMaxCellText) + " Zeichen");
+            if (text.size() > kMaxCellText)
+                failAt(row, column, "der Text ist länger als " + std::to_string(kMaxCellText) + " Zeichen");
         }
     }
 
@@ -257,7 +264,8 @@ private:
         if (parsed.kind != CellKind::Formula) return;
         switch (parsed.stored) {
         case StoredKind::Number:
-            sheet_.setStoredFormulaResult(row, column, FormulaValue{FormulaValue::Kind::Number, parsed.storedNumber, {}});
+            sheet_.setStoredFormulaResult(row, column,
+                                          FormulaValue{FormulaValue::Kind::Number, parsed.storedNumber, {}});
             break;
         case StoredKind::Error:
             sheet_.setStoredFormulaResult(row, column, FormulaValue{FormulaValue::Kind::Error, 0, parsed.storedText});

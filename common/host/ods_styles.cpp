@@ -92,7 +92,8 @@ private:
             std::string name(attrText(s, ns.style, "name"));
             if (name.empty()) continue;
             if (named(s, ns.style, "style")) {
-                if (attrText(s, ns.style, "family") == "table-cell") into.cellStyles.emplace(name, Entry{s, &ns, inStylesXml});
+                if (attrText(s, ns.style, "family") == "table-cell")
+                    into.cellStyles.emplace(name, Entry{s, &ns, inStylesXml});
             } else if (std::string_view(s.name()).rfind(ns.number, 0) == 0) {
                 into.dataStyles.emplace(name, Entry{s, &ns, inStylesXml});
             }
@@ -114,7 +115,8 @@ private:
 
     /// A style by name as a style of content.xml sees them (its own automatic styles, then
     /// the named ones), or as one of styles.xml does (the named ones only).
-    std::optional<Entry> find(std::unordered_map<std::string, Entry> Index::*map, std::string_view name, bool fromStylesXml)
+    std::optional<Entry> find(std::unordered_map<std::string, Entry> Index::*map, std::string_view name,
+                              bool fromStylesXml)
     {
         std::string key(name);
         if (!fromStylesXml)
@@ -157,10 +159,14 @@ private:
         std::optional<std::string> own;
         bool parentheses = false, seenDigits = false;
         for (pugi::xml_node part = style.node.first_child(); part; part = part.next_sibling()) {
-            if (named(part, ns.number, "number")) own = digitsCode(part, ns, false), seenDigits = true;
-            else if (named(part, ns.number, "scientific-number")) own = digitsCode(part, ns, true), seenDigits = true;
-            else if (named(part, ns.number, "fraction")) own = "General", seenDigits = true;
-            else if (named(part, ns.number, "text") && !seenDigits && std::string_view(part.text().get()).find('(') != std::string_view::npos)
+            if (named(part, ns.number, "number"))
+                own = digitsCode(part, ns, false), seenDigits = true;
+            else if (named(part, ns.number, "scientific-number"))
+                own = digitsCode(part, ns, true), seenDigits = true;
+            else if (named(part, ns.number, "fraction"))
+                own = "General", seenDigits = true;
+            else if (named(part, ns.number, "text") && !seenDigits &&
+                     std::string_view(part.text().get()).find('(') != std::string_view::npos)
                 parentheses = true;
         }
         if (own && kind == "percentage-style" && *own != "General") *own += '%';
@@ -173,7 +179,8 @@ private:
                 for (char c : std::string_view(attrText(map, ns.style, "condition")))
                     if (!std::isspace(static_cast<unsigned char>(c))) condition += c;
                 if (condition != "value()>=0" && condition != "value()>0") continue;
-                if (auto mapped = find(&Index::dataStyles, attrText(map, ns.style, "apply-style-name"), style.inStylesXml))
+                if (auto mapped =
+                        find(&Index::dataStyles, attrText(map, ns.style, "apply-style-name"), style.inStylesXml))
                     positive = formatCode(*mapped, depth + 1);
             }
         }

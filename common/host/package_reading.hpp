@@ -58,7 +58,8 @@ public:
     explicit MemoryBudget(std::size_t limit) : limit_(limit) {}
     void use(std::size_t bytes)
     {
-        if (bytes > limit_ - std::min(used_, limit_)) fail("die Tabellenblätter belegen mehr Speicher, als zulässig ist");
+        if (bytes > limit_ - std::min(used_, limit_))
+            fail("die Tabellenblätter belegen mehr Speicher, als zulässig ist");
         used_ += bytes;
     }
     void release(std::size_t bytes) { used_ -= std::min(bytes, used_); }

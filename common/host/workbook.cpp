@@ -13,13 +13,12 @@ std::uint32_t paletteRgb(int colorIndex)
 {
     // The spreadsheet's default palette, indexes 1 to 56.
     static const std::uint32_t palette[56] = {
-        0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
-        0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
-        0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
-        0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF,
-        0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-        0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
-        0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
+        0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+        0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+        0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+        0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+        0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+        0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
     if (colorIndex < 1 || colorIndex > 56) return 0xFFFFFF;
     return palette[colorIndex - 1];
 }
@@ -112,11 +111,11 @@ AddressPart parsePart(std::string_view s)
 
 // ---------------------------------------------------------------- Range
 
-Range::Range(Worksheet& sheet, int firstRow, int firstColumn, int lastRow, int lastColumn,
-             bool wholeColumns, bool wholeRows)
+Range::Range(Worksheet& sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, bool wholeColumns,
+             bool wholeRows)
     : sheet_(&sheet), r1_(std::min(firstRow, lastRow)), c1_(std::min(firstColumn, lastColumn)),
-      r2_(std::max(firstRow, lastRow)), c2_(std::max(firstColumn, lastColumn)),
-      wholeColumns_(wholeColumns), wholeRows_(wholeRows)
+      r2_(std::max(firstRow, lastRow)), c2_(std::max(firstColumn, lastColumn)), wholeColumns_(wholeColumns),
+      wholeRows_(wholeRows)
 {
 }
 
@@ -196,8 +195,7 @@ template <class F> void Range::forEachStyleTarget(F&& apply)
         for (int c = c1_; c <= c2_; ++c) restyle(sheet_->columnSettingsRef(c).style);
         for (int r = 1; r <= sheet_->lastRow(); ++r)
             for (int c = c1_; c <= c2_; ++c)
-                if (sheet_->cellAt(r, c) && sheet_->cellAt(r, c)->style != 0)
-                    restyle(sheet_->cellRef(r, c).style);
+                if (sheet_->cellAt(r, c) && sheet_->cellAt(r, c)->style != 0) restyle(sheet_->cellRef(r, c).style);
         return;
     }
     int lastRow = r2_, lastCol = c2_;
@@ -305,8 +303,7 @@ void Worksheet::setName(std::string_view name)
     if (name.empty() || common::codePointCount(name) > 31 || name.find_first_of("[]:*?/\\") != std::string_view::npos)
         throw EHostError("Ungültiger Tabellenname: \"" + std::string(name) + "\"");
     Worksheet* other = book_->findSheet(name);
-    if (other && other != this)
-        throw EHostError("Der Tabellenname \"" + std::string(name) + "\" ist bereits vergeben");
+    if (other && other != this) throw EHostError("Der Tabellenname \"" + std::string(name) + "\" ist bereits vergeben");
     name_.assign(name);
     // Formulas that name a sheet now find another one (or none): their results are stale.
     book_->touch();

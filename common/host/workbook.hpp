@@ -40,10 +40,10 @@ inline constexpr int Landscape = 2;
 inline constexpr int PaperA4 = 9;
 inline constexpr int Continuous = 1;
 inline constexpr int Hairline = 1;
-inline constexpr int ColorBlue = 16711680;   // BGR: 0xFF0000 is blue
+inline constexpr int ColorBlue = 16711680;  // BGR: 0xFF0000 is blue
 inline constexpr int ColorRed = 255;
-inline constexpr int ColorPurple = 8388736;  // 0x800080
-inline constexpr int ColorIndexGrey = 15;    // C0C0C0
+inline constexpr int ColorPurple = 8388736;          // 0x800080
+inline constexpr int ColorIndexGrey = 15;            // C0C0C0
 inline constexpr int ColorIndexLightTurquoise = 34;  // CCFFFF
 inline constexpr int ColorIndexLightYellow = 36;     // FFFF99
 }  // namespace xl
@@ -61,10 +61,10 @@ enum BorderEdge : std::uint8_t { BorderLeft = 1, BorderRight = 2, BorderTop = 4,
 struct CellStyle {
     std::optional<std::string> numberFormat;  ///< locale-free code ("#,##0.00", "@")
     std::optional<bool> bold;
-    std::optional<int> fontColor;             ///< BGR number as the spreadsheet reads it
-    std::optional<int> interiorColorIndex;    ///< default-palette index
-    std::optional<int> horizontalAlignment;   ///< xl::HAlign*
-    std::optional<std::uint8_t> borders;      ///< BorderEdge bits
+    std::optional<int> fontColor;            ///< BGR number as the spreadsheet reads it
+    std::optional<int> interiorColorIndex;   ///< default-palette index
+    std::optional<int> horizontalAlignment;  ///< xl::HAlign*
+    std::optional<std::uint8_t> borders;     ///< BorderEdge bits
 
     /// This style with every property that `top` sets taken from `top`.
     CellStyle overlaid(const CellStyle& top) const;
@@ -89,13 +89,13 @@ class Application;
 /// One cell as stored. Text holds the text of a text cell or the source of a formula.
 struct Cell {
     std::string text;
-    double number = 0;              ///< number cell; cached result of a formula
-    std::uint32_t style = 0;        ///< index into the workbook's style table, 0 = none
+    double number = 0;        ///< number cell; cached result of a formula
+    std::uint32_t style = 0;  ///< index into the workbook's style table, 0 = none
     std::uint32_t cacheGeneration = 0;
     CellKind kind = CellKind::Empty;
-    std::uint8_t cacheState = 0;    ///< formula cache: 0 stale, 1 number, 2 none, 3 evaluating,
-                                    ///< 4 stored by the program that saved the file (see setStoredFormulaText),
-                                    ///< 5 + n error value n of the engine (formula_parser.hpp)
+    std::uint8_t cacheState = 0;  ///< formula cache: 0 stale, 1 number, 2 none, 3 evaluating,
+                                  ///< 4 stored by the program that saved the file (see setStoredFormulaText),
+                                  ///< 5 + n error value n of the engine (formula_parser.hpp)
 };
 
 /// A rectangle of cells, whole columns or whole rows of one sheet.
@@ -104,8 +104,8 @@ struct Cell {
 ///     sheet.range("10:14").group();
 class Range {
 public:
-    Range(Worksheet& sheet, int firstRow, int firstColumn, int lastRow, int lastColumn,
-          bool wholeColumns = false, bool wholeRows = false);
+    Range(Worksheet& sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, bool wholeColumns = false,
+          bool wholeRows = false);
 
     Worksheet& sheet() const { return *sheet_; }
     int firstRow() const { return r1_; }

@@ -34,15 +34,16 @@ std::string decodeCellText(std::string_view text)
     return common::isValidUtf8(out) ? out : common::validUtf8(out);
 }
 
-
 std::string stringItemText(pugi::xml_node item)
 {
     std::string text;
     for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element) continue;
         std::string_view name = localName(c.name());
-        if (name == "t") text += c.text().get();
-        else if (name == "r") text += child(c, "t").text().get();
+        if (name == "t")
+            text += c.text().get();
+        else if (name == "r")
+            text += child(c, "t").text().get();
     }
     return decodeCellText(text);
 }

@@ -12,7 +12,7 @@ namespace {
 std::string resolvePartName(std::string_view baseFolder, std::string_view target)
 {
     std::string joined = !target.empty() && target.front() == '/' ? std::string(target.substr(1))
-                                                                   : std::string(baseFolder) + std::string(target);
+                                                                  : std::string(baseFolder) + std::string(target);
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= joined.size()) {

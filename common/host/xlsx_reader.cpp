@@ -58,7 +58,8 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
         if (rel.type == "officeDocument") workbookPart = rel.target;
     if (workbookPart.empty()) workbookPart = "xl/workbook.xml";
     std::string contentType = contentTypeOf(types->root(), workbookPart);
-    if (contentType.find("binary") != std::string::npos) fail("die Arbeitsmappe ist im Binärformat (.xlsb) gespeichert");
+    if (contentType.find("binary") != std::string::npos)
+        fail("die Arbeitsmappe ist im Binärformat (.xlsb) gespeichert");
     if (!contentType.empty() && contentType.find("spreadsheetml") == std::string::npos &&
         contentType.find("ms-excel") == std::string::npos)
         fail("die Datei ist keine Excel-Arbeitsmappe");
@@ -99,7 +100,8 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
     }
     std::vector<CellStyle> xfStyles;
     std::vector<std::uint32_t> themeColors;
-    if (!themePart.empty() && package.contains(themePart)) themeColors = readThemeColors(package.xml(themePart)->root());
+    if (!themePart.empty() && package.contains(themePart))
+        themeColors = readThemeColors(package.xml(themePart)->root());
     if (!stylesPart.empty() && package.contains(stylesPart))
         xfStyles = readStyles(package.xml(stylesPart)->root(), themeColors);
 
@@ -113,10 +115,13 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         if (sheets[i].part.empty()) continue;  // a chart sheet keeps its tab, without cells
         auto xml = package.xml(sheets[i].part);
-        if (localName(xml->root().name()) != "worksheet") fail("der Teil " + sheets[i].part + " ist kein Tabellenblatt");
-        loadSheet(book->sheet(static_cast<int>(i) + 1), xml->root(), sharedStrings, xfStyles, recalculatedOnLoad, budget);
+        if (localName(xml->root().name()) != "worksheet")
+            fail("der Teil " + sheets[i].part + " ist kein Tabellenblatt");
+        loadSheet(book->sheet(static_cast<int>(i) + 1), xml->root(), sharedStrings, xfStyles, recalculatedOnLoad,
+                  budget);
     }
-    if (activeTab >= 0 && activeTab < book->sheetCount()) book->activateSheet(book->sheet(static_cast<int>(activeTab) + 1));
+    if (activeTab >= 0 && activeTab < book->sheetCount())
+        book->activateSheet(book->sheet(static_cast<int>(activeTab) + 1));
     readPrintNames(child(workbook, "definedNames"), *book);
     return book;
 }

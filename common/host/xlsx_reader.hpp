@@ -17,7 +17,6 @@ struct XlsxReadLimits {
 /// Reads sheets, names, values, formulas with their stored values, number formats and the
 /// styles the programs use into a new workbook of `app`. Throws common::EFileError with a
 /// clear German message for a missing, unreadable or malformed file.
-std::unique_ptr<Workbook> readXlsx(Application& app, const std::string& path,
-                                   const XlsxReadLimits& limits = {});
+std::unique_ptr<Workbook> readXlsx(Application& app, const std::string& path, const XlsxReadLimits& limits = {});
 
 }  // namespace host

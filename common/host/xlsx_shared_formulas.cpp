@@ -28,7 +28,10 @@ std::string shiftFormula(std::string_view f, int rows, int columns)
             std::size_t j = i + 1;
             while (j < f.size()) {
                 if (f[j] == ch) {
-                    if (j + 1 < f.size() && f[j + 1] == ch) { j += 2; continue; }
+                    if (j + 1 < f.size() && f[j + 1] == ch) {
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 ++j;
@@ -95,8 +98,8 @@ std::string shiftFormula(std::string_view f, int rows, int columns)
             long long r = moved(row, absRow, rows, kMaxRows);
             ref = true;
             if (c && r)
-                piece = (absColumn ? "$" : "") + columnName(static_cast<int>(c)) + (absRow ? "$" : "") +
-                        std::to_string(r);
+                piece =
+                    (absColumn ? "$" : "") + columnName(static_cast<int>(c)) + (absRow ? "$" : "") + std::to_string(r);
         } else if (rangeSide && column && digits.empty() && !absRow) {  // a whole column: C:E
             long long c = moved(column, absColumn, columns, kMaxColumns);
             ref = true;
@@ -106,8 +109,10 @@ std::string shiftFormula(std::string_view f, int rows, int columns)
             ref = true;
             if (r) piece = (absRow ? "$" : "") + std::to_string(r);
         }
-        if (!ref) out.append(token);
-        else out += piece.empty() ? "#REF!" : piece;
+        if (!ref)
+            out.append(token);
+        else
+            out += piece.empty() ? "#REF!" : piece;
     }
     return out;
 }

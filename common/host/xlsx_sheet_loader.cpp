@@ -20,8 +20,8 @@ enum class StoredKind { Number, Text, Error, None };
 
 class SheetLoader {
 public:
-    SheetLoader(Worksheet& sheet, const std::vector<std::string>& sharedStrings,
-                const std::vector<CellStyle>& xfStyles, bool recalculatedOnLoad, MemoryBudget& budget)
+    SheetLoader(Worksheet& sheet, const std::vector<std::string>& sharedStrings, const std::vector<CellStyle>& xfStyles,
+                bool recalculatedOnLoad, MemoryBudget& budget)
         : sheet_(sheet), book_(sheet.workbook()), sharedStrings_(sharedStrings), xfStyles_(xfStyles),
           recalculatedOnLoad_(recalculatedOnLoad), budget_(budget)
     {
@@ -136,7 +136,7 @@ private:
         std::uint64_t key = static_cast<std::uint64_t>(xf) << 32 | columnStyle;
         if (auto it = styleCache_.find(key); it != styleCache_.end()) return it->second;
         CellStyle s = xf >= 0 && xf < static_cast<long long>(xfStyles_.size()) ? xfStyles_[static_cast<std::size_t>(xf)]
-                                                                              : CellStyle{};
+                                                                               : CellStyle{};
         // A cell's format in the file is complete; in the host a cell inherits what its
         // column sets and it does not. So a cell states the defaults its column would change.
         const CellStyle& inherited = book_.style(columnStyle);
@@ -304,10 +304,11 @@ private:
                 // points and columns of 44 points after the headings.
                 auto topLeft = parseCellAddress(attrText(pane, "topLeftCell"));
                 if (ySplit > 0)
-                    v.splitRow = topLeft ? topLeft->row - 1 : std::max(0, static_cast<int>(std::lround((ySplit - 300) / 300)));
+                    v.splitRow =
+                        topLeft ? topLeft->row - 1 : std::max(0, static_cast<int>(std::lround((ySplit - 300) / 300)));
                 if (xSplit > 0)
-                    v.splitColumn =
-                        topLeft ? topLeft->column - 1 : std::max(0, static_cast<int>(std::lround((xSplit - 470) / 880)));
+                    v.splitColumn = topLeft ? topLeft->column - 1
+                                            : std::max(0, static_cast<int>(std::lround((xSplit - 470) / 880)));
             }
             if (pugi::xml_attribute a = attr(pane, "activePane")) activePane = a.value();
         }

@@ -20,14 +20,33 @@ namespace {
 std::string_view builtInNumberFormat(long long id)
 {
     // The number formats every spreadsheet program knows by id without storing them.
-    static const std::map<long long, std::string_view> formats = {
-        {1, "0"},           {2, "0.00"},         {3, "#,##0"},          {4, "#,##0.00"},
-        {9, "0%"},          {10, "0.00%"},       {11, "0.00E+00"},      {12, "# ?/?"},
-        {13, "# ?\?/??"},   {14, "mm-dd-yy"},    {15, "d-mmm-yy"},      {16, "d-mmm"},
-        {17, "mmm-yy"},     {18, "h:mm AM/PM"},  {19, "h:mm:ss AM/PM"}, {20, "h:mm"},
-        {21, "h:mm:ss"},    {22, "m/d/yy h:mm"}, {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"},
-        {39, "#,##0.00;(#,##0.00)"}, {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"},
-        {46, "[h]:mm:ss"},  {47, "mmss.0"},      {48, "##0.0E+0"},      {49, "@"}};
+    static const std::map<long long, std::string_view> formats = {{1, "0"},
+                                                                  {2, "0.00"},
+                                                                  {3, "#,##0"},
+                                                                  {4, "#,##0.00"},
+                                                                  {9, "0%"},
+                                                                  {10, "0.00%"},
+                                                                  {11, "0.00E+00"},
+                                                                  {12, "# ?/?"},
+                                                                  {13, "# ?\?/??"},
+                                                                  {14, "mm-dd-yy"},
+                                                                  {15, "d-mmm-yy"},
+                                                                  {16, "d-mmm"},
+                                                                  {17, "mmm-yy"},
+                                                                  {18, "h:mm AM/PM"},
+                                                                  {19, "h:mm:ss AM/PM"},
+                                                                  {20, "h:mm"},
+                                                                  {21, "h:mm:ss"},
+                                                                  {22, "m/d/yy h:mm"},
+                                                                  {37, "#,##0 ;(#,##0)"},
+                                                                  {38, "#,##0 ;[Red](#,##0)"},
+                                                                  {39, "#,##0.00;(#,##0.00)"},
+                                                                  {40, "#,##0.00;[Red](#,##0.00)"},
+                                                                  {45, "mm:ss"},
+                                                                  {46, "[h]:mm:ss"},
+                                                                  {47, "mmss.0"},
+                                                                  {48, "##0.0E+0"},
+                                                                  {49, "@"}};
     auto it = formats.find(id);
     return it == formats.end() ? std::string_view{} : it->second;
 }
@@ -42,9 +61,12 @@ std::uint32_t tinted(std::uint32_t rgb, double tint)
     if (high > low) {
         double d = high - low;
         saturation = lum > 0.5 ? d / (2 - high - low) : d / (high + low);
-        if (high == r) hue = (g - b) / d + (g < b ? 6 : 0);
-        else if (high == g) hue = (b - r) / d + 2;
-        else hue = (r - g) / d + 4;
+        if (high == r)
+            hue = (g - b) / d + (g < b ? 6 : 0);
+        else if (high == g)
+            hue = (b - r) / d + 2;
+        else
+            hue = (r - g) / d + 4;
         hue /= 6;
     }
     lum = tint < 0 ? lum * (1 + tint) : lum * (1 - tint) + tint;
@@ -60,7 +82,8 @@ std::uint32_t tinted(std::uint32_t rgb, double tint)
     double p = 2 * lum - q;
     auto byte = [](double v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
     if (saturation == 0) return byte(lum) << 16 | byte(lum) << 8 | byte(lum);
-    return byte(channel(p, q, hue + 1.0 / 3)) << 16 | byte(channel(p, q, hue)) << 8 | byte(channel(p, q, hue - 1.0 / 3));
+    return byte(channel(p, q, hue + 1.0 / 3)) << 16 | byte(channel(p, q, hue)) << 8 |
+           byte(channel(p, q, hue - 1.0 / 3));
 }
 
 /// The colour of a <color>/<fgColor> element as 0xRRGGBB: direct, from the palette or from
@@ -113,7 +136,6 @@ int paletteIndexOf(std::uint32_t rgb)
     return best;
 }
 
-
 }  // namespace
 
 std::vector<std::uint32_t> readThemeColors(pugi::xml_node theme)
@@ -123,7 +145,8 @@ std::vector<std::uint32_t> readThemeColors(pugi::xml_node theme)
     for (pugi::xml_node slot = scheme.first_child(); slot; slot = slot.next_sibling()) {
         if (slot.type() != pugi::node_element) continue;
         pugi::xml_node value = slot.first_child();
-        std::string_view hex = localName(value.name()) == "sysClr" ? attrText(value, "lastClr") : attrText(value, "val");
+        std::string_view hex =
+            localName(value.name()) == "sysClr" ? attrText(value, "lastClr") : attrText(value, "val");
         std::uint32_t rgb = 0;
         auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), rgb, 16);
         if (ec != std::errc() || end != hex.data() + hex.size()) rgb = 0;
@@ -136,13 +159,11 @@ std::vector<std::uint32_t> readThemeColors(pugi::xml_node theme)
     return colors;
 }
 
-
 std::vector<CellStyle> readStyles(pugi::xml_node styleSheet, const std::vector<std::uint32_t>& theme)
 {
     std::unordered_map<long long, std::string> numberFormats;
     forEachChild(child(styleSheet, "numFmts"), "numFmt", [&](pugi::xml_node n) {
-        if (auto id = attrInteger(n, "numFmtId"))
-            numberFormats[*id] = common::validUtf8(attrText(n, "formatCode"));
+        if (auto id = attrInteger(n, "numFmtId")) numberFormats[*id] = common::validUtf8(attrText(n, "formatCode"));
     });
 
     struct Font {

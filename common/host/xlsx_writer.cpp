@@ -51,8 +51,7 @@ std::string describeLxwError(lxw_error error)
         {LXW_ERROR_ZIP_CLOSE, "die Datei kann nicht abgeschlossen werden"},
         {LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED, "ein Tabellenname ist länger als 31 Zeichen"},
         {LXW_ERROR_INVALID_SHEETNAME_CHARACTER, "ein Tabellenname enthält ein unzulässiges Zeichen"},
-        {LXW_ERROR_SHEETNAME_START_END_APOSTROPHE,
-         "ein Tabellenname beginnt oder endet mit einem Apostroph"},
+        {LXW_ERROR_SHEETNAME_START_END_APOSTROPHE, "ein Tabellenname beginnt oder endet mit einem Apostroph"},
         {LXW_ERROR_SHEETNAME_ALREADY_USED, "ein Tabellenname kommt doppelt vor"},
         {LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, "ein Text ist länger als 32767 Zeichen"},
     };
@@ -160,7 +159,7 @@ public:
     {
         lxw_workbook_options options{};
         options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-        options.tmpdir = nullptr;  // anonymous temporary files
+        options.tmpdir = nullptr;       // anonymous temporary files
         options.use_zip64 = LXW_FALSE;  // not needed below 4 GB, and not every reader takes it
         book_ = workbook_new_opt(tempPath.c_str(), &options);
     }
@@ -326,8 +325,8 @@ private:
     void check(lxw_error error, int row, int column)
     {
         if (error == LXW_NO_ERROR) return;
-        failSaving(path_, "Tabelle \"" + sheet_.name() + "\", Zelle " + columnName(column) +
-                              std::to_string(row) + ": " + describeLxwError(error));
+        failSaving(path_, "Tabelle \"" + sheet_.name() + "\", Zelle " + columnName(column) + std::to_string(row) +
+                              ": " + describeLxwError(error));
     }
 
     std::uint32_t columnStyle(int column) const
@@ -379,9 +378,7 @@ private:
                 auto col = static_cast<lxw_col_t>(c - 1);
                 lxw_format* format = formats_.get(columnStyle(c), cell->style);
                 switch (cell->kind) {
-                case CellKind::Empty:
-                    check(worksheet_write_blank(out_, row, col, format), r, c);
-                    break;
+                case CellKind::Empty: check(worksheet_write_blank(out_, row, col, format), r, c); break;
                 case CellKind::Number:
                     if (std::isfinite(cell->number))
                         check(worksheet_write_number(out_, row, col, cell->number, format), r, c);
@@ -391,9 +388,7 @@ private:
                 case CellKind::Text:
                     check(worksheet_write_string(out_, row, col, cellText(cell->text, repaired), format), r, c);
                     break;
-                case CellKind::Formula:
-                    writeFormula(r, c, *cell, format, repaired);
-                    break;
+                case CellKind::Formula: writeFormula(r, c, *cell, format, repaired); break;
                 }
             }
         }
@@ -417,8 +412,7 @@ private:
             // until it computes the formula again.
             check(worksheet_write_formula_str(out_, row, col, formula, format, value.error.c_str()), r, c);
             return;
-        case FormulaValue::Kind::None:
-            break;
+        case FormulaValue::Kind::None: break;
         }
         // No stored result: readers compute the formula themselves.
         check(worksheet_write_formula_str(out_, row, col, formula, format, ""), r, c);
@@ -522,9 +516,11 @@ private:
         if (page.fitToPages)
             worksheet_fit_to_pages(out_, static_cast<std::uint16_t>(std::clamp(page.fitToPages->wide, 0, 32767)),
                                    static_cast<std::uint16_t>(std::clamp(page.fitToPages->tall, 0, 32767)));
-        if (page.paperSize > 0 && page.paperSize <= 255) worksheet_set_paper(out_, static_cast<std::uint8_t>(page.paperSize));
+        if (page.paperSize > 0 && page.paperSize <= 255)
+            worksheet_set_paper(out_, static_cast<std::uint8_t>(page.paperSize));
         if (page.orientation == xl::Landscape) worksheet_set_landscape(out_);
-        if (auto rows = parseArea(page.printTitleRows)) check(worksheet_repeat_rows(out_, rows->firstRow, rows->lastRow), 1, 1);
+        if (auto rows = parseArea(page.printTitleRows))
+            check(worksheet_repeat_rows(out_, rows->firstRow, rows->lastRow), 1, 1);
         if (auto area = parseArea(page.printArea))
             check(worksheet_print_area(out_, area->firstRow, area->firstColumn, area->lastRow, area->lastColumn), 1, 1);
         if (page.centerHorizontally) worksheet_center_horizontally(out_);

@@ -37,8 +37,7 @@ std::string openFailure(int code, const std::string& path)
     case ZIP_ER_SEEK: return "die Datei lässt sich nicht lesen";
     case ZIP_ER_MEMORY: return "zu wenig Arbeitsspeicher";
     case ZIP_ER_NOZIP:
-        if (isCompoundDocument(path))
-            return "die Datei ist verschlüsselt oder im alten .xls-Format gespeichert";
+        if (isCompoundDocument(path)) return "die Datei ist verschlüsselt oder im alten .xls-Format gespeichert";
         return "die Datei ist kein ZIP-Archiv";
     default: return "das ZIP-Archiv ist beschädigt";
     }
@@ -83,7 +82,8 @@ std::string ZipArchive::read(const std::string& name)
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-        bytes.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size, std::min<std::size_t>(limits_.maxPartSize, 16u << 20))));
+        bytes.reserve(static_cast<std::size_t>(
+            std::min<zip_uint64_t>(stat.size, std::min<std::size_t>(limits_.maxPartSize, 16u << 20))));
 
     char chunk[65536];
     for (;;) {

@@ -58,8 +58,8 @@ AreaOutline outlineAreas(const LineList& lines, LineList::Index from)
     if (billEnd == LineList::npos) billEnd = listLast + 1;
 
     const std::vector<Marker> markers = areaMarkers(lines, from, billEnd);
-    const auto openings = std::count_if(markers.begin(), markers.end(),
-                                        [](const Marker& m) { return m.kind == MarkerKind::Opening; });
+    const auto openings =
+        std::count_if(markers.begin(), markers.end(), [](const Marker& m) { return m.kind == MarkerKind::Opening; });
     // Only when a closing line is missing somewhere do the numbers decide where areas end;
     // a complete bill nests as its markers say, whatever its numbers.
     const bool paired = openings * 2 == static_cast<long>(markers.size());
@@ -86,8 +86,10 @@ AreaOutline outlineAreas(const LineList& lines, LineList::Index from)
             while (!open.empty() && !numberedInside(area.ordinalNumber, outline.areas[open.back()].ordinalNumber))
                 endOpen(marker.line - 1, false);
         const std::size_t index = outline.areas.size();
-        if (open.empty()) outline.topLevel.push_back(index);
-        else outline.areas[open.back()].children.push_back(index);
+        if (open.empty())
+            outline.topLevel.push_back(index);
+        else
+            outline.areas[open.back()].children.push_back(index);
         outline.areas.push_back(std::move(area));
         open.push_back(index);
     }

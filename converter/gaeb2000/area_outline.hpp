@@ -22,12 +22,12 @@ struct AreaOutline {
     struct Area {
         LineList::Index begin = LineList::npos;  ///< its "#begin[LVBereich]" line
         LineList::Index last = LineList::npos;   ///< its closing line, or its last line when that is missing
-        bool closed = false;                      ///< whether its "#end[LVBereich]" was found
-        std::string ordinalNumber;                ///< its [OZ] as in the file, trimmed; empty when none
-        std::vector<std::size_t> children;        ///< the areas it holds, in order
+        bool closed = false;                     ///< whether its "#end[LVBereich]" was found
+        std::string ordinalNumber;               ///< its [OZ] as in the file, trimmed; empty when none
+        std::vector<std::size_t> children;       ///< the areas it holds, in order
     };
-    std::vector<Area> areas;           ///< every area, in the order of its opening line
-    std::vector<std::size_t> topLevel; ///< the areas that no area holds, in order
+    std::vector<Area> areas;            ///< every area, in the order of its opening line
+    std::vector<std::size_t> topLevel;  ///< the areas that no area holds, in order
 };
 
 /// The outline of the areas from line `from` (an area's opening line) to the end of the

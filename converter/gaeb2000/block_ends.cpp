@@ -20,13 +20,21 @@ struct BlockMarkers {
 // Additional texts stand before the bill; notes and positions side by side inside an
 // area; sub-descriptions inside a position, whose own lines are all that is searched.
 constexpr std::array kBlocks = {
-    BlockMarkers{BlockKind::ZusText, "#begin[ZusText]", "#end[ZusText]",
+    BlockMarkers{BlockKind::ZusText,
+                 "#begin[ZusText]",
+                 "#end[ZusText]",
                  {"#begin[ZusText]", "#begin[LV]", "#end[Vergabe]", "#end[GAEB]", nullptr}},
-    BlockMarkers{BlockKind::Hinweis, "#begin[Hinweis]", "#end[Hinweis]",
+    BlockMarkers{BlockKind::Hinweis,
+                 "#begin[Hinweis]",
+                 "#end[Hinweis]",
                  {"#begin[Hinweis]", "#begin[Position]", "#begin[LVBereich]", "#end[LVBereich]", "#end[LV]"}},
-    BlockMarkers{BlockKind::Position, "#begin[Position]", "#end[Position]",
+    BlockMarkers{BlockKind::Position,
+                 "#begin[Position]",
+                 "#end[Position]",
                  {"#begin[Position]", "#begin[Hinweis]", "#begin[LVBereich]", "#end[LVBereich]", "#end[LV]"}},
-    BlockMarkers{BlockKind::UnterBeschr, "#begin[UnterBeschr]", "#end[UnterBeschr]",
+    BlockMarkers{BlockKind::UnterBeschr,
+                 "#begin[UnterBeschr]",
+                 "#end[UnterBeschr]",
                  {"#begin[UnterBeschr]", "#end[Position]", nullptr, nullptr, nullptr}},
 };
 
@@ -69,8 +77,7 @@ std::string unclosedBlockMessage(const std::string& opening, const std::string& 
     if (beginLine > 0) where += " in Zeile " + std::to_string(beginLine);
     if (!ordinalNumber.empty()) where += " (OZ " + ordinalNumber + ")";
     std::string text = "GAEB 2000: Zu " + opening + where + " fehlt " + closing + ".";
-    if (lastLine > 0)
-        text += "\nDer Abschnitt wurde bis Zeile " + std::to_string(lastLine) + " gelesen.";
+    if (lastLine > 0) text += "\nDer Abschnitt wurde bis Zeile " + std::to_string(lastLine) + " gelesen.";
     return text;
 }
 

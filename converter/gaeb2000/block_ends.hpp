@@ -20,7 +20,7 @@ enum class BlockKind { ZusText, Hinweis, Position, UnterBeschr };
 
 struct BlockSpan {
     LineList::Index last = LineList::npos;  ///< the block's last line: its closing line when closed
-    bool closed = false;                     ///< whether the closing marker was found
+    bool closed = false;                    ///< whether the closing marker was found
 };
 
 /// The end of the block opened at `begin`. `limit` is the last line the block may reach

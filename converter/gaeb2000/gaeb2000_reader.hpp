@@ -11,10 +11,10 @@
 //     converter::ReaderEnd end = reader.start();
 #pragma once
 
+#include "converter/area_rows.hpp"
 #include "converter/gaeb2000/area_outline.hpp"
 #include "converter/gaeb2000/block_ends.hpp"
 #include "converter/gaeb2000/line_list.hpp"
-#include "converter/area_rows.hpp"
 #include "converter/reader_steps.hpp"
 #include "converter/readers.hpp"
 
@@ -118,7 +118,7 @@ private:
 
     // area state
     std::string areaNumber_, areaTitle_, subtotalNumber_, subtotalTitle_;
-    AreaRows area_;  ///< `AreaFirstRow`, `LastPositionRow`
+    AreaRows area_;               ///< `AreaFirstRow`, `LastPositionRow`
     std::string collectedNotes_;  ///< `CollectedNotes`
 
     // the position being read

@@ -24,10 +24,7 @@ int maskDigit(char c)
 }
 
 /// Byte offset of code point `index` (the text's size when it lies beyond the end).
-std::size_t byteOffset(const std::string& text, std::size_t index)
-{
-    return common::utf8Substr(text, 0, index).size();
-}
+std::size_t byteOffset(const std::string& text, std::size_t index) { return common::utf8Substr(text, 0, index).size(); }
 
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
@@ -43,13 +40,16 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
             char16_t low = unit(i + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                common::appendCodePoint(out, static_cast<long>(0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00)));
+                common::appendCodePoint(out,
+                                        static_cast<long>(0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00)));
                 i += 2;
                 continue;
             }
         }
-        if (u >= 0xD800 && u <= 0xDFFF) common::appendCodePoint(out, 0xFFFD);
-        else common::appendCodePoint(out, u);
+        if (u >= 0xD800 && u <= 0xDFFF)
+            common::appendCodePoint(out, 0xFFFD);
+        else
+            common::appendCodePoint(out, u);
     }
     if (i < bytes.size()) common::appendCodePoint(out, 0xFFFD);  // an odd byte at the end
     return out;
@@ -82,10 +82,7 @@ std::size_t findNoCase(std::string_view text, std::string_view key, std::size_t 
     return std::string_view::npos;
 }
 
-bool holdsKey(std::string_view line, std::string_view key)
-{
-    return findNoCase(line, key) != std::string_view::npos;
-}
+bool holdsKey(std::string_view line, std::string_view key) { return findNoCase(line, key) != std::string_view::npos; }
 
 std::string deleteLineKey(std::string_view key, std::string_view line)
 {

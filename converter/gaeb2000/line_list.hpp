@@ -71,9 +71,9 @@ private:
     Index liveFrom(Index i) const;
 
     struct NeedleIndex {
-        std::vector<Index> hits;        // lines holding the needle, in order
+        std::vector<Index> hits;                   // lines holding the needle, in order
         mutable std::vector<std::size_t> nextHit;  // skips hits whose lines were deleted
-        std::size_t scanned = 0;        // lines looked at so far
+        std::size_t scanned = 0;                   // lines looked at so far
     };
     std::size_t liveHitFrom(const NeedleIndex& ix, std::size_t k) const;
 

@@ -6,8 +6,8 @@
 
 #include <array>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace converter::gaeb2000 {
 
@@ -40,10 +40,10 @@ constexpr std::array kPositionKinds = {
 struct Gaeb2000Reader::AreaVisit {
     std::size_t area = 0;
     bool topLevel = false;
-    bool lowest = false;                ///< holds no areas: read whole when entered
+    bool lowest = false;  ///< holds no areas: read whole when entered
     std::size_t nextChild = 0;
-    LineList::Index after = LineList::npos;  ///< its own lines go on after this line
-    int ownSubtotalRow = 0;             ///< its row on "Teilsummen", 0 when it has none
+    LineList::Index after = LineList::npos;    ///< its own lines go on after this line
+    int ownSubtotalRow = 0;                    ///< its row on "Teilsummen", 0 when it has none
     std::vector<std::pair<int, int>> ownRows;  ///< first and last row of each run of its own positions
 };
 
@@ -138,7 +138,8 @@ Gaeb2000Reader::AreaVisit Gaeb2000Reader::enterArea(const AreaOutline& outline, 
 
     readAreaHead(area, topLevel);
     if (!areaNumber_.empty() && !areaTitle_.empty()) {
-        areaTitle_ = topLevel ? std::string(common::trimSpaceAndControls(areaTitle_)) : std::string(common::trimSpaceAndControlsRight(areaTitle_));
+        areaTitle_ = topLevel ? std::string(common::trimSpaceAndControls(areaTitle_))
+                              : std::string(common::trimSpaceAndControlsRight(areaTitle_));
         writeAreaTitle(area);
         if (!topLevel) {
             areaNumber_.clear();
@@ -213,8 +214,8 @@ void Gaeb2000Reader::lvBereich()
         clearArea();
         if (!fileLines_.empty()) positionen(LineList::npos, LineList::npos);
     } catch (const std::exception& ex) {
-        steps_.tell("Verarbeitungsfehler auf LV-Hauptbereich-Ebene" + areaNumber_ + "\n" + "\n" + className(ex) +
-                    ": " + ex.what());
+        steps_.tell("Verarbeitungsfehler auf LV-Hauptbereich-Ebene" + areaNumber_ + "\n" + "\n" + className(ex) + ": " +
+                    ex.what());
     }
     writeCollectedNotes();
 }
@@ -277,7 +278,9 @@ void Gaeb2000Reader::readPositions(LineList::Index after, LineList::Index last)
         if (!span.closed) {
             const LineList::Index oz = positionLines_.find("[OZ]");
             reportUnclosed(BlockKind::Position, fileLines_, b, span,
-                           oz == LineList::npos ? std::string() : std::string(common::trimSpaceAndControls(fieldValue(positionLines_.at(oz), "[OZ]"))));
+                           oz == LineList::npos
+                               ? std::string()
+                               : std::string(common::trimSpaceAndControls(fieldValue(positionLines_.at(oz), "[OZ]"))));
         }
         fileLines_.eraseRange(b, span.last);
         setProgressFromFile();
@@ -326,11 +329,14 @@ void Gaeb2000Reader::readPosition()
         area_.notePosition(r);
         sheet.select();
         sheet.cells(r, 1).setValue(ordinal);
-        auto price = [](const std::string& text) { return std::string(common::trimSpaceAndControls(text)).empty() ? 0.0 : readFileNumber(text); };
+        auto price = [](const std::string& text) {
+            return std::string(common::trimSpaceAndControls(text)).empty() ? 0.0 : readFileNumber(text);
+        };
         if (!layout_.isBid()) {
             // A quantity still to be determined comes blank or not at all: its cell stays
             // empty, and the unit, prices and label go in as for any position.
-            if (!std::string(common::trimSpaceAndControls(quantity)).empty()) sheet.cells(r, 3).setValue(readFileNumber(quantity));
+            if (!std::string(common::trimSpaceAndControls(quantity)).empty())
+                sheet.cells(r, 3).setValue(readFileNumber(quantity));
             sheet.cells(r, 4).setValue(unit);
             ctx_.ui.pumpMessages();
             layout_.writeTenderPrices(r, price(unitPrice), withTotal);

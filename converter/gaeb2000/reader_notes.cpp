@@ -34,7 +34,8 @@ std::string joinLines(const std::vector<std::string>& lines)
 
 }  // namespace
 
-void Gaeb2000Reader::writeNoteLines(const std::vector<std::string>& lines, const char* slicedTitle, const char* lastTitle)
+void Gaeb2000Reader::writeNoteLines(const std::vector<std::string>& lines, const char* slicedTitle,
+                                    const char* lastTitle)
 {
     for (const std::string& line : lines) {
         if (line.empty()) continue;
@@ -46,7 +47,8 @@ void Gaeb2000Reader::writeNoteLines(const std::vector<std::string>& lines, const
             }
         });
         if (wrapped.rest.empty()) continue;
-        steps_.guarded(lastTitle, [&] { layout_.appendNote(std::string(common::trimSpaceAndControlsLeft(wrapped.rest))); });
+        steps_.guarded(lastTitle,
+                       [&] { layout_.appendNote(std::string(common::trimSpaceAndControlsLeft(wrapped.rest))); });
     }
 }
 
@@ -66,17 +68,24 @@ struct Gaeb2000Reader::NoteSection {
 void Gaeb2000Reader::zusatztext()
 {
     // A file without the bill's opening has all its additional texts before the bill.
-    static const NoteSection additionalTexts{BlockKind::ZusText, "#begin[ZusText]", "#begin[LV]",
+    static const NoteSection additionalTexts{BlockKind::ZusText,
+                                             "#begin[ZusText]",
+                                             "#begin[LV]",
                                              "GAEB2000-Modul, Zusatztext\n\n",
-                                             &Gaeb2000Reader::collectAdditionalText, true};
+                                             &Gaeb2000Reader::collectAdditionalText,
+                                             true};
     readNoteSections(additionalTexts);
 }
 
 void Gaeb2000Reader::hauptHinweistext()
 {
     // A bill without areas has all its notes before the first area.
-    static const NoteSection mainNotes{BlockKind::Hinweis, "#begin[Hinweis]", "#begin[LVBereich]",
-                                       "GAEB2k-Haupthinweistext\n\n", &Gaeb2000Reader::collectMainNote, false};
+    static const NoteSection mainNotes{BlockKind::Hinweis,
+                                       "#begin[Hinweis]",
+                                       "#begin[LVBereich]",
+                                       "GAEB2k-Haupthinweistext\n\n",
+                                       &Gaeb2000Reader::collectMainNote,
+                                       false};
     readNoteSections(mainNotes);
 }
 

@@ -32,8 +32,8 @@ void Gaeb2000Reader::copyTrimmed(const LineList& from, LineList::Index first, Li
 void Gaeb2000Reader::reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,
                                     const std::string& ordinalNumber)
 {
-    steps_.tell(unclosedBlockMessage(openingMarker(kind), closingMarker(kind), ordinalNumber,
-                                     lines.sourceLine(begin), lines.sourceLine(span.last)));
+    steps_.tell(unclosedBlockMessage(openingMarker(kind), closingMarker(kind), ordinalNumber, lines.sourceLine(begin),
+                                     lines.sourceLine(span.last)));
 }
 
 std::string Gaeb2000Reader::takeKey(LineList& list, const char* key)
@@ -82,12 +82,10 @@ ReaderEnd Gaeb2000Reader::start()
 void Gaeb2000Reader::loadSource()
 {
     std::string text;
-    steps_.required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep, .showHost = true},
-                    [&] {
-                        if (!sourceBytes_)
-                            throw common::EFileError("Die Datei " + sourcePath_ + " kann nicht gelesen werden.");
-                        text = decodeKeywordFile(*sourceBytes_, ctx_.codePages.ansi);
-                    });
+    steps_.required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep, .showHost = true}, [&] {
+        if (!sourceBytes_) throw common::EFileError("Die Datei " + sourcePath_ + " kann nicht gelesen werden.");
+        text = decodeKeywordFile(*sourceBytes_, ctx_.codePages.ansi);
+    });
     sourceBytes_.reset();
     const std::vector<std::string_view> lines = splitLineViews(text);
     // The STLB references are no part of the bill as shown; they go before anything is read.
@@ -230,18 +228,22 @@ void Gaeb2000Reader::lvInfo()
 
         LineList::Index bez = blockLines_.find("[Bez]");
         if (bez != LineList::npos)
-            layout_.writeHeaderRow(2, "LV-Bezeichnung:", common::cutToChars(fieldValue(blockLines_.at(bez), "[Bez]"), 250));
+            layout_.writeHeaderRow(
+                2, "LV-Bezeichnung:", common::cutToChars(fieldValue(blockLines_.at(bez), "[Bez]"), 250));
         LineList::Index datum = blockLines_.find("[Datum]");
         if (datum != LineList::npos)
-            layout_.writeHeaderRow(3, "LV-Datum:", common::cutToChars(fieldValue(blockLines_.at(datum), "[Datum]"), 100));
+            layout_.writeHeaderRow(3,
+                                   "LV-Datum:", common::cutToChars(fieldValue(blockLines_.at(datum), "[Datum]"), 100));
 
         bool firstAreaLevel = true, positionLevel = true;
         for (const auto& level : levels) {
             positionLines_.clear();
-            for (const std::string& line : level) positionLines_.append(std::string(common::trimSpaceAndControlsLeft(line)));
+            for (const std::string& line : level)
+                positionLines_.append(std::string(common::trimSpaceAndControlsLeft(line)));
             LineList::Index length = positionLines_.find("[Laenge]");
             if (length == LineList::npos) continue;
-            std::string value = std::string(common::trimSpaceAndControlsRight(fieldValue(positionLines_.at(length), "[Laenge]")));
+            std::string value =
+                std::string(common::trimSpaceAndControlsRight(fieldValue(positionLines_.at(length), "[Laenge]")));
             bool isArea = positionLines_.find("[Typ]LVStufe") != LineList::npos;
             bool isPosition = positionLines_.find("[Typ]Position") != LineList::npos;
             // The first area level and the position level must be whole numbers.

@@ -139,8 +139,8 @@ void Gaeb2000Reader::unterpositionen()
         });
         positionText_.clear();
     });
-    const bool described = lines.find("#begin[Beschreibung]") != LineList::npos &&
-                           lines.find("#end[Beschreibung]") != LineList::npos;
+    const bool described =
+        lines.find("#begin[Beschreibung]") != LineList::npos && lines.find("#end[Beschreibung]") != LineList::npos;
     if (!described) return;
     steps_.guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Langtext einfügen\n\n", [&] {
         if (layout_.options().onlyShortText) return;

@@ -27,17 +27,50 @@ const ByteTexts& byteTexts(const std::string& codePage)
     auto it = made.find(codePage);
     if (it != made.end()) return it->second;
     ByteTexts texts;
-    for (int b = 0; b < 256; ++b) texts[static_cast<std::size_t>(b)] = common::toUtf8(std::string(1, static_cast<char>(b)), codePage);
+    for (int b = 0; b < 256; ++b)
+        texts[static_cast<std::size_t>(b)] = common::toUtf8(std::string(1, static_cast<char>(b)), codePage);
     return made.emplace(codePage, std::move(texts)).first->second;
 }
 
 // Destinations whose content is no text of the document.
 constexpr std::array kSkippedDestinations = {
-    "fonttbl", "colortbl", "stylesheet", "info", "pict", "listtable", "listoverridetable",
-    "revtbl", "rsidtbl", "generator", "bkmkstart", "bkmkend", "object", "objdata",
-    "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "filetbl",
-    "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
-    "fldinst", "pn", "pntext", "shp", "shpinst", "nonshppict", "xe", "tc", "footnote",
+    "fonttbl",
+    "colortbl",
+    "stylesheet",
+    "info",
+    "pict",
+    "listtable",
+    "listoverridetable",
+    "revtbl",
+    "rsidtbl",
+    "generator",
+    "bkmkstart",
+    "bkmkend",
+    "object",
+    "objdata",
+    "themedata",
+    "colorschememapping",
+    "latentstyles",
+    "datastore",
+    "xmlnstbl",
+    "filetbl",
+    "header",
+    "headerl",
+    "headerr",
+    "headerf",
+    "footer",
+    "footerl",
+    "footerr",
+    "footerf",
+    "fldinst",
+    "pn",
+    "pntext",
+    "shp",
+    "shpinst",
+    "nonshppict",
+    "xe",
+    "tc",
+    "footnote",
 };
 
 struct Symbol {
@@ -46,11 +79,11 @@ struct Symbol {
 };
 // Control words that stand for a character or a break.
 constexpr std::array kSymbols = {
-    Symbol{"par", "\n"},         Symbol{"line", "\n"},       Symbol{"sect", "\n"},
-    Symbol{"row", "\n"},         Symbol{"tab", "\t"},        Symbol{"cell", "\t"},
-    Symbol{"emdash", "\u2014"},  Symbol{"endash", "\u2013"}, Symbol{"bullet", "\u2022"},
-    Symbol{"lquote", "\u2018"},  Symbol{"rquote", "\u2019"}, Symbol{"ldblquote", "\u201C"},
-    Symbol{"rdblquote", "\u201D"}, Symbol{"emspace", " "},   Symbol{"enspace", " "},
+    Symbol{"par", "\n"},           Symbol{"line", "\n"},       Symbol{"sect", "\n"},
+    Symbol{"row", "\n"},           Symbol{"tab", "\t"},        Symbol{"cell", "\t"},
+    Symbol{"emdash", "\u2014"},    Symbol{"endash", "\u2013"}, Symbol{"bullet", "\u2022"},
+    Symbol{"lquote", "\u2018"},    Symbol{"rquote", "\u2019"}, Symbol{"ldblquote", "\u201C"},
+    Symbol{"rdblquote", "\u201D"}, Symbol{"emspace", " "},     Symbol{"enspace", " "},
     Symbol{"qmspace", " "},
 };
 
@@ -159,16 +192,17 @@ private:
                 }
                 return;
             }
-            case '\\': case '{': case '}':
-                emitText(std::string_view(&s_[i_ - 1], 1));
-                return;
+            case '\\':
+            case '{':
+            case '}': emitText(std::string_view(&s_[i_ - 1], 1)); return;
             case '~': emitText("\u00A0"); return;
             case '_': emitText("-"); return;
             case '-': return;  // optional hyphen
             case '*':
                 if (wasFresh) state_.skip = true;
                 return;
-            case '\r': case '\n': emitText("\n"); return;  // "\" before a line break is \par
+            case '\r':
+            case '\n': emitText("\n"); return;  // "\" before a line break is \par
             default: return;
             }
         }
@@ -191,7 +225,8 @@ private:
         bool wasFresh = state_.fresh;
         state_.fresh = false;
 
-        if (wasFresh && std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) != kSkippedDestinations.end()) {
+        if (wasFresh &&
+            std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) != kSkippedDestinations.end()) {
             state_.skip = true;
             return;
         }

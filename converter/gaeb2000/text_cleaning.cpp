@@ -34,7 +34,8 @@ std::string removePictures(std::string_view text)
             long depth = 0;
             std::size_t end = current.size();
             for (std::size_t k = at; k < current.size(); ++k) {
-                if (current[k] == '{') ++depth;
+                if (current[k] == '{')
+                    ++depth;
                 else if (current[k] == '}' && --depth == 0) {
                     end = k + 1;
                     break;
@@ -48,10 +49,7 @@ std::string removePictures(std::string_view text)
     return current;
 }
 
-std::string removeTabs(std::string_view text)
-{
-    return replaceAll(replaceAll(text, "\\tab", ""), "\t", "");
-}
+std::string removeTabs(std::string_view text) { return replaceAll(replaceAll(text, "\\tab", ""), "\t", ""); }
 
 namespace {
 

@@ -31,7 +31,8 @@ std::vector<std::string> sliceRows(std::string_view line, std::size_t width)
     }
     const std::size_t full = length / width;
     for (std::size_t k = 0; k < full; ++k)
-        rows.emplace_back(common::trimSpaceAndControlsLeft(line.substr(at[k * width], at[(k + 1) * width] - at[k * width])));
+        rows.emplace_back(
+            common::trimSpaceAndControlsLeft(line.substr(at[k * width], at[(k + 1) * width] - at[k * width])));
     if (length > full * width) rows.emplace_back(line.substr(at[full * width]));
     return rows;
 }
@@ -50,7 +51,8 @@ WrappedLine wrapAtBlanks(std::string_view line, std::size_t width)
                 break;
             }
         }
-        result.pieces.emplace_back(common::trimSpaceAndControlsLeft(line.substr(at[start], at[start + cut] - at[start])));
+        result.pieces.emplace_back(
+            common::trimSpaceAndControlsLeft(line.substr(at[start], at[start + cut] - at[start])));
         start += cut;
     }
     result.rest = std::string(line.substr(at[start]));

@@ -200,8 +200,7 @@ void Gaeb90Reader::falscheSatznummer()
         });
         return;
     }
-    steps_.stop(kFaultyStop + faultyLineMessage(),
-                {.end = ReaderEnd::StopAndKeep, .beep = true, .tidyWorkbook = true});
+    steps_.stop(kFaultyStop + faultyLineMessage(), {.end = ReaderEnd::StopAndKeep, .beep = true, .tidyWorkbook = true});
 }
 
 void Gaeb90Reader::regeltexte()

@@ -9,9 +9,9 @@
 //     converter::ReaderEnd end = reader.run(source);  // the check's open copy
 #pragma once
 
+#include "converter/area_rows.hpp"
 #include "converter/gaeb90/oem_text.hpp"
 #include "converter/gaeb90/record_format.hpp"
-#include "converter/area_rows.hpp"
 #include "converter/reader_steps.hpp"
 #include "converter/readers.hpp"
 
@@ -102,12 +102,12 @@ private:
     int groupEndCount_ = 0;      ///< `GroupEndCount`
 
     // position and outline state
-    int priceRow_ = 0;            ///< `PriceRow`
-    bool inPosition_ = false;     ///< `InPosition`
-    bool inNotes_ = false;        ///< `InNotes`
-    bool outlinePending_ = false; ///< `OutlinePending`
-    int outlineStartRow_ = 0;     ///< `OutlineStartRow`
-    std::string kindText_;        ///< kind text of the current record 21
+    int priceRow_ = 0;             ///< `PriceRow`
+    bool inPosition_ = false;      ///< `InPosition`
+    bool inNotes_ = false;         ///< `InNotes`
+    bool outlinePending_ = false;  ///< `OutlinePending`
+    int outlineStartRow_ = 0;      ///< `OutlineStartRow`
+    std::string kindText_;         ///< kind text of the current record 21
 };
 
 }  // namespace converter::gaeb90

@@ -130,8 +130,7 @@ std::string OzMask::groupOz(std::string_view oz) const
     if (w2 > 0 && n == w1 + w2) dotted = part(1, w1) + "." + part(w1 + 1, w2);
     if (w3 > 0 && n == w1 + w2 + w3) dotted = part(1, w1) + "." + part(w1 + 1, w2) + "." + part(w1 + w2 + 1, w3);
     if (w4 > 0 && n == w1 + w2 + w3 + w4)
-        dotted = part(1, w1) + "." + part(w1 + 1, w2) + "." + part(w1 + w2 + 1, w3) + "." +
-                 part(w1 + w2 + w3 + 1, w4);
+        dotted = part(1, w1) + "." + part(w1 + 1, w2) + "." + part(w1 + w2 + 1, w3) + "." + part(w1 + w2 + w3 + 1, w4);
     return dotted;
 }
 

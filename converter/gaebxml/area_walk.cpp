@@ -16,17 +16,15 @@ std::vector<XmlNode> findNoteTexts(const XmlNode& node)
 {
     std::vector<XmlNode> texts;
     for (const XmlNode& remark : node.childrenNamed("Remark")) {
-        XmlNode text = remark.findChild("Description").findChild("CompleteText").findChild("DetailTxt").findChild("Text");
+        XmlNode text =
+            remark.findChild("Description").findChild("CompleteText").findChild("DetailTxt").findChild("Text");
         if (text.exists()) texts.push_back(text);
     }
     return texts;
 }
 }  // namespace
 
-void GaebXmlReader::Hauptteil(const XmlNode& startnode)
-{
-    walkLevel(1, startnode);
-}
+void GaebXmlReader::Hauptteil(const XmlNode& startnode) { walkLevel(1, startnode); }
 
 void GaebXmlReader::walkLevel(int level, const XmlNode& element)
 {

@@ -23,10 +23,7 @@ GaebXmlReader::GaebXmlReader(WorkbookLayout& layout, ReaderSource& source)
 {
 }
 
-void GaebXmlReader::pump()
-{
-    ctx().ui.pumpMessages();
-}
+void GaebXmlReader::pump() { ctx().ui.pumpMessages(); }
 
 ReaderEnd GaebXmlReader::gaebxml_start()
 {
@@ -66,10 +63,9 @@ ReaderEnd GaebXmlReader::XML_start()
 
             body = award.findChild("BoQ").findChild("BoQBody");
             if (!body.exists())
-                steps_.stop("Startnode existiert nicht", {.end = ReaderEnd::StopAndDiscard,
-                                                          .leaveBusy = true,
-                                                          .clearStatus = true,
-                                                          .pumpFirst = true});
+                steps_.stop(
+                    "Startnode existiert nicht",
+                    {.end = ReaderEnd::StopAndDiscard, .leaveBusy = true, .clearStatus = true, .pumpFirst = true});
         } catch (const std::exception&) {
             steps_.tell("Es ist keine GAEB-XML-Datei\nVorgang abgebrochen");
             return ReaderEnd::Finish;

@@ -23,27 +23,27 @@ namespace converter::gaebxml {
 
 /// The reader's state of one run (first values as `XML_start` sets them).
 struct XmlReaderState {
-    std::string exchangePhase;       ///< `ExchangePhase`, text of GAEB/Award/DP
-    std::string ozMask;              ///< `OzMask`, one digit per breakdown level
-    int levelCount = 0;              ///< `LevelCount`, characters of the mask
-    std::string itemLength;          ///< `ItemLength`, Length of the Item breakdown
-    std::string indexLength = "0";   ///< `IndexLength`, Length of the Index breakdown
-    std::string areaNumber;          ///< `AreaNumber`, dotted number of the area walked
-    std::string areaHeading;         ///< `AreaHeading`, text of the latest area row
-    std::string subtotalTitle;       ///< `SubtotalTitle`, label of the area being written
-    AreaRows area;                   ///< `AreaFirstRow`, `LastPositionRow`: the rows of the next subtotal
+    std::string exchangePhase;      ///< `ExchangePhase`, text of GAEB/Award/DP
+    std::string ozMask;             ///< `OzMask`, one digit per breakdown level
+    int levelCount = 0;             ///< `LevelCount`, characters of the mask
+    std::string itemLength;         ///< `ItemLength`, Length of the Item breakdown
+    std::string indexLength = "0";  ///< `IndexLength`, Length of the Index breakdown
+    std::string areaNumber;         ///< `AreaNumber`, dotted number of the area walked
+    std::string areaHeading;        ///< `AreaHeading`, text of the latest area row
+    std::string subtotalTitle;      ///< `SubtotalTitle`, label of the area being written
+    AreaRows area;                  ///< `AreaFirstRow`, `LastPositionRow`: the rows of the next subtotal
 };
 
 /// The values of one item as read from the file (`ItemOz`, quantity, unit, prices, kind).
 struct XmlItemValues {
-    std::string itemOz;                   ///< `ItemOz`
+    std::string itemOz;  ///< `ItemOz`
     std::optional<double> quantity;
-    std::string unreadQuantity;           ///< a Qty that is no number, as the file writes it
+    std::string unreadQuantity;  ///< a Qty that is no number, as the file writes it
     std::string unit;
     std::optional<double> unitPrice;
     std::optional<double> totalPrice;
-    std::string itemKind;                 ///< `ItemKind`
-    bool noTotal = false;                 ///< `NoTotal`
+    std::string itemKind;  ///< `ItemKind`
+    bool noTotal = false;  ///< `NoTotal`
 };
 
 class GaebXmlReader {

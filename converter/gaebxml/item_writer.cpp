@@ -120,11 +120,13 @@ bool GaebXmlReader::readItemValues(const XmlNode& item, XmlItemValues& v)
     // still written and the rest of the list follows.
     if (!item.findChild("UP").isNull())
         attempt([&] {
-            v.unitPrice = ctx().locale.strToFloat(replaceDots(common::cutToChars(requiredValue(item, "UP"), 100), decimal, true));
+            v.unitPrice =
+                ctx().locale.strToFloat(replaceDots(common::cutToChars(requiredValue(item, "UP"), 100), decimal, true));
         });
     if (isBid() && !item.findChild("IT").isNull())
         attempt([&] {
-            v.totalPrice = ctx().locale.strToFloat(replaceDots(common::cutToChars(requiredValue(item, "IT"), 100), decimal, true));
+            v.totalPrice =
+                ctx().locale.strToFloat(replaceDots(common::cutToChars(requiredValue(item, "IT"), 100), decimal, true));
         });
     return complete;
 }

@@ -56,8 +56,8 @@ std::string funcFormatBereich(std::string_view bereich, int laenge)
 int maskDigit(std::string_view ozMask, int index)
 {
     if (index < 1 || static_cast<std::size_t>(index) > common::codePointCount(ozMask))
-        throw common::EConvertError("Die OZ-Maske '" + std::string(ozMask) + "' hat keine " +
-                                    std::to_string(index) + ". Stelle");
+        throw common::EConvertError("Die OZ-Maske '" + std::string(ozMask) + "' hat keine " + std::to_string(index) +
+                                    ". Stelle");
     std::string_view c = common::utf8Substr(ozMask, static_cast<std::size_t>(index - 1), 1);
     if (c.size() != 1 || c[0] < '0' || c[0] > '9')
         throw common::EConvertError("'" + std::string(c) + "' ist kein gültiger Integerwert");
@@ -70,8 +70,8 @@ int areaLevelCount(std::string_view ozMask, std::string_view indexLength)
     return indexLength == "0" ? levelCount - 1 : levelCount - 2;
 }
 
-std::string completeAreaNumber(std::string_view areaNumber, std::string_view ozMask,
-                               std::string_view indexLength, std::string& built)
+std::string completeAreaNumber(std::string_view areaNumber, std::string_view ozMask, std::string_view indexLength,
+                               std::string& built)
 {
     built.assign(areaNumber);
     int dots = static_cast<int>(std::count(areaNumber.begin(), areaNumber.end(), '.'));

@@ -47,7 +47,7 @@ int areaLevelCount(std::string_view ozMask, std::string_view indexLength);
 /// mask character that is not a digit makes it throw EConvertError.
 ///
 ///     completeAreaNumber("01.", "22241", "1", built)  // "01.00.00."
-std::string completeAreaNumber(std::string_view areaNumber, std::string_view ozMask,
-                               std::string_view indexLength, std::string& built);
+std::string completeAreaNumber(std::string_view areaNumber, std::string_view ozMask, std::string_view indexLength,
+                               std::string& built);
 
 }  // namespace converter::gaebxml

@@ -109,10 +109,7 @@ void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
     });
 }
 
-void GaebXmlReader::writeNoteRows(std::string_view text)
-{
-    writeRows(TextLane::Notes, text, nullptr, nullptr);
-}
+void GaebXmlReader::writeNoteRows(std::string_view text) { writeRows(TextLane::Notes, text, nullptr, nullptr); }
 
 void GaebXmlReader::writeNoteSpan(const XmlNode& span)
 {

@@ -21,10 +21,7 @@ std::string_view localPart(const char* name)
     return colon == std::string_view::npos ? n : n.substr(colon + 1);
 }
 
-bool isText(pugi::xml_node n)
-{
-    return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
-}
+bool isText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
 // Whether a file's bytes are valid UTF-8, at the speed of a memory scan: runs of ASCII are
 // skipped eight bytes at a time, and only the runs between them are decoded. An ASCII byte
@@ -79,10 +76,7 @@ XmlNode XmlNode::makeStandIn(std::string_view name)
     return n;
 }
 
-bool XmlNode::isElement() const
-{
-    return standIn_ || node_.type() == pugi::node_element;
-}
+bool XmlNode::isElement() const { return standIn_ || node_.type() == pugi::node_element; }
 
 std::string XmlNode::name() const
 {
@@ -132,10 +126,7 @@ std::optional<std::string> XmlNode::value() const
     return text;
 }
 
-std::optional<std::string> XmlNode::childValue(std::string_view name) const
-{
-    return findChild(name).value();
-}
+std::optional<std::string> XmlNode::childValue(std::string_view name) const { return findChild(name).value(); }
 
 std::optional<std::string> XmlNode::attribute(std::string_view name) const
 {
@@ -145,15 +136,9 @@ std::optional<std::string> XmlNode::attribute(std::string_view name) const
     return std::nullopt;
 }
 
-bool XmlNode::hasAttribute(std::string_view name) const
-{
-    return attribute(name).has_value();
-}
+bool XmlNode::hasAttribute(std::string_view name) const { return attribute(name).has_value(); }
 
-bool XmlNode::hasChildNodes() const
-{
-    return node_ && node_.first_child();
-}
+bool XmlNode::hasChildNodes() const { return node_ && node_.first_child(); }
 
 std::vector<XmlNode> XmlNode::children() const
 {
@@ -226,12 +211,10 @@ std::string declaredEncoding(std::string_view bytes)
     std::size_t at = decl.find("encoding");
     if (at == std::string_view::npos) return {};
     at += 8;
-    while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n'))
-        ++at;
+    while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n')) ++at;
     if (at >= decl.size() || decl[at] != '=') return {};
     ++at;
-    while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n'))
-        ++at;
+    while (at < decl.size() && (decl[at] == ' ' || decl[at] == '\t' || decl[at] == '\r' || decl[at] == '\n')) ++at;
     if (at >= decl.size() || (decl[at] != '"' && decl[at] != '\'')) return {};
     char quote = decl[at++];
     std::size_t close = decl.find(quote, at);
@@ -304,8 +287,7 @@ void XmlDocument::load(std::unique_ptr<char[]> content, std::size_t size)
     if (!result)
         throw common::EXmlError("Die Datei ist kein wohlgeformtes XML-Dokument (Stelle " +
                                 std::to_string(result.offset) + "): " + result.description());
-    if (!doc_.document_element())
-        throw common::EXmlError("Die Datei enthält kein Dokumentelement");
+    if (!doc_.document_element()) throw common::EXmlError("Die Datei enthält kein Dokumentelement");
     if (wide) {
         TextRepair repair;
         doc_.traverse(repair);

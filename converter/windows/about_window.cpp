@@ -32,29 +32,24 @@ LinkLabel::LinkLabel(const QString& caption, QString address, QWidget* parent)
     setToolTip(address_);
 }
 
-void LinkLabel::open()
-{
-    QDesktopServices::openUrl(QUrl(address_));
-}
+void LinkLabel::open() { QDesktopServices::openUrl(QUrl(address_)); }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        open();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open();
     QLabel::mouseReleaseEvent(event);
 }
 
 const QStringList& AboutWindow::memoLines()
 {
-    static const QStringList lines = {
-        QString(), QStringLiteral("Lumvaro Ver. " LUMVARO_VERSION), QString(),
-        QStringLiteral("für Microsoft Excel 2003 - 2019"), QString()};
+    static const QStringList lines = {QString(), QStringLiteral("Lumvaro Ver. " LUMVARO_VERSION), QString(),
+                                      QStringLiteral("für Microsoft Excel 2003 - 2019"), QString()};
     return lines;
 }
 
 AboutWindow::AboutWindow(const QString& webAddress, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Lumvaro Info"));
     setFixedSize(clientWidth, clientHeight);

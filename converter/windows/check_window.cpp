@@ -13,8 +13,7 @@ constexpr int clientHeight = 58;
 }  // namespace
 
 CheckWindow::CheckWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Lumvaro"));
     setFixedSize(clientWidth, clientHeight);

@@ -64,10 +64,7 @@ std::int64_t nowMs()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::string cutPath(const QString& text)
-{
-    return std::string(common::utf8Prefix(text.toStdString(), maxPathLength));
-}
+std::string cutPath(const QString& text) { return std::string(common::utf8Prefix(text.toStdString(), maxPathLength)); }
 
 // The kind a file's first line names (GAEB 2000 or XML marker), for the message when no
 // host is there and so no run, and no source check, takes place. A first line is read up
@@ -83,10 +80,7 @@ SourceKind kindByFirstLine(const std::string& path)
 }
 
 // What a hint says on screen: "\r" is a line break there as in a message box.
-QString hintText(const std::string& hint)
-{
-    return messageBoxText(hint);
-}
+QString hintText(const std::string& hint) { return messageBoxText(hint); }
 
 void setTextColour(QWidget* widget, const QColor& colour)
 {
@@ -99,8 +93,8 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                              Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Lumvaro"));
     QFont font(QStringLiteral("MS Sans Serif"), 8);
@@ -173,33 +167,32 @@ void MainWindow::buildControls()
     exportNotesBox_ = new QCheckBox(QStringLiteral("den Hinweistext exportieren"), textOptionsBox_);
     named(exportNotesBox_, "CheckBox1")->setGeometry(14, 42, 356, 20);
     setHint(exportNotesBox_, "erstellt eine zusätzliche Tabelle mit dem gesamten Hinweistext");
-    logFaultyLinesBox_ = new QCheckBox(QStringLiteral("fehlerhafte Zeilen protokollieren und filtern"),
-                              textOptionsBox_);
+    logFaultyLinesBox_ =
+        new QCheckBox(QStringLiteral("fehlerhafte Zeilen protokollieren und filtern"), textOptionsBox_);
     named(logFaultyLinesBox_, "CheckBox2")->setGeometry(14, 64, 356, 20);
     logFaultyLinesBox_->setChecked(true);
 
     // Spreadsheet options.
     spreadsheetOptionsBox_ = new QGroupBox(QStringLiteral("Excel-Optionen"), client);
     named(spreadsheetOptionsBox_, "ExcelFunktionen")->setGeometry(8, 200, 378, 130);
-    roundPricesBox_ = new QCheckBox(QStringLiteral("berechnete Preise auf 2 Nachkommastellen runden"),
-                              spreadsheetOptionsBox_);
+    roundPricesBox_ =
+        new QCheckBox(QStringLiteral("berechnete Preise auf 2 Nachkommastellen runden"), spreadsheetOptionsBox_);
     named(roundPricesBox_, "CheckBox3")->setGeometry(14, 20, 356, 20);
     roundPricesBox_->setChecked(true);
     setHint(roundPricesBox_, "die Excel-Funktion \"RUNDEN\" für die berechneten Preise verwenden");
-    subtotalsBox_ = new QCheckBox(QStringLiteral("Tabellenblatt mit Zwischensummen erstellen"),
-                              spreadsheetOptionsBox_);
+    subtotalsBox_ = new QCheckBox(QStringLiteral("Tabellenblatt mit Zwischensummen erstellen"), spreadsheetOptionsBox_);
     named(subtotalsBox_, "CheckBox4")->setGeometry(14, 42, 356, 20);
     setHint(subtotalsBox_, "erstellt eine Tabelle mit den  Bereichsummen");
     templateFrame_ = new QGroupBox(spreadsheetOptionsBox_);
     named(templateFrame_, "TemplateFrame")->setGeometry(10, 66, 358, 56);
-    withCalcColumnsButton_ = new QRadioButton(QStringLiteral("Vorlage mit Kalkulationsspalten verwenden"),
-                                     templateFrame_);
+    withCalcColumnsButton_ =
+        new QRadioButton(QStringLiteral("Vorlage mit Kalkulationsspalten verwenden"), templateFrame_);
     named(withCalcColumnsButton_, "ExcelVorlage1")->setGeometry(8, 6, 344, 20);
     withCalcColumnsButton_->setChecked(true);
     setHint(withCalcColumnsButton_, "die Spalten \"Basispreis\" und \"Faktor\" für die Berechnung des "
-                           "Einzepreises benutzen");
-    withoutCalcColumnsButton_ = new QRadioButton(QStringLiteral("Vorlage ohne Kalkulationsspalten erwünscht"),
-                                     templateFrame_);
+                                    "Einzepreises benutzen");
+    withoutCalcColumnsButton_ =
+        new QRadioButton(QStringLiteral("Vorlage ohne Kalkulationsspalten erwünscht"), templateFrame_);
     named(withoutCalcColumnsButton_, "ExcelVorlage2")->setGeometry(8, 30, 344, 20);
     setHint(withoutCalcColumnsButton_, "keine Kalkulationsspalten erstellen");
 
@@ -265,7 +258,7 @@ void MainWindow::setHint(QWidget* control, const std::string& hint)
 void MainWindow::FormCreate()
 {
     setHint(logFaultyLinesBox_, "wenn aktiv, dann wird eine zusätzliche Tabelle erstellt,\r"
-                       "in der die defekten Zeilen aufgelistet werden");
+                                "in der die defekten Zeilen aufgelistet werden");
     try {
         // The host holds the locale every run reads and writes in.
         ExcelApp = host::Axl_1(common::LocaleSettings::fromEnvironment());
@@ -335,8 +328,8 @@ void MainWindow::Button2Click()
     if (!sourcePathEdit_->text().isEmpty()) startFolder = QFileInfo(sourcePathEdit_->text()).absolutePath();
     // Qt's own dialog, so that it speaks German with Qt's translations wherever it runs.
     QString chosen = QFileDialog::getOpenFileName(
-        this, QStringLiteral("Öffnen"), startFolder, QString::fromStdString(qtFileFilter(openDialogFilter)),
-        nullptr, QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
+        this, QStringLiteral("Öffnen"), startFolder, QString::fromStdString(qtFileFilter(openDialogFilter)), nullptr,
+        QFileDialog::HideNameFilterDetails | QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty()) return;
     sourcePathEdit_->setText(QString::fromStdString(cutPath(QDir::toNativeSeparators(chosen))));
 }
@@ -378,8 +371,7 @@ void MainWindow::Button1Click()
         // Nothing may leave a window's handler; a failure that no step caught ends the
         // program as the readers' fatal errors do.
         setBusy(false);
-        message("Die Konvertierung wurde abgebrochen.\r\r" + common::describeError(e),
-                common::Icon::Error);
+        message("Die Konvertierung wurde abgebrochen.\r\r" + common::describeError(e), common::Icon::Error);
         finishRunDisplay();
         running_ = false;
         endProgram();
@@ -414,8 +406,7 @@ void MainWindow::Button1Click()
     case RunEnd::Complete:
     case RunEnd::CompletedWithErrors:
     case RunEnd::StoppedAndKept:
-    case RunEnd::HoldsNoBill:
-        break;
+    case RunEnd::HoldsNoBill: break;
     }
     finishRunDisplay();
     if (outcome.end == RunEnd::NotSaved) {
@@ -429,8 +420,7 @@ void MainWindow::Button1Click()
 void MainWindow::Button3Click()
 {
     if (host::IsHostRunning() && sourcePathEdit_->text().isEmpty()) {
-        common::Answer answer =
-            message("Excel schliessen?", common::Icon::Question, common::Buttons::YesNo);
+        common::Answer answer = message("Excel schliessen?", common::Icon::Question, common::Buttons::YesNo);
         try {
             if (answer == common::Answer::Yes && ExcelApp) {
                 ExcelApp->displayAlerts = false;
@@ -452,33 +442,24 @@ void MainWindow::PDFHilfe()
 {
     QString path = helpFilePath();
     if (!QFileInfo::exists(path)) {
-        message("Die Hilfedatei " + QDir::toNativeSeparators(path).toStdString() +
-                    " wurde nicht gefunden.",
+        message("Die Hilfedatei " + QDir::toNativeSeparators(path).toStdString() + " wurde nicht gefunden.",
                 common::Icon::Information);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        message("Die Hilfedatei " + QDir::toNativeSeparators(path).toStdString() +
-                    " kann nicht geöffnet werden.",
+        message("Die Hilfedatei " + QDir::toNativeSeparators(path).toStdString() + " kann nicht geöffnet werden.",
                 common::Icon::Information);
 }
 
-void MainWindow::InfoFenster()
-{
-    aboutWindow_->exec();
-}
+void MainWindow::InfoFenster() { aboutWindow_->exec(); }
 
-void MainWindow::Dauer()
-{
-    Dauer(nowMs() - RunStart);
-}
+void MainWindow::Dauer() { Dauer(nowMs() - RunStart); }
 
 void MainWindow::Dauer(std::int64_t elapsedMs)
 {
     std::int64_t seconds = elapsedMs / 1000;
-    elapsedTimeLabel_->setText(QStringLiteral("%1 Min : %2 Sek")
-                             .arg(seconds / 60)
-                             .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    elapsedTimeLabel_->setText(
+        QStringLiteral("%1 Min : %2 Sek").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
 void MainWindow::Kropki()
@@ -587,8 +568,7 @@ void MainWindow::endProgram()
     emit endRequested();
 }
 
-common::Answer MainWindow::message(const std::string& text, common::Icon icon,
-                                   common::Buttons buttons)
+common::Answer MainWindow::message(const std::string& text, common::Icon icon, common::Buttons buttons)
 {
     // The closing message, or a failure after the finishing, comes when the run is over.
     if (finishPending_) finishRunDisplay();
@@ -603,8 +583,7 @@ common::Answer MainWindow::message(const std::string& text, common::Icon icon,
     return answer;
 }
 
-common::Answer MainWindow::showMessage(const std::string& text, common::Icon icon,
-                                       common::Buttons buttons)
+common::Answer MainWindow::showMessage(const std::string& text, common::Icon icon, common::Buttons buttons)
 {
     return showMessageBox(this, text, icon, buttons);
 }
@@ -685,10 +664,7 @@ void MainWindow::showWorkbook(const std::string& path)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
-void MainWindow::beep()
-{
-    QApplication::beep();
-}
+void MainWindow::beep() { QApplication::beep(); }
 
 void MainWindow::setBusy(bool busy)
 {
@@ -722,15 +698,13 @@ void MainWindow::setProgressMaximum(std::int64_t maximum)
 
 void MainWindow::setProgress(std::int64_t position)
 {
-    progressBar_->setValue(
-        static_cast<int>(std::clamp<std::int64_t>(position, 0, progressBar_->maximum())));
+    progressBar_->setValue(static_cast<int>(std::clamp<std::int64_t>(position, 0, progressBar_->maximum())));
     pumpMessagesNowAndThen();
 }
 
 void MainWindow::stepProgress()
 {
-    if (progressBar_->value() < progressBar_->maximum())
-        progressBar_->setValue(progressBar_->value() + 1);
+    if (progressBar_->value() < progressBar_->maximum()) progressBar_->setValue(progressBar_->value() + 1);
     pumpMessagesNowAndThen();
 }
 

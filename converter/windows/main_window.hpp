@@ -128,8 +128,7 @@ signals:
 
 protected:
     /// The message box itself, modal over this window.
-    virtual common::Answer showMessage(const std::string& text, common::Icon icon,
-                                       common::Buttons buttons);
+    virtual common::Answer showMessage(const std::string& text, common::Icon icon, common::Buttons buttons);
     /// The save dialog itself: `suggested` is the path it starts with; returns the
     /// chosen path, empty when cancelled.
     virtual QString showSaveDialog(const QString& suggested);
@@ -180,32 +179,32 @@ private:
 
     QAction* helpAction_ = nullptr;
     QAction* infoAction_ = nullptr;
-    QGroupBox* fileBox_ = nullptr;  // DateiBox
-    QLabel* fileLabel_ = nullptr;  // Label1
-    QLineEdit* sourcePathEdit_ = nullptr;  // Edit1
-    QLabel* elapsedTimeLabel_ = nullptr;  // StaticText1
-    QGroupBox* textOptionsBox_ = nullptr;  // Textoptionen
-    QCheckBox* onlyShortTextBox_ = nullptr;  // OnlyShortText
-    QCheckBox* exportNotesBox_ = nullptr;  // CheckBox1
-    QCheckBox* logFaultyLinesBox_ = nullptr;  // CheckBox2
-    QGroupBox* spreadsheetOptionsBox_ = nullptr;  // ExcelFunktionen
-    QCheckBox* roundPricesBox_ = nullptr;  // CheckBox3
-    QCheckBox* subtotalsBox_ = nullptr;  // CheckBox4
-    QGroupBox* templateFrame_ = nullptr;  // TemplateFrame
-    QRadioButton* withCalcColumnsButton_ = nullptr;  // ExcelVorlage1
+    QGroupBox* fileBox_ = nullptr;                      // DateiBox
+    QLabel* fileLabel_ = nullptr;                       // Label1
+    QLineEdit* sourcePathEdit_ = nullptr;               // Edit1
+    QLabel* elapsedTimeLabel_ = nullptr;                // StaticText1
+    QGroupBox* textOptionsBox_ = nullptr;               // Textoptionen
+    QCheckBox* onlyShortTextBox_ = nullptr;             // OnlyShortText
+    QCheckBox* exportNotesBox_ = nullptr;               // CheckBox1
+    QCheckBox* logFaultyLinesBox_ = nullptr;            // CheckBox2
+    QGroupBox* spreadsheetOptionsBox_ = nullptr;        // ExcelFunktionen
+    QCheckBox* roundPricesBox_ = nullptr;               // CheckBox3
+    QCheckBox* subtotalsBox_ = nullptr;                 // CheckBox4
+    QGroupBox* templateFrame_ = nullptr;                // TemplateFrame
+    QRadioButton* withCalcColumnsButton_ = nullptr;     // ExcelVorlage1
     QRadioButton* withoutCalcColumnsButton_ = nullptr;  // ExcelVorlage2
-    QPushButton* okButton_ = nullptr;  // Button1
-    QPushButton* openButton_ = nullptr;  // Button2
-    QPushButton* quitButton_ = nullptr;  // Button3
-    QFrame* statusPanel_ = nullptr;  // Panel1
-    QLabel* statusLabel_ = nullptr;  // Label4
-    MovingBar* leftMovingBar_ = nullptr;  // Gauge1
-    MovingBar* rightMovingBar_ = nullptr;  // Gauge2
-    QProgressBar* progressBar_ = nullptr;  // ProgressBar1
-    QTimer* clockTimer_ = nullptr;  // Timer1
-    QTimer* movingBarsTimer_ = nullptr;  // Timer2
-    AboutWindow* aboutWindow_ = nullptr;  // FormInfo
-    CheckWindow* checkWindow_ = nullptr;  // FormCheck
+    QPushButton* okButton_ = nullptr;                   // Button1
+    QPushButton* openButton_ = nullptr;                 // Button2
+    QPushButton* quitButton_ = nullptr;                 // Button3
+    QFrame* statusPanel_ = nullptr;                     // Panel1
+    QLabel* statusLabel_ = nullptr;                     // Label4
+    MovingBar* leftMovingBar_ = nullptr;                // Gauge1
+    MovingBar* rightMovingBar_ = nullptr;               // Gauge2
+    QProgressBar* progressBar_ = nullptr;               // ProgressBar1
+    QTimer* clockTimer_ = nullptr;                      // Timer1
+    QTimer* movingBarsTimer_ = nullptr;                 // Timer2
+    AboutWindow* aboutWindow_ = nullptr;                // FormInfo
+    CheckWindow* checkWindow_ = nullptr;                // FormCheck
 };
 
 }  // namespace converter::windows

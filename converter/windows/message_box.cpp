@@ -34,8 +34,7 @@ QString messageBoxCaption(common::Icon icon)
     return QCoreApplication::applicationName();
 }
 
-common::Answer showMessageBox(QWidget* parent, const std::string& text, common::Icon icon,
-                              common::Buttons buttons)
+common::Answer showMessageBox(QWidget* parent, const std::string& text, common::Icon icon, common::Buttons buttons)
 {
     static constexpr struct {
         common::Icon icon;

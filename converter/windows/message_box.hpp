@@ -24,7 +24,6 @@ QString messageBoxCaption(common::Icon icon);
 
 /// Shows a modal box over `parent` and waits for the answer. Yes is the default button
 /// of a question; Escape or closing the box answers No.
-common::Answer showMessageBox(QWidget* parent, const std::string& text, common::Icon icon,
-                              common::Buttons buttons);
+common::Answer showMessageBox(QWidget* parent, const std::string& text, common::Icon icon, common::Buttons buttons);
 
 }  // namespace converter::windows

@@ -23,8 +23,8 @@ int runConverterWindows(int argc, char** argv)
     converter::windows::setUpApplication(application);
 
     converter::windows::MainWindow window;
-    QObject::connect(&window, &converter::windows::MainWindow::endRequested, &application,
-                     &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&window, &converter::windows::MainWindow::endRequested, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     window.Kommando(QCoreApplication::arguments());
     window.show();
     return QApplication::exec();

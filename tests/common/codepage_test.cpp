@@ -8,7 +8,8 @@ TEST(CodePage, OemAndAnsiUmlautsAndUnits)
     EXPECT_EQ(common::toUtf8("\x84\x94\x81\xE1\x8E", "CP850"), "äöüßÄ");
     EXPECT_EQ(common::toUtf8("m\xFD m\xFC", "CP850"), "m² m³");
     EXPECT_EQ(common::toUtf8("m\xB2 \x80", "CP1252"), "m² €");
-    EXPECT_EQ(common::fromUtf8("Größe m²", "CP850"), "Gr\x94\xE1" "e m\xFD");
+    EXPECT_EQ(common::fromUtf8("Größe m²", "CP850"), "Gr\x94\xE1"
+                                                     "e m\xFD");
     EXPECT_EQ(common::fromUtf8("€ 5", "CP1252"), "\x80 5");
 }
 

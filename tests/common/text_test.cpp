@@ -23,7 +23,11 @@ const TrimCase kTrimCases[] = {
     {"trimSpacesRight", common::trimSpacesRight, "  a b  ", "  a b"},
     {"trimSpacesRight", common::trimSpacesRight, "a\t", "a\t"},
     {"trimSpaceAndControls", common::trimSpaceAndControls, "\t \x01 83 \r\n", "83"},
-    {"trimSpaceAndControls", common::trimSpaceAndControls, "\x7F" "a", "\x7F" "a"},
+    {"trimSpaceAndControls", common::trimSpaceAndControls,
+     "\x7F"
+     "a",
+     "\x7F"
+     "a"},
     {"trimSpaceAndControls", common::trimSpaceAndControls, "ä\xC2\xA0", "ä\xC2\xA0"},  // no-break space is a character
     {"trimSpaceAndControlsLeft", common::trimSpaceAndControlsLeft, "  a b  ", "a b  "},
     {"trimSpaceAndControlsRight", common::trimSpaceAndControlsRight, "  a b \t", "  a b"},

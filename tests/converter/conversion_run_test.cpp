@@ -15,9 +15,9 @@ namespace {
 using converter::ConversionOptions;
 using converter::ConversionRun;
 using converter::ReaderEnd;
-using converter::RunOutcome;
 using converter::ReaderSource;
 using converter::RunEnd;
+using converter::RunOutcome;
 using converter::SourceKind;
 using converter::WorkbookLayout;
 namespace fs = std::filesystem;
@@ -129,8 +129,7 @@ protected:
         ConversionRun run(app, ui, ConversionOptions{}, common::CodePages{});
         run.setTempFolder(temp.string());
         run.setOutputPath(output);
-        if (scripted)
-            run.setReader([this](WorkbookLayout& l, ReaderSource& s) { return script(l, s); });
+        if (scripted) run.setReader([this](WorkbookLayout& l, ReaderSource& s) { return script(l, s); });
         return run.run(source.string());
     }
 
@@ -153,7 +152,8 @@ TEST_F(ConversionRunTest, CompleteRunSavesBesideTheSourceAndShowsWhereInTheClosi
     EXPECT_TRUE(fs::exists(dir / "kita.xlsx"));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet.\r"
-                                   "Die Arbeitsmappe ist gespeichert: " + out.savedPath);
+                                   "Die Arbeitsmappe ist gespeichert: " +
+                                       out.savedPath);
     // The GAEB 90 reader read the private copy, which is gone after the run.
     ASSERT_EQ(script.paths.size(), 1u);
     EXPECT_NE(script.paths[0], source.string());
@@ -347,10 +347,7 @@ struct ShownWorkbookCase {
     std::size_t messagesAfter;   ///< the closing message, when the run finished
 };
 
-void PrintTo(const ShownWorkbookCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const ShownWorkbookCase& c, std::ostream* os) { *os << c.name; }
 
 class ShownWorkbookTest : public ConversionRunTest, public ::testing::WithParamInterface<ShownWorkbookCase> {};
 
@@ -381,14 +378,11 @@ struct NoBillCase {
     const char* name;
     const char* file;
     std::string content;
-    bool scripted;           ///< the scripted reader, writing the header block only
+    bool scripted;  ///< the scripted reader, writing the header block only
     ReaderEnd scriptedEnd;
 };
 
-void PrintTo(const NoBillCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const NoBillCase& c, std::ostream* os) { *os << c.name; }
 
 class NoBillTest : public ConversionRunTest, public ::testing::WithParamInterface<NoBillCase> {};
 
@@ -403,8 +397,7 @@ TEST_P(NoBillTest, LeavesNoWorkbookAndSaysWhy)
     EXPECT_EQ(out.end, RunEnd::HoldsNoBill);
     EXPECT_TRUE(out.savedPath.empty());
     EXPECT_EQ(out.exitStatus(), 2);
-    for (const auto& entry : fs::directory_iterator(dir))
-        EXPECT_NE(entry.path().extension(), ".xlsx") << entry.path();
+    for (const auto& entry : fs::directory_iterator(dir)) EXPECT_NE(entry.path().extension(), ".xlsx") << entry.path();
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, "Die Datei " + source.string() +
                                            " enthält kein lesbares Leistungsverzeichnis.\r"
@@ -444,11 +437,10 @@ TEST(RunEnds, EachEndGivesTheExitStatusTheHelpTextPromises)
         int exitStatus;
         bool readerRan;
     } cases[] = {
-        {RunEnd::Complete, 0, true},         {RunEnd::CompletedWithErrors, 1, true},
-        {RunEnd::StoppedAndKept, 2, true},   {RunEnd::Discarded, 2, true},
-        {RunEnd::HoldsNoBill, 2, true},      {RunEnd::NotSaved, 2, true},
-        {RunEnd::SourceUnreadable, 2, false}, {RunEnd::PhaseRefused, 2, false},
-        {RunEnd::CopyFailed, 2, false},      {RunEnd::Unrecognised, 4, false},
+        {RunEnd::Complete, 0, true},          {RunEnd::CompletedWithErrors, 1, true}, {RunEnd::StoppedAndKept, 2, true},
+        {RunEnd::Discarded, 2, true},         {RunEnd::HoldsNoBill, 2, true},         {RunEnd::NotSaved, 2, true},
+        {RunEnd::SourceUnreadable, 2, false}, {RunEnd::PhaseRefused, 2, false},       {RunEnd::CopyFailed, 2, false},
+        {RunEnd::Unrecognised, 4, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(converter::exitStatusOf(c.end), c.exitStatus) << static_cast<int>(c.end);
@@ -620,11 +612,11 @@ TEST_F(BatchProgram, OnATerminalShowsProgressAndElapsedTime)
     if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1) for a terminal";
     testsupport::writeFile(dir / "bill.d83", gaeb90BillWithAPosition());
     // script(1) gives the program a terminal on standard error and copies what it wrote.
-    const std::string inner = "'" + program.string() + "' --batch " + quoted(dir / "bill.d83") + " -o " +
-                              quoted(dir / "tty.xlsx");
+    const std::string inner =
+        "'" + program.string() + "' --batch " + quoted(dir / "bill.d83") + " -o " + quoted(dir / "tty.xlsx");
     const fs::path log = dir / "tty.txt";
-    const std::string command = "TMPDIR='" + dir.string() + "' script -qec \"" + inner + "\" /dev/null >'" +
-                                log.string() + "' 2>&1 </dev/null";
+    const std::string command =
+        "TMPDIR='" + dir.string() + "' script -qec \"" + inner + "\" /dev/null >'" + log.string() + "' 2>&1 </dev/null";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
     const std::string shown = testsupport::readFile(log);

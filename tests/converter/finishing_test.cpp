@@ -24,8 +24,7 @@ struct Bench {
     host::Application& app;
     WorkbookLayout* layout;
 
-    Bench(SourceKind kind, ConversionOptions options, const std::string& ozMask = "1122PPPPI",
-          bool rulesWanted = false)
+    Bench(SourceKind kind, ConversionOptions options, const std::string& ozMask = "1122PPPPI", bool rulesWanted = false)
         : setup(common::LocaleSettings::german(), ui, kind, options), app(setup.app()), layout(&setup.layout())
     {
         layout->namePositionsSheet();
@@ -132,18 +131,17 @@ TEST_P(FinishingPerKind, PageSetupWidthsViewAndClosingMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readers, FinishingPerKind,
-    ::testing::Values(
-        KindCase{"Gaeb90", SourceKind::Gaeb90, "1122PPPPI", 75, 20, 100, 12, 8,
-                 "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet."},
-        KindCase{"Gaeb2000", SourceKind::Gaeb2000, "2241", 65, 20, 150, 12, 8,
-                 "Konvertierung abgeschlossen.\n\nDas Programm wird jetzt beendet."},
-        KindCase{"XmlShortMask", SourceKind::GaebXml, "224441", 65, 18, 146, 10, 8,
-                 "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet."},
-        KindCase{"XmlLongMask", SourceKind::GaebXml, "2222441", 65, 23, 146, 10, 8,
-                 "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readers, FinishingPerKind,
+                         ::testing::Values(KindCase{"Gaeb90", SourceKind::Gaeb90, "1122PPPPI", 75, 20, 100, 12, 8,
+                                                    "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet."},
+                                           KindCase{"Gaeb2000", SourceKind::Gaeb2000, "2241", 65, 20, 150, 12, 8,
+                                                    "Konvertierung abgeschlossen.\n\nDas Programm wird jetzt beendet."},
+                                           KindCase{"XmlShortMask", SourceKind::GaebXml, "224441", 65, 18, 146, 10, 8,
+                                                    "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet."},
+                                           KindCase{
+                                               "XmlLongMask", SourceKind::GaebXml, "2222441", 65, 23, 146, 10, 8,
+                                               "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The zoom stays where the columns fit across a landscape A4 page, with room for a wider
 // substitute font; otherwise the print is fitted to the page width.
@@ -155,11 +153,9 @@ TEST(Finishing, ZoomIsKeptOnlyWhereColumnsAToFFitOnePageAcross)
         int zoom;
         bool fits;
     } cases[] = {
-        {{20, 60, 12, 8, 10, 12}, 75, true},
-        {{20, 100, 12, 8, 10, 12}, 75, false},   // GAEB 90's columns
-        {{20, 150, 12, 8, 10, 10}, 65, false},   // GAEB 2000's columns
-        {{20, 150, 12, 8, 10, 10}, 45, true},
-        {{}, 400, true},
+        {{20, 60, 12, 8, 10, 12}, 75, true},   {{20, 100, 12, 8, 10, 12}, 75, false},  // GAEB 90's columns
+        {{20, 150, 12, 8, 10, 10}, 65, false},                                         // GAEB 2000's columns
+        {{20, 150, 12, 8, 10, 10}, 45, true},  {{}, 400, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
@@ -221,8 +217,7 @@ TEST_P(SubtotalsPerKind, ThreeAreasGetTheTotalTwoRowsBelow)
     EXPECT_EQ(t.cells(5, 2).text(), "");
     EXPECT_EQ(t.cells(6, 1).text(), "Gesamt");
     EXPECT_EQ(t.cells(6, 2).formula(), "=ROUND(SUM($B$2:$B$4),2)");
-    for (int row = 2; row <= 6; ++row)
-        EXPECT_EQ(t.effectiveStyle(row, 1).fontColor, host::xl::ColorBlue) << row;
+    for (int row = 2; row <= 6; ++row) EXPECT_EQ(t.effectiveStyle(row, 1).fontColor, host::xl::ColorBlue) << row;
     EXPECT_NE(t.effectiveStyle(1, 1).fontColor, host::xl::ColorBlue);
     EXPECT_NE(t.effectiveStyle(7, 1).fontColor, host::xl::ColorBlue);
     EXPECT_EQ(widthOf(t, 2), 15);
@@ -298,10 +293,9 @@ TEST(FinishingGaeb90, FaultyLinesAreReportedWithABeepAndKept)
     b.finish();
     EXPECT_EQ(b.ui.beeps, 1);
     ASSERT_EQ(b.ui.messages.size(), 1u);
-    EXPECT_EQ(b.ui.messages[0].text,
-              "Es wurden fehlerhafte Sätze in der Quelldatei gefunden.\r"
-              "Sie sind in der Tabelle \"Fehlerhafte Zeilen\" aufgelistet.\r"
-              "Das Programm wird jetzt beendet.");
+    EXPECT_EQ(b.ui.messages[0].text, "Es wurden fehlerhafte Sätze in der Quelldatei gefunden.\r"
+                                     "Sie sind in der Tabelle \"Fehlerhafte Zeilen\" aufgelistet.\r"
+                                     "Das Programm wird jetzt beendet.");
     EXPECT_TRUE(b.setup.errorsReported());
     host::Worksheet* faulty = b.book().findSheet("Fehlerhafte Zeilen");
     ASSERT_NE(faulty, nullptr);
@@ -402,11 +396,11 @@ TEST(FinishingGuards, TitlesPerReader)
               (std::vector<std::string>{"GAEB2000-Modul \"gaeb2k_run\", 1. Seiten-Layout\n\n",
                                         "GAEB2000-Modul, Layout-Formatierung\n\n",
                                         "GAEB2000-Modul \"gaeb2k_run\", 2. Seiten-Layout\n\n"}));
-    EXPECT_EQ(titles(SourceKind::GaebXml),
-              (std::vector<std::string>{"XML-Modul, Formatierung der Teilsummentabelle\n\n",
-                                        "XML-Modul, Formatierung der Hinweistexttabelle\n\n",
-                                        "GAEB-XML, Layout-Formatierung\n\n",
-                                        "XML-Modul, Seitenlayout-Formatierung\n\n"}));
+    EXPECT_EQ(
+        titles(SourceKind::GaebXml),
+        (std::vector<std::string>{"XML-Modul, Formatierung der Teilsummentabelle\n\n",
+                                  "XML-Modul, Formatierung der Hinweistexttabelle\n\n",
+                                  "GAEB-XML, Layout-Formatierung\n\n", "XML-Modul, Seitenlayout-Formatierung\n\n"}));
     // GAEB 2000 fits the notes before it totals the subtotals.
     EXPECT_EQ(FinishingVariant::forKind(SourceKind::Gaeb2000).sequence[0].steps,
               (std::vector<FinishingStep>{FinishingStep::Notes, FinishingStep::Subtotals}));

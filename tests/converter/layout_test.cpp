@@ -283,7 +283,8 @@ TEST_P(WorkbookGolden, MatchesTheReviewedDump)
     // Line breaks of the messages are written out, so the dump stays one line per item.
     auto visible = [](const std::string& text) {
         std::string out;
-        for (char ch : text) out += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
+        for (char ch : text)
+            out += ch == '\r' ? std::string("\\r") : ch == '\n' ? std::string("\\n") : std::string(1, ch);
         return out;
     };
     // Column A of the other sheets is fitted to its texts; how wide that comes out is
@@ -314,22 +315,22 @@ INSTANTIATE_TEST_SUITE_P(
     Variants, WorkbookGolden,
     ::testing::Values(
         // name, kind, phase, calc, round, subtotals, notes, faultyLog, rules, faultyLine, noteLines, areas, mask
-        WorkbookCase{"gaeb90_tender_all_sheets", SourceKind::Gaeb90, 83, true, true, true, true, true, true, true,
-                     true, true, "11PPPP000"},
-        WorkbookCase{"gaeb90_tender_plain_unrounded", SourceKind::Gaeb90, 81, false, false, false, false, false,
-                     false, false, false, true, "11PPPP000"},
-        WorkbookCase{"gaeb90_tender_empty_sheets_removed", SourceKind::Gaeb90, 83, true, true, true, true, true,
-                     false, false, false, false, "11PPPP000"},
+        WorkbookCase{"gaeb90_tender_all_sheets", SourceKind::Gaeb90, 83, true, true, true, true, true, true, true, true,
+                     true, "11PPPP000"},
+        WorkbookCase{"gaeb90_tender_plain_unrounded", SourceKind::Gaeb90, 81, false, false, false, false, false, false,
+                     false, false, true, "11PPPP000"},
+        WorkbookCase{"gaeb90_tender_empty_sheets_removed", SourceKind::Gaeb90, 83, true, true, true, true, true, false,
+                     false, false, false, "11PPPP000"},
         WorkbookCase{"gaeb90_bid", SourceKind::Gaeb90, 84, true, true, true, false, true, false, false, false, true,
                      "11PPPP000"},
         WorkbookCase{"gaeb2000_tender", SourceKind::Gaeb2000, 83, true, true, true, true, false, false, false, true,
                      true, "241"},
-        WorkbookCase{"gaeb2000_bid_empty_notes", SourceKind::Gaeb2000, 84, false, true, true, true, false, false,
-                     false, false, true, "241"},
-        WorkbookCase{"gaebxml_tender_short_mask", SourceKind::GaebXml, 83, false, true, true, true, false, false,
-                     false, true, true, "241"},
-        WorkbookCase{"gaebxml_bid_long_mask", SourceKind::GaebXml, 84, true, false, false, true, false, false,
-                     false, false, true, "2222241"}),
+        WorkbookCase{"gaeb2000_bid_empty_notes", SourceKind::Gaeb2000, 84, false, true, true, true, false, false, false,
+                     false, true, "241"},
+        WorkbookCase{"gaebxml_tender_short_mask", SourceKind::GaebXml, 83, false, true, true, true, false, false, false,
+                     true, true, "241"},
+        WorkbookCase{"gaebxml_bid_long_mask", SourceKind::GaebXml, 84, true, false, false, true, false, false, false,
+                     false, true, "2222241"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

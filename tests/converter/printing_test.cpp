@@ -54,8 +54,8 @@ TEST_P(PrintedPositions, FirstPageHoldsOrdinalNumbersAndTotalPrices)
     ASSERT_FALSE(outcome.savedPath.empty());
 
     using testsupport::shellQuoted;
-    std::string print = "timeout 120 " + shellQuoted(soffice.string()) + " -env:UserInstallation=" +
-                        shellQuoted("file://" + (dir / "profile").string()) +
+    std::string print = "timeout 120 " + shellQuoted(soffice.string()) +
+                        " -env:UserInstallation=" + shellQuoted("file://" + (dir / "profile").string()) +
                         " --headless --norestore --convert-to pdf --outdir " + shellQuoted(dir.string()) + " " +
                         shellQuoted(outcome.savedPath) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(print.c_str()), 0);

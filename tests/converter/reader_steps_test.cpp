@@ -49,9 +49,8 @@ TEST(ReaderSteps, StopInsideAGuardedStepEndsTheRunAndIsNoFailureOfTheStep)
     Bench b;
     bool afterStop = false;
     const ReaderEnd end = b.steps->runUntilStopped([&] {
-        b.steps->guarded("Prozedur sa21\n\n", [&] {
-            b.steps->stop("Programmabbruch.", {.end = ReaderEnd::StopAndDiscard});
-        });
+        b.steps->guarded("Prozedur sa21\n\n",
+                         [&] { b.steps->stop("Programmabbruch.", {.end = ReaderEnd::StopAndDiscard}); });
         afterStop = true;
         return ReaderEnd::Finish;
     });
@@ -76,12 +75,24 @@ TEST(ReaderSteps, StopDoesWhatItsNoticeAsksAndNothingElse)
 {
     const StopCase cases[] = {
         {"plain", {.end = ReaderEnd::StopAndKeep}, 0, false, false, false},
-        {"beep and discard", {.end = ReaderEnd::StopAndDiscard, .icon = common::Icon::Information, .beep = true}, 1,
-         false, false, false},
-        {"status cleared", {.end = ReaderEnd::StopAndDiscard, .leaveBusy = true, .clearStatus = true}, 0, true, false,
+        {"beep and discard",
+         {.end = ReaderEnd::StopAndDiscard, .icon = common::Icon::Information, .beep = true},
+         1,
+         false,
+         false,
          false},
-        {"progress reset, host shown", {.end = ReaderEnd::StopAndKeep, .resetProgress = true, .showHost = true}, 0,
-         false, true, true},
+        {"status cleared",
+         {.end = ReaderEnd::StopAndDiscard, .leaveBusy = true, .clearStatus = true},
+         0,
+         true,
+         false,
+         false},
+        {"progress reset, host shown",
+         {.end = ReaderEnd::StopAndKeep, .resetProgress = true, .showHost = true},
+         0,
+         false,
+         true,
+         true},
         {"tidied", {.end = ReaderEnd::StopAndKeep, .tidyWorkbook = true}, 0, false, true, true},
     };
     for (const StopCase& c : cases) {
@@ -118,9 +129,8 @@ TEST(ReaderSteps, RequiredStepStopsWithItsFailure)
 
 TEST(ReaderSteps, FullSheetStopsOnceWithTheSharedMessage)
 {
-    const std::string fullSheet =
-        "Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann (1.048.576).\r"
-        "Das Programm wird abgebrochen.";
+    const std::string fullSheet = "Die Quelldatei ergibt mehr Zeilen, als ein Tabellenblatt fassen kann (1.048.576).\r"
+                                  "Das Programm wird abgebrochen.";
     Bench b;
     b.layout->namePositionsSheet();
     // The last row a sheet holds may still be written.

@@ -108,8 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
         FirstLineCase{"XmlMixedCase", "<?XmL VeRsIoN='1.0'?>\r\n<GAEB/>", SourceKind::GaebXml},
         FirstLineCase{"XmlAfterByteOrderMark", "\xEF\xBB\xBF<?xml version=\"1.0\"?><GAEB/>", SourceKind::GaebXml},
         FirstLineCase{"XmlWithoutLineEnd", "<?xml version=\"1.0\"?><GAEB><Award/></GAEB>", SourceKind::GaebXml},
-        FirstLineCase{"XmlUtf16LittleEndian", bytes("\xFF\xFE<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0" "1\0\"\0?\0>\0\r\0\n\0"), SourceKind::GaebXml},
-        FirstLineCase{"XmlUtf16BigEndian", bytes("\xFE\xFF\0<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0" "1\0\"\0?\0>\0\r\0\n"), SourceKind::GaebXml},
+        FirstLineCase{"XmlUtf16LittleEndian",
+                      bytes("\xFF\xFE<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0"
+                            "1\0\"\0?\0>\0\r\0\n\0"),
+                      SourceKind::GaebXml},
+        FirstLineCase{"XmlUtf16BigEndian",
+                      bytes("\xFE\xFF\0<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0"
+                            "1\0\"\0?\0>\0\r\0\n"),
+                      SourceKind::GaebXml},
         // Both markers: the XML test comes second and wins.
         FirstLineCase{"BothMarkersXmlWins", "#begin[GAEB] <?xml version=\"1.0\"?>\n", SourceKind::GaebXml},
         FirstLineCase{"BothMarkersOtherOrder", "<?xml version=\"1.0\"?>#begin[GAEB]\n", SourceKind::GaebXml}),
@@ -139,25 +145,40 @@ TEST_P(XmlRoot, OnlyAGaebRootIsABill)
 
 INSTANTIATE_TEST_SUITE_P(
     Roots, XmlRoot,
-    ::testing::Values(
-        RootCase{"Other", "<?xml version=\"1.0\"?><Other/>", SourceKind::Unknown},
-        RootCase{"OtherWithNamespace", "<?xml version=\"1.0\"?>\n<x:Other xmlns:x=\"urn:x\"><GAEB/></x:Other>", SourceKind::Unknown},
-        RootCase{"OtherBelowPrologue",
-                 "<?xml version=\"1.0\"?>\n<!-- <GAEB> -->\n<?pi <GAEB>?>\n<!DOCTYPE Other [<!ENTITY e \"<GAEB>\">]>\n<Other>&e;</Other>",
-                 SourceKind::Unknown},
-        RootCase{"OtherInUtf16", bytes("\xFF\xFE<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0" "1\0\"\0?\0>\0<\0O\0/\0>\0"), SourceKind::Unknown},
-        RootCase{"Gaeb", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA86/3.3\"><Award/></GAEB>", SourceKind::GaebXml},
-        RootCase{"GaebWithPrefix", "<?xml version=\"1.0\"?>\n<g:GAEB xmlns:g=\"http://www.gaeb.de/GAEB_DA_XML/DA86/3.3\"/>", SourceKind::GaebXml},
-        RootCase{"GaebBelowPrologue", "<?xml version=\"1.0\"?>\n<!-- bill -->\n<!DOCTYPE GAEB>\n<GAEB>\n</GAEB>", SourceKind::GaebXml},
-        RootCase{"GaebInUtf16BigEndian", bytes("\xFE\xFF\0<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0" "1\0\"\0?\0>\0<\0G\0A\0E\0B\0>"), SourceKind::GaebXml},
-        // No root to be seen: the XML reader is left to report the broken file.
-        RootCase{"NoRootYet", "<?xml version=\"1.0\"?>\n<!-- cut", SourceKind::GaebXml}),
+    ::testing::Values(RootCase{"Other", "<?xml version=\"1.0\"?><Other/>", SourceKind::Unknown},
+                      RootCase{"OtherWithNamespace",
+                               "<?xml version=\"1.0\"?>\n<x:Other xmlns:x=\"urn:x\"><GAEB/></x:Other>",
+                               SourceKind::Unknown},
+                      RootCase{"OtherBelowPrologue",
+                               "<?xml version=\"1.0\"?>\n<!-- <GAEB> -->\n<?pi <GAEB>?>\n<!DOCTYPE Other [<!ENTITY e "
+                               "\"<GAEB>\">]>\n<Other>&e;</Other>",
+                               SourceKind::Unknown},
+                      RootCase{"OtherInUtf16",
+                               bytes("\xFF\xFE<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0"
+                                     "1\0\"\0?\0>\0<\0O\0/\0>\0"),
+                               SourceKind::Unknown},
+                      RootCase{"Gaeb",
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GAEB "
+                               "xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA86/3.3\"><Award/></GAEB>",
+                               SourceKind::GaebXml},
+                      RootCase{"GaebWithPrefix",
+                               "<?xml version=\"1.0\"?>\n<g:GAEB xmlns:g=\"http://www.gaeb.de/GAEB_DA_XML/DA86/3.3\"/>",
+                               SourceKind::GaebXml},
+                      RootCase{"GaebBelowPrologue",
+                               "<?xml version=\"1.0\"?>\n<!-- bill -->\n<!DOCTYPE GAEB>\n<GAEB>\n</GAEB>",
+                               SourceKind::GaebXml},
+                      RootCase{"GaebInUtf16BigEndian",
+                               bytes("\xFE\xFF\0<\0?\0x\0m\0l\0 \0v\0e\0r\0s\0i\0o\0n\0=\0\"\0"
+                                     "1\0\"\0?\0>\0<\0G\0A\0E\0B\0>"),
+                               SourceKind::GaebXml},
+                      // No root to be seen: the XML reader is left to report the broken file.
+                      RootCase{"NoRootYet", "<?xml version=\"1.0\"?>\n<!-- cut", SourceKind::GaebXml}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SourceCheckTest, MarkerBelowTheFirstLineIsNotRecognised)
 {
-    for (const std::string& content : {std::string("\n<?xml version=\"1.0\"?>\n<GAEB/>\n"),
-                                      std::string("comment\r\n#begin[GAEB]\r\n")}) {
+    for (const std::string& content :
+         {std::string("\n<?xml version=\"1.0\"?>\n<GAEB/>\n"), std::string("comment\r\n#begin[GAEB]\r\n")}) {
         auto c = check(content);
         EXPECT_EQ(c->result.kind, SourceKind::Unknown) << content;
         EXPECT_FALSE(c->result.phaseRejected);
@@ -209,8 +230,7 @@ TEST_P(RejectedPhase, ShowsTheMessageAndRemovesTheCopy)
     EXPECT_EQ(c->result.kind, SourceKind::Unknown);
     EXPECT_FALSE(c->result.readable());
     ASSERT_EQ(c->ui.messages.size(), 1u);
-    EXPECT_EQ(c->ui.messages[0].text,
-              "Die Austauschphase " + GetParam().shownPhase + "\rwird nicht unterstützt!");
+    EXPECT_EQ(c->ui.messages[0].text, "Die Austauschphase " + GetParam().shownPhase + "\rwird nicht unterstützt!");
     EXPECT_EQ(c->ui.messages[0].icon, common::Icon::Error);
     EXPECT_FALSE(c->result.copy);
     EXPECT_EQ(filesInTemp(), 0u);
@@ -218,14 +238,15 @@ TEST_P(RejectedPhase, ShowsTheMessageAndRemovesTheCopy)
     EXPECT_EQ(c->ui.checkWindow, (std::vector<bool>{true, false}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, RejectedPhase,
-    ::testing::Values(RejectedPhaseCase{"Phase85", "85", "85"}, RejectedPhaseCase{"Phase80", "80", "80"},
-                      RejectedPhaseCase{"Phase90", "90", "90"},
-                      // Not a number at all: refused the same way, with what stands there.
-                      RejectedPhaseCase{"Letters", "8X", "8X"}, RejectedPhaseCase{"Blanks", "  ", "  "},
-                      RejectedPhaseCase{"LeadingBlank", " 8", " 8"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Phases, RejectedPhase,
+                         ::testing::Values(RejectedPhaseCase{"Phase85", "85", "85"},
+                                           RejectedPhaseCase{"Phase80", "80", "80"},
+                                           RejectedPhaseCase{"Phase90", "90", "90"},
+                                           // Not a number at all: refused the same way, with what stands there.
+                                           RejectedPhaseCase{"Letters", "8X", "8X"},
+                                           RejectedPhaseCase{"Blanks", "  ", "  "},
+                                           RejectedPhaseCase{"LeadingBlank", " 8", " 8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SourceCheckTest, RecordZeroTooShortForAPhaseIsRefused)
 {
@@ -290,8 +311,7 @@ TEST_F(SourceCheckTest, CopyKeepsBytesOfTheOemCodePageUnchanged)
     const std::string line = record(body, 2) + "\x84\x84\x84";
     auto c = check(crlf({record00("83"), line}));
     ASSERT_TRUE(c->result.copy);
-    EXPECT_EQ(testsupport::readFile(c->result.copy->path()),
-              crlf({record00("83"), line.substr(0, 80)}));
+    EXPECT_EQ(testsupport::readFile(c->result.copy->path()), crlf({record00("83"), line.substr(0, 80)}));
 }
 
 TEST_F(SourceCheckTest, CtrlZWhereALineBeginsEndsTheSource)
@@ -402,10 +422,7 @@ struct HandOverCase {
     SourceKind kind;
 };
 
-void PrintTo(const HandOverCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const HandOverCase& c, std::ostream* os) { *os << c.name; }
 
 class HandOver : public SourceCheckTest, public ::testing::WithParamInterface<HandOverCase> {};
 
@@ -426,14 +443,13 @@ TEST_P(HandOver, GaebTwoThousandAndXmlGetTheWholeFileOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, HandOver,
-    ::testing::Values(HandOverCase{"Gaeb2000", "#begin[GAEB]\r\n#begin[Vergabe]\r\n[DP]83[end]\r\n", SourceKind::Gaeb2000},
-                      HandOverCase{"Xml", "<?xml version=\"1.0\"?>\n<GAEB><Award><DP>83</DP></Award></GAEB>\n",
-                                   SourceKind::GaebXml},
-                      // Beyond the head the root search looks at, and with a zero byte.
-                      HandOverCase{"LargeXml",
-                                   "<?xml version=\"1.0\"?>\n<GAEB>" + std::string(3 << 20, 'x') +
-                                       std::string(1, '\0') + "</GAEB>",
-                                   SourceKind::GaebXml}),
+    ::testing::Values(
+        HandOverCase{"Gaeb2000", "#begin[GAEB]\r\n#begin[Vergabe]\r\n[DP]83[end]\r\n", SourceKind::Gaeb2000},
+        HandOverCase{"Xml", "<?xml version=\"1.0\"?>\n<GAEB><Award><DP>83</DP></Award></GAEB>\n", SourceKind::GaebXml},
+        // Beyond the head the root search looks at, and with a zero byte.
+        HandOverCase{"LargeXml",
+                     "<?xml version=\"1.0\"?>\n<GAEB>" + std::string(3 << 20, 'x') + std::string(1, '\0') + "</GAEB>",
+                     SourceKind::GaebXml}),
     [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SourceCheckTest, GaebNinetyGetsTheOpenCopyAndItsRecordCount)

@@ -69,7 +69,9 @@ inline std::string billHead(const std::string& phase = "83")
 {
     return "#begin[GAEB]\r\n"
            "#begin[PrjInfo]\r\n[Bez]Projekt[end]\r\n#end[PrjInfo]\r\n"
-           "#begin[Vergabe]\r\n[DP]" + phase + "[end]\r\n"
+           "#begin[Vergabe]\r\n[DP]" +
+           phase +
+           "[end]\r\n"
            "#begin[LV]\r\n#begin[LVInfo]\r\n[Bez]Bill[end]\r\n"
            "#begin[LVGlied]\r\n[Typ]LVStufe[end]\r\n[Laenge]2[end]\r\n#end[LVGlied]\r\n"
            "#begin[LVGlied]\r\n[Typ]LVStufe[end]\r\n[Laenge]2[end]\r\n#end[LVGlied]\r\n"

@@ -83,7 +83,7 @@ TEST(FileNumbers, PointAndCommaAreBothTheDecimalSeparator)
         const char* text;
         double value;
     };
-    const Case cases[] = {{"1,000", 1.0},   {"93.000", 93.0}, {"12.5", 12.5}, {"12,5", 12.5},
+    const Case cases[] = {{"1,000", 1.0},     {"93.000", 93.0},    {"12.5", 12.5}, {"12,5", 12.5},
                           {" 4,125 ", 4.125}, {"3312,00", 3312.0}, {"-2.5", -2.5}, {"7", 7.0}};
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(readFileNumber(c.text), c.value) << c.text;
 }
@@ -123,7 +123,11 @@ TEST(Loading, AByteOrderMarkSelectsTheEncodingElseTheAnsiCodePage)
     }
     EXPECT_EQ(decodeKeywordFile(le, "CP1252"), expected);
     EXPECT_EQ(decodeKeywordFile(be, "CP1252"), expected);
-    EXPECT_EQ(decodeKeywordFile("\xEF\xBB\xBF" "a\xFF" "b", "CP1252"), "a\uFFFDb");
+    EXPECT_EQ(decodeKeywordFile("\xEF\xBB\xBF"
+                                "a\xFF"
+                                "b",
+                                "CP1252"),
+              "a\uFFFDb");
 }
 
 TEST(Loading, CutsCountCharactersNotBytes)

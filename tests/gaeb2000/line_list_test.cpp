@@ -36,7 +36,8 @@ TEST(LineList, FindsTheFirstLineAfterAnIndexIgnoringLetterCase)
 TEST(LineList, AgreesWithAPlainListUnderRandomEdits)
 {
     std::mt19937 random(7);
-    const std::vector<std::string> words = {"#begin[LVBereich]", "#end[LVBereich]", "[OZ]1[end]", "[Bez]x[end]", "text"};
+    const std::vector<std::string> words = {"#begin[LVBereich]", "#end[LVBereich]", "[OZ]1[end]", "[Bez]x[end]",
+                                            "text"};
     for (int round = 0; round < 20; ++round) {
         LineList list;
         std::vector<std::pair<long, std::string>> plain;  // index, text of the live lines

@@ -122,11 +122,11 @@ TEST_F(NestedAreas, TextsSubDescriptionsAndTheirGroup)
 
 TEST_F(NestedAreas, NotesAdditionalTextsFirstThenNotesBeforeAndInTheAreas)
 {
-    const std::vector<std::string> expected = {
-        "Vorbemerkung A", "Erste Zeile der Vorbemerkung", "Zweite Zeile", "", "Schlichter Zusatztext", "",
-        "Hinweis vor dem ersten Bereich", "", "",
-        // Notes of nested areas stand under the heading of their top-level area.
-        "LV-Bereich 01., Rohbau", "Hinweis zu Erdarbeiten", "LV-Bereich 01., Rohbau", "Hinweis zu Beton"};
+    const std::vector<std::string> expected = {"Vorbemerkung A", "Erste Zeile der Vorbemerkung", "Zweite Zeile", "",
+                                               "Schlichter Zusatztext", "", "Hinweis vor dem ersten Bereich", "", "",
+                                               // Notes of nested areas stand under the heading of their top-level area.
+                                               "LV-Bereich 01., Rohbau", "Hinweis zu Erdarbeiten",
+                                               "LV-Bereich 01., Rohbau", "Hinweis zu Beton"};
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(run->cell("Hinweistext", static_cast<int>(i) + 1, 1), expected[i]) << "row " << i + 1;
     EXPECT_EQ(run->layout->notesRow(), 14);
@@ -196,8 +196,8 @@ TEST(Quantities, ReadTheSameUnderEveryLocale)
 
 TEST(NoAreas, PositionsAreReadWithoutTitlesOrSubtotals)
 {
-    auto run = convertText(billHead() + position("01010010", "2") + position("01010020", "3") + billTail(),
-                           richOptions());
+    auto run =
+        convertText(billHead() + position("01010010", "2") + position("01010020", "3") + billTail(), richOptions());
     EXPECT_EQ(run->pos(8, 1), "01.01.0010");
     EXPECT_EQ(run->pos(9, 1), "01.01.0020");
     EXPECT_EQ(run->cell("Teilsummen", 2, 1), "");
@@ -235,10 +235,9 @@ TEST(TwoTopLevelAreas, EachGetsItsLabelAndSum)
 
 TEST(ShortTexts, SlicedIntoRowsOfOneHundredForty)
 {
-    const std::string bill =
-        billHead() +
-        position("01010010", "1", "[Kurztext]" + std::string(300, 'k') + "[end]\r\n") +
-        position("01010020", "1", "[Kurztext]" + std::string(280, 'l') + "[end]\r\n") + billTail();
+    const std::string bill = billHead() +
+                             position("01010010", "1", "[Kurztext]" + std::string(300, 'k') + "[end]\r\n") +
+                             position("01010020", "1", "[Kurztext]" + std::string(280, 'l') + "[end]\r\n") + billTail();
     auto run = convertText(bill, allOptions(false));
     EXPECT_EQ(run->pos(9, 2), std::string(140, 'k'));
     EXPECT_EQ(run->pos(10, 2), std::string(140, 'k'));
@@ -282,12 +281,11 @@ TEST(LongTexts, AControlWordAtALineEndKeepsTheNextLinesFirstWord)
 
 TEST(LongTexts, ADescriptionWithoutLongTextWritesItsShortTextOnly)
 {
-    const std::string bill =
-        billHead() +
-        position("01010010", "1",
-                 "#begin[Beschreibung]\r\n[Kurztext]Nur kurz[end]\r\n#end[Beschreibung]\r\n"
-                 "#begin[UnterBeschr]\r\n[UbNr]01[end]\r\n#end[UnterBeschr]\r\n") +
-        position("01010020", "1") + billTail();
+    const std::string bill = billHead() +
+                             position("01010010", "1",
+                                      "#begin[Beschreibung]\r\n[Kurztext]Nur kurz[end]\r\n#end[Beschreibung]\r\n"
+                                      "#begin[UnterBeschr]\r\n[UbNr]01[end]\r\n#end[UnterBeschr]\r\n") +
+                             position("01010020", "1") + billTail();
     auto run = convertText(bill, richOptions());
     EXPECT_EQ(run->pos(9, 2), "Nur kurz");
     EXPECT_EQ(run->pos(10, 1), "01.01.0020");
@@ -299,8 +297,10 @@ TEST(Notes, LongLinesAreWrappedAtBlanksIntoRowsOfOneHundredFifty)
     for (int i = 0; i < 80; ++i) words += "wort ";  // 400 characters
     const std::string longWord(400, 'x');
     const std::string bill = "#begin[Vergabe]\r\n[DP]83[end]\r\n#begin[ZusText]\r\n[TextRTF]" + words + "\r\n" +
-                             longWord + "\r\n[end]\r\n#end[ZusText]\r\n#begin[LV]\r\n#begin[ZusText]\r\n"
-                             "[TextRTF]nach dem LV[end]\r\n#end[ZusText]\r\n" + billTail();
+                             longWord +
+                             "\r\n[end]\r\n#end[ZusText]\r\n#begin[LV]\r\n#begin[ZusText]\r\n"
+                             "[TextRTF]nach dem LV[end]\r\n#end[ZusText]\r\n" +
+                             billTail();
     auto run = convertText(bill, richOptions());
     EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
     EXPECT_EQ(run->cell("Hinweistext", 1, 1), words.substr(0, 150));
@@ -315,7 +315,8 @@ TEST(Notes, LongLinesAreWrappedAtBlanksIntoRowsOfOneHundredFifty)
 
 TEST(Notes, ABillWithoutAreasKeepsItsNotes)
 {
-    const std::string bill = billHead() + "#begin[Hinweis]\r\n[Langtext]Hinweis ohne Bereiche[end]\r\n#end[Hinweis]\r\n" +
+    const std::string bill = billHead() +
+                             "#begin[Hinweis]\r\n[Langtext]Hinweis ohne Bereiche[end]\r\n#end[Hinweis]\r\n" +
                              position("01010010", "1") + billTail();
     auto run = convertText(bill, richOptions());
     EXPECT_TRUE(run->ui.messages.empty()) << run->messages();

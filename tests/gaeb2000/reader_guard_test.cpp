@@ -18,9 +18,9 @@ TEST(ExchangePhase, OnlyEightyOneEightyThreeAndEightyFourAreAccepted)
         bool accepted;
     };
     const Case cases[] = {
-        {"[DP]81[end]", true},  {"[DP]83[end]", true},   {"[DP]84[END]", true},  {"  [DP] 83 [end]", true},
-        {"[DP]083[end]", false}, {"[dp]83[end]", false}, {"[DP]86[end]", false}, {"[DP][end]", false},
-        {"[Dp]84[end]", false},
+        {"[DP]81[end]", true},     {"[DP]83[end]", true},   {"[DP]84[END]", true},
+        {"  [DP] 83 [end]", true}, {"[DP]083[end]", false}, {"[dp]83[end]", false},
+        {"[DP]86[end]", false},    {"[DP][end]", false},    {"[Dp]84[end]", false},
     };
     for (const Case& c : cases) {
         auto run = convertText(std::string("#begin[Vergabe]\r\n") + c.line + "\r\n" + billTail(), allOptions(true));
@@ -89,8 +89,9 @@ TEST(Header, ALevelLengthThatIsNoNumberEndsTheBillHeaderWithoutMaskRow)
 
 TEST(Header, AnLvGliedThatIsNeverClosedEndsTheMaskLoop)
 {
-    const std::string bill = "[DP]83[end]\r\n#begin[LVInfo]\r\n#begin[LVGlied]\r\n[Typ]LVStufe[end]\r\n[Laenge]2[end]\r\n"
-                             "#end[LVGlied]\r\n#begin[LVGlied]\r\n[Typ]Position[end]\r\n[Laenge]4[end]\r\n#end[LVInfo]\r\n";
+    const std::string bill =
+        "[DP]83[end]\r\n#begin[LVInfo]\r\n#begin[LVGlied]\r\n[Typ]LVStufe[end]\r\n[Laenge]2[end]\r\n"
+        "#end[LVGlied]\r\n#begin[LVGlied]\r\n[Typ]Position[end]\r\n[Laenge]4[end]\r\n#end[LVInfo]\r\n";
     auto run = convertText(bill, allOptions(false));
     EXPECT_EQ(run->end, ReaderEnd::Finish);
     EXPECT_EQ(run->pos(5, 2), "2");
@@ -102,9 +103,8 @@ TEST(Positions, AQuantityThatIsNoNumberReportsAndTheTextsStartOnThePositionRow)
                              position("01010020", "2", "[Kurztext]Text B[end]\r\n") + billTail();
     auto run = convertText(bill, allOptions(false));
     ASSERT_EQ(run->ui.messages.size(), 1u);
-    EXPECT_EQ(run->ui.messages[0].text,
-              "GAEB2000-Modul \"Positionen\", Abschnitt: Position einfügen\n\n"
-              "EConvertError : 'viel' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(run->ui.messages[0].text, "GAEB2000-Modul \"Positionen\", Abschnitt: Position einfügen\n\n"
+                                        "EConvertError : 'viel' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(run->pos(8, 1), "01.01.0010");
     EXPECT_EQ(run->pos(8, 2), "Text A");
     EXPECT_EQ(run->pos(8, 3), "");
@@ -190,8 +190,8 @@ TEST(UnpairedMarkers, PositionsPicturesAndSubDescriptionsThatAreNeverClosed)
         position("01010020", "1",
                  "#begin[Beschreibung]\r\n[Langtext]Text[end]\r\n#end[Beschreibung]\r\n#begin[UnterBeschr]\r\n"
                  "[UbNr]01[end]\r\n") +
-        "#begin[Position]\r\n[OZ]01010030[end]\r\n#end[LVBereich]\r\n" +
-        "#begin[Hinweis]\r\n[Langtext]x[end]\r\n" + billTail();
+        "#begin[Position]\r\n[OZ]01010030[end]\r\n#end[LVBereich]\r\n" + "#begin[Hinweis]\r\n[Langtext]x[end]\r\n" +
+        billTail();
     auto run = convertText(bill, richOptions());
     EXPECT_EQ(run->end, ReaderEnd::Finish);
     ASSERT_EQ(run->ui.messages.size(), 2u) << run->messages();
@@ -208,7 +208,8 @@ TEST(UnpairedMarkers, PositionsPicturesAndSubDescriptionsThatAreNeverClosed)
 
 TEST(UnpairedMarkers, ATitleWithoutItsEndKeepsTheAreasPositions)
 {
-    const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Titel ohne Ende\r\nzweite Zeile\r\n" +
+    const std::string bill = billHead() +
+                             "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Titel ohne Ende\r\nzweite Zeile\r\n" +
                              position("01010010", "1") + "#end[LVBereich]\r\n" + billTail();
     auto run = convertText(bill, allOptions(false));
     EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
@@ -218,7 +219,8 @@ TEST(UnpairedMarkers, ATitleWithoutItsEndKeepsTheAreasPositions)
 
 TEST(UnpairedMarkers, NotesInAnAreaWhoseMarkersDoNotPairUp)
 {
-    const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Bereich[end]\r\n"
+    const std::string bill = billHead() +
+                             "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Bereich[end]\r\n"
                              "#end[Hinweis]\r\n#begin[Hinweis]\r\n[Langtext]x[end]\r\n" +
                              position("01010010", "1") + "#end[LVBereich]\r\n" + billTail();
     auto run = convertText(bill, richOptions());
@@ -231,9 +233,8 @@ TEST(UnpairedMarkers, NotesInAnAreaWhoseMarkersDoNotPairUp)
 TEST(AreaDepth, PositionsBesideNestedAreasAreReadNotLost)
 {
     const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Oben[end]\r\n" +
-                             position("01000010", "1") +
-                             "#begin[LVBereich]\r\n[OZ]0101[end]\r\n[Bez]Unten[end]\r\n" + position("01010010", "2") +
-                             "#end[LVBereich]\r\n#end[LVBereich]\r\n" + billTail();
+                             position("01000010", "1") + "#begin[LVBereich]\r\n[OZ]0101[end]\r\n[Bez]Unten[end]\r\n" +
+                             position("01010010", "2") + "#end[LVBereich]\r\n#end[LVBereich]\r\n" + billTail();
     auto run = convertText(bill, allOptions(false));
     EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
     // In the order of the file, each under its own area's title.
@@ -245,10 +246,12 @@ TEST(AreaDepth, PositionsBesideNestedAreasAreReadNotLost)
 
 TEST(AreaDepth, PositionsBeforeAFurtherNestedAreaAreReadNotLost)
 {
-    const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Oben[end]\r\n"
-                             "#begin[LVBereich]\r\n[OZ]0101[end]\r\n[Bez]Mitte[end]\r\n" + position("01010010", "1") +
-                             "#begin[LVBereich]\r\n[OZ]0102[end]\r\n[Bez]Unten[end]\r\n" + position("01020010", "2") +
-                             "#end[LVBereich]\r\n#end[LVBereich]\r\n#end[LVBereich]\r\n" + billTail();
+    const std::string bill = billHead() +
+                             "#begin[LVBereich]\r\n[OZ]01[end]\r\n[Bez]Oben[end]\r\n"
+                             "#begin[LVBereich]\r\n[OZ]0101[end]\r\n[Bez]Mitte[end]\r\n" +
+                             position("01010010", "1") + "#begin[LVBereich]\r\n[OZ]0102[end]\r\n[Bez]Unten[end]\r\n" +
+                             position("01020010", "2") + "#end[LVBereich]\r\n#end[LVBereich]\r\n#end[LVBereich]\r\n" +
+                             billTail();
     auto run = convertText(bill, richOptions());
     EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
     EXPECT_EQ(run->pos(8, 2), "LV-Bereich 01., Oben");
@@ -264,13 +267,16 @@ TEST(AreaDepth, PositionsBeforeAFurtherNestedAreaAreReadNotLost)
 
 TEST(AreaDepth, ThreeLevelsDeep)
 {
-    const std::string bill = billHead() + "#begin[LVBereich]\r\n[OZ]1[end]\r\n[Bez]A[end]\r\n"
+    const std::string bill = billHead() +
+                             "#begin[LVBereich]\r\n[OZ]1[end]\r\n[Bez]A[end]\r\n"
                              "#begin[LVBereich]\r\n[OZ]11[end]\r\n[Bez]B[end]\r\n"
-                             "#begin[LVBereich]\r\n[OZ]111[end]\r\n[Bez]C[end]\r\n" + position("1110001", "1") +
+                             "#begin[LVBereich]\r\n[OZ]111[end]\r\n[Bez]C[end]\r\n" +
+                             position("1110001", "1") +
                              "#end[LVBereich]\r\n#begin[LVBereich]\r\n[OZ]112[end]\r\n[Bez]D[end]\r\n" +
-                             position("1120001", "2") + "#end[LVBereich]\r\n#end[LVBereich]\r\n"
-                             "#begin[LVBereich]\r\n[OZ]12[end]\r\n[Bez]E[end]\r\n" + position("1200001", "3") +
-                             "#end[LVBereich]\r\n#end[LVBereich]\r\n" + billTail();
+                             position("1120001", "2") +
+                             "#end[LVBereich]\r\n#end[LVBereich]\r\n"
+                             "#begin[LVBereich]\r\n[OZ]12[end]\r\n[Bez]E[end]\r\n" +
+                             position("1200001", "3") + "#end[LVBereich]\r\n#end[LVBereich]\r\n" + billTail();
     auto run = convertText(bill, richOptions());
     EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
     std::vector<std::string> column;

@@ -75,8 +75,9 @@ std::vector<std::string> richTextsOf(const std::string& relative)
 TEST(RtfToText, TheSamplesRichTextsBecomePlainTextWithTheirUmlauts)
 {
     REQUIRE_SAMPLES();
-    for (const char* sample : {"gaeb2000/Flechtingen GS AA.p83", "gaeb2000/3726 260218 LV Photovoltaikanlage GAEB 2000.p83",
-                               "gaeb2000/aus-dem-handbuch_gaeb2000.p83"}) {
+    for (const char* sample :
+         {"gaeb2000/Flechtingen GS AA.p83", "gaeb2000/3726 260218 LV Photovoltaikanlage GAEB 2000.p83",
+          "gaeb2000/aus-dem-handbuch_gaeb2000.p83"}) {
         auto texts = richTextsOf(sample);
         ASSERT_FALSE(texts.empty()) << sample;
         for (const std::string& rtf : texts) {
@@ -93,7 +94,8 @@ TEST(RtfToText, TheSamplesRichTextsBecomePlainTextWithTheirUmlauts)
     std::string all;
     for (const std::string& rtf : flechtingen)
         for (const std::string& line : RTFtoText(rtf, "CP1252")) all += line + "\n";
-    EXPECT_NE(all.find("Das Schulgelände der Grundschule Flechtingen liegt südöstlich des Ortskerns"), std::string::npos);
+    EXPECT_NE(all.find("Das Schulgelände der Grundschule Flechtingen liegt südöstlich des Ortskerns"),
+              std::string::npos);
     EXPECT_NE(all.find("\u201EVor dem Tore\u201C erschlossen."), std::string::npos);
     EXPECT_NE(all.find("Vorhaltung, Betrieb sowie Räumung aller für die vertragsgemäße Ausführung"), std::string::npos);
 

@@ -27,16 +27,12 @@ std::string goldenName(const SampleCase& c)
     return name + suffix[c.options];
 }
 
-converter::ConversionOptions optionsOf(int which)
-{
-    return which == 2 ? richOptions() : allOptions(which == 1);
-}
+converter::ConversionOptions optionsOf(int which) { return which == 2 ? richOptions() : allOptions(which == 1); }
 
 std::string testName(const ::testing::TestParamInfo<SampleCase>& info)
 {
     std::string name;
-    for (char ch : std::string(info.param.file))
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    for (char ch : std::string(info.param.file)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     static const char* const suffix[] = {"_off", "_on", "_long"};
     return name + suffix[info.param.options];
 }
@@ -65,11 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SampleCase{"3726 260218 LV Photovoltaikanlage GAEB 2000.p83", 0},
                       SampleCase{"3726 260218 LV Photovoltaikanlage GAEB 2000.p83", 2},
                       SampleCase{"Flechtingen GS AA.p83", 0}, SampleCase{"Flechtingen GS AA.p83", 1},
-                      SampleCase{"Flechtingen GS AA.p83", 2},
-                      SampleCase{"aus-dem-handbuch_gaeb2000.p83", 0}, SampleCase{"aus-dem-handbuch_gaeb2000.p83", 1},
-                      SampleCase{"aus-dem-handbuch_gaeb2000.p83", 2}, SampleCase{"geraeteschuppen.p84", 0},
-                      SampleCase{"geraeteschuppen.p84", 1}, SampleCase{"request.p83", 0},
-                      SampleCase{"request.p83", 1}, SampleCase{"request.p83", 2}),
+                      SampleCase{"Flechtingen GS AA.p83", 2}, SampleCase{"aus-dem-handbuch_gaeb2000.p83", 0},
+                      SampleCase{"aus-dem-handbuch_gaeb2000.p83", 1}, SampleCase{"aus-dem-handbuch_gaeb2000.p83", 2},
+                      SampleCase{"geraeteschuppen.p84", 0}, SampleCase{"geraeteschuppen.p84", 1},
+                      SampleCase{"request.p83", 0}, SampleCase{"request.p83", 1}, SampleCase{"request.p83", 2}),
     testName);
 
 TEST(SampleConversion, PhaseEightySixIsRefusedWithItsMessage)
@@ -80,8 +75,8 @@ TEST(SampleConversion, PhaseEightySixIsRefusedWithItsMessage)
     auto run = convertFile(path, allOptions(true));
     EXPECT_EQ(run->end, ReaderEnd::StopAndDiscard);
     ASSERT_EQ(run->ui.messages.size(), 1u);
-    EXPECT_EQ(run->ui.messages[0].text,
-              "--- GAEB 2000 ---\nKann die Austauschphase von " + path.string() + " nicht ermitteln!\nProgrammabbruch.");
+    EXPECT_EQ(run->ui.messages[0].text, "--- GAEB 2000 ---\nKann die Austauschphase von " + path.string() +
+                                            " nicht ermitteln!\nProgrammabbruch.");
     EXPECT_EQ(run->ui.beeps, 1);
     EXPECT_FALSE(run->app->visible);
 }

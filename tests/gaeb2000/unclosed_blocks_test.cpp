@@ -62,8 +62,10 @@ struct FullRun {
         std::vector<std::string> rows;
         host::Worksheet& s = sheet("Positionsteil");
         for (int r = 8; r <= s.lastRow(); ++r) {
-            if (!text("Positionsteil", r, 1).empty()) rows.push_back(text("Positionsteil", r, 1));
-            else if (text("Positionsteil", r, 2).rfind("LV-Bereich", 0) == 0) rows.push_back(text("Positionsteil", r, 2));
+            if (!text("Positionsteil", r, 1).empty())
+                rows.push_back(text("Positionsteil", r, 1));
+            else if (text("Positionsteil", r, 2).rfind("LV-Bereich", 0) == 0)
+                rows.push_back(text("Positionsteil", r, 2));
         }
         return rows;
     }
@@ -98,8 +100,8 @@ TEST(UnclosedBlocks, ThreeAreasWhoseFirstLacksItsEndKeepEveryPosition)
 {
     const std::string bill = billHead() + area("01", "Erdarbeiten") + pricedPosition("01010010", "2") +
                              pricedPosition("01010020", "3") +  // no #end[LVBereich] here
-                             area("02", "Rohbau") + pricedPosition("02010010", "4") + kAreaEnd +
-                             area("03", "Ausbau") + pricedPosition("03010010", "5") + kAreaEnd + billTail();
+                             area("02", "Rohbau") + pricedPosition("02010010", "4") + kAreaEnd + area("03", "Ausbau") +
+                             pricedPosition("03010010", "5") + kAreaEnd + billTail();
     FullRun run(bill);
     EXPECT_EQ(run.outcome.end, converter::RunEnd::CompletedWithErrors);
     EXPECT_EQ(run.outcome.exitStatus(), 1);
@@ -112,8 +114,8 @@ TEST(UnclosedBlocks, ThreeAreasWhoseFirstLacksItsEndKeepEveryPosition)
     EXPECT_NE(report.find("Zeile 23"), std::string::npos) << report;  // the area's opening line
 
     EXPECT_EQ(run.outline(), (std::vector<std::string>{"LV-Bereich 01., Erdarbeiten", "01.01.0010", "01.01.0020",
-                                                       "LV-Bereich 02., Rohbau", "02.01.0010",
-                                                       "LV-Bereich 03., Ausbau", "03.01.0010"}));
+                                                       "LV-Bereich 02., Rohbau", "02.01.0010", "LV-Bereich 03., Ausbau",
+                                                       "03.01.0010"}));
     EXPECT_EQ(run.text("Teilsummen", 2, 1), "LV-Bereich 01. Erdarbeiten");
     EXPECT_EQ(run.text("Teilsummen", 3, 1), "LV-Bereich 02. Rohbau");
     EXPECT_EQ(run.text("Teilsummen", 4, 1), "LV-Bereich 03. Ausbau");
@@ -126,8 +128,8 @@ TEST(UnclosedBlocks, EachKindEndsAtTheNextBlockOfItsLevelAndIsReportedOnce)
     struct Case {
         const char* name;
         std::string bill;
-        const char* marker;    ///< the opening marker the message names
-        const char* where;     ///< the OZ or line the message names
+        const char* marker;                 ///< the opening marker the message names
+        const char* where;                  ///< the OZ or line the message names
         std::vector<std::string> ordinals;  ///< column A of the positions, in order
         std::vector<std::string> notes;     ///< the filled rows of "Hinweistext" (empty: not looked at)
     };
@@ -136,30 +138,46 @@ TEST(UnclosedBlocks, EachKindEndsAtTheNextBlockOfItsLevelAndIsReportedOnce)
         {"a position without its end keeps the next position",
          billHead() + area("01", "A") + "#begin[Position]\r\n[OZ]01010010[end]\r\n[Menge]1[end]\r\n" +
              position("01010020", "2") + kAreaEnd + billTail(),
-         "#begin[Position]", "OZ 01010010", {"01.01.0010", "01.01.0020"}, {}},
+         "#begin[Position]",
+         "OZ 01010010",
+         {"01.01.0010", "01.01.0020"},
+         {}},
         {"a position without its end stops before a note",
          billHead() + area("01", "A") + "#begin[Position]\r\n[OZ]01010010[end]\r\n" +
-             "#begin[Hinweis]\r\n[Langtext]Hinweis A[end]\r\n#end[Hinweis]\r\n" + position("01010020", "2") +
-             kAreaEnd + billTail(),
-         "#begin[Position]", "OZ 01010010", {"01.01.0010", "01.01.0020"},
+             "#begin[Hinweis]\r\n[Langtext]Hinweis A[end]\r\n#end[Hinweis]\r\n" + position("01010020", "2") + kAreaEnd +
+             billTail(),
+         "#begin[Position]",
+         "OZ 01010010",
+         {"01.01.0010", "01.01.0020"},
          {"LV-Bereich 01., A", "Hinweis A"}},
         {"a note in an area without its end keeps the positions after it",
-         billHead() + area("01", "A") + "#begin[Hinweis]\r\n[Langtext]Hinweis A[end]\r\n" +
-             position("01010010", "1") + "#begin[Hinweis]\r\n[Langtext]Hinweis B[end]\r\n#end[Hinweis]\r\n" +
-             position("01010020", "2") + kAreaEnd + billTail(),
-         "#begin[Hinweis]", "Zeile 26", {"01.01.0010", "01.01.0020"},
+         billHead() + area("01", "A") + "#begin[Hinweis]\r\n[Langtext]Hinweis A[end]\r\n" + position("01010010", "1") +
+             "#begin[Hinweis]\r\n[Langtext]Hinweis B[end]\r\n#end[Hinweis]\r\n" + position("01010020", "2") + kAreaEnd +
+             billTail(),
+         "#begin[Hinweis]",
+         "Zeile 26",
+         {"01.01.0010", "01.01.0020"},
          {"LV-Bereich 01., A", "Hinweis A", "LV-Bereich 01., A", "Hinweis B"}},
         {"a note before the first area without its end keeps the area",
          billHead() + "#begin[Hinweis]\r\n[Langtext]Vorweg[end]\r\n" + area("01", "A") + position("01010010", "1") +
              kAreaEnd + billTail(),
-         "#begin[Hinweis]", "Zeile 23", {"01.01.0010"}, {"Vorweg"}},
+         "#begin[Hinweis]",
+         "Zeile 23",
+         {"01.01.0010"},
+         {"Vorweg"}},
         {"an additional text without its end keeps the bill's head",
-         before + "#begin[ZusText]\r\n[TextRTF]Zusatz[end]\r\n" +
-             billHead().substr(billHead().find("#begin[LV]")) + position("01010010", "1") + billTail(),
-         "#begin[ZusText]", "Zeile 3", {"01.01.0010"}, {"Zusatz"}},
+         before + "#begin[ZusText]\r\n[TextRTF]Zusatz[end]\r\n" + billHead().substr(billHead().find("#begin[LV]")) +
+             position("01010010", "1") + billTail(),
+         "#begin[ZusText]",
+         "Zeile 3",
+         {"01.01.0010"},
+         {"Zusatz"}},
         {"a sub-description without its end keeps the next one",
          billHead() + kTwoSubDescriptionsFirstUnclosed + billTail(),
-         "#begin[UnterBeschr]", "OZ 01010010", {"01.01.0010"}, {}},
+         "#begin[UnterBeschr]",
+         "OZ 01010010",
+         {"01.01.0010"},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,18 +212,17 @@ TEST(UnclosedBlocks, BothSubDescriptionsOfAPositionAreWritten)
 TEST(AreaDepth, PositionsBesideNestedAreasStayInOrderAndCountInTheirAreasSubtotal)
 {
     // Area 01 holds positions before, between and after its two nested areas.
-    const std::string bill = billHead() + area("01", "Oben") + pricedPosition("01000010", "1") +
-                             area("0101", "Links") + pricedPosition("01010010", "2") + kAreaEnd +
-                             pricedPosition("01000020", "4") +
+    const std::string bill = billHead() + area("01", "Oben") + pricedPosition("01000010", "1") + area("0101", "Links") +
+                             pricedPosition("01010010", "2") + kAreaEnd + pricedPosition("01000020", "4") +
                              area("0102", "Rechts") + pricedPosition("01020010", "8") + kAreaEnd +
-                             pricedPosition("01000030", "16") + kAreaEnd +
-                             area("02", "Flach") + pricedPosition("02000010", "32") + kAreaEnd + billTail();
+                             pricedPosition("01000030", "16") + kAreaEnd + area("02", "Flach") +
+                             pricedPosition("02000010", "32") + kAreaEnd + billTail();
     FullRun run(bill);
     EXPECT_EQ(run.outcome.end, converter::RunEnd::Complete) << run.messages();
-    EXPECT_EQ(run.outline(), (std::vector<std::string>{"LV-Bereich 01., Oben", "01.00.0010",
-                                                       "LV-Bereich 01.01., Links", "01.01.0010", "01.00.0020",
-                                                       "LV-Bereich 01.02., Rechts", "01.02.0010", "01.00.0030",
-                                                       "LV-Bereich 02., Flach", "02.00.0010"}));
+    EXPECT_EQ(run.outline(),
+              (std::vector<std::string>{"LV-Bereich 01., Oben", "01.00.0010", "LV-Bereich 01.01., Links", "01.01.0010",
+                                        "01.00.0020", "LV-Bereich 01.02., Rechts", "01.02.0010", "01.00.0030",
+                                        "LV-Bereich 02., Flach", "02.00.0010"}));
     // The area's own positions, three runs of rows, in one row of its own before its
     // nested areas' rows.
     EXPECT_EQ(run.text("Teilsummen", 2, 1), "LV-Bereich 01. Oben");

@@ -28,8 +28,8 @@ std::string header(const std::string& phase, const std::string& mask = "1122PPPP
 
 TEST(Positions, TenderPositionWithCalculationColumnsAndRounding)
 {
-    auto run = convertSource(header("83") + recordFile({rec21("01020010", "NNN", "00000012500", "m2")}),
-                             calcAndRound());
+    auto run =
+        convertSource(header("83") + recordFile({rec21("01020010", "NNN", "00000012500", "m2")}), calcAndRound());
     ASSERT_EQ(run->end, ReaderEnd::Finish);
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(8, 2), "*** Normalposition, Typ NNN");
@@ -92,8 +92,8 @@ TEST(Positions, KindsDecideLabelAndTotal)
         {"XYZ", "", true},  // unknown: no label, but a total since it is not NEN
     };
     for (const Case& c : cases) {
-        auto run = convertSource(header("83") + recordFile({rec21("01020010", c.kind, "00000012500", "m2")}),
-                                 calcAndRound());
+        auto run =
+            convertSource(header("83") + recordFile({rec21("01020010", c.kind, "00000012500", "m2")}), calcAndRound());
         EXPECT_EQ(run->pos(8, 2), c.label) << c.kind;
         EXPECT_EQ(run->pos(8, 6).empty(), !c.total) << c.kind;
     }
@@ -129,9 +129,9 @@ TEST(Positions, BlankOrUnconvertibleUnitPrices)
     EXPECT_EQ(blank->pos(8, 7), "0");
     EXPECT_TRUE(blank->messages().empty());
 
-    auto bad = convertSource(
-        header("83") + recordFile({rec21("01020010", "NNN", "00000012500", "m2"), rec23("", "0000ABC0000")}),
-        calcAndRound());
+    auto bad = convertSource(header("83") +
+                                 recordFile({rec21("01020010", "NNN", "00000012500", "m2"), rec23("", "0000ABC0000")}),
+                             calcAndRound());
     ASSERT_EQ(bad->messages().size(), 1u);
     EXPECT_EQ(bad->messages()[0], "Prozedur sa23\n\nEConvertError : '0000ABC0,000' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(bad->pos(8, 7), "0");
@@ -139,8 +139,8 @@ TEST(Positions, BlankOrUnconvertibleUnitPrices)
 
 TEST(Positions, QuantityThatIsNoNumberLeavesTheRowWithItsOzOnly)
 {
-    auto run = convertSource(
-        header("83") + recordFile({rec21("01020010", "NNN", "0000ABC0000", "m2"), rec25("Short")}), calcAndRound());
+    auto run = convertSource(header("83") + recordFile({rec21("01020010", "NNN", "0000ABC0000", "m2"), rec25("Short")}),
+                             calcAndRound());
     ASSERT_EQ(run->messages().size(), 1u);
     EXPECT_EQ(run->messages()[0], "Prozedur sa21\n\nEConvertError : '0000ABC0,000' ist kein gültiger Gleitkommawert");
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
@@ -151,11 +151,10 @@ TEST(Positions, QuantityThatIsNoNumberLeavesTheRowWithItsOzOnly)
 TEST(Positions, BlankQuantityLeavesOnlyTheQuantityCellEmpty)
 {
     // Other programs leave the quantity of a position still to be measured blank.
-    auto run = convertSource(header("83") + recordFile({rec21("01020010", "NNN", "", "psch"), rec25("Short A"),
-                                                        rec23("", "00001234500"),
-                                                        rec21("01020020", "NNN", "00000012500", "m2"),
-                                                        rec25("Short B")}),
-                             calcAndRound());
+    auto run = convertSource(
+        header("83") + recordFile({rec21("01020010", "NNN", "", "psch"), rec25("Short A"), rec23("", "00001234500"),
+                                   rec21("01020020", "NNN", "00000012500", "m2"), rec25("Short B")}),
+        calcAndRound());
     EXPECT_TRUE(run->messages().empty());
     EXPECT_FALSE(run->errorsReported());
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
@@ -176,8 +175,8 @@ TEST(Positions, BlankQuantityLeavesOnlyTheQuantityCellEmpty)
 
 TEST(Positions, BidRecord23IsAPositionWithItsPrices)
 {
-    auto run = convertSource(header("84") + recordFile({rec23("01020010", "00000010000", "000000125000")}),
-                             calcAndRound());
+    auto run =
+        convertSource(header("84") + recordFile({rec23("01020010", "00000010000", "000000125000")}), calcAndRound());
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(8, 3), "=ROUND($F$8/$E$8,3)");
     EXPECT_EQ(run->pos(8, 5), "10");
@@ -208,9 +207,9 @@ TEST(Positions, BidPositionWithoutTotalKeepsItsRow)
 
 TEST(Positions, BidTextLinesStartInThePositionRow)
 {
-    auto run = convertSource(header("84") + recordFile({rec23("01020010", "00000010000", "000000125000"),
-                                                        rec26("first line"), rec26("second line"),
-                                                        rec23("01020020", "00000010000", "000000125000")}),
+    auto run = convertSource(header("84") +
+                                 recordFile({rec23("01020010", "00000010000", "000000125000"), rec26("first line"),
+                                             rec26("second line"), rec23("01020020", "00000010000", "000000125000")}),
                              calcAndRound());
     EXPECT_EQ(run->pos(8, 2), pad("first line", 55));
     EXPECT_EQ(run->pos(9, 2), pad("second line", 55));
@@ -220,10 +219,10 @@ TEST(Positions, BidTextLinesStartInThePositionRow)
 
 TEST(Positions, BidShortTextIsNotOverwrittenByTheFirstLongTextLine)
 {
-    auto run = convertSource(header("84") + recordFile({rec21("01020010", "NNN", "", ""),
-                                                        rec23("01020010", "00000010000", "000000125000"),
-                                                        rec25("Short text"), rec26("long line")}),
-                             calcAndRound());
+    auto run = convertSource(
+        header("84") + recordFile({rec21("01020010", "NNN", "", ""), rec23("01020010", "00000010000", "000000125000"),
+                                   rec25("Short text"), rec26("long line")}),
+        calcAndRound());
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(9, 2), pad("Short text", 70));
     EXPECT_EQ(run->pos(10, 2), pad("long line", 55));
@@ -243,8 +242,8 @@ TEST(Positions, PhaseEightyTwoWritesOnlyTheOz)
 
 TEST(Positions, EnglishLocaleReadsTheSameNumbers)
 {
-    auto run = convertSource(header("83") + recordFile({rec21("01020010", "NNN", "00000012500", "m2"),
-                                                        rec23("", "00001234500")}),
+    auto run = convertSource(header("83") +
+                                 recordFile({rec21("01020010", "NNN", "00000012500", "m2"), rec23("", "00001234500")}),
                              calcAndRound(), {}, common::LocaleSettings::english());
     EXPECT_EQ(run->pos(8, 3), "12.5");
     EXPECT_EQ(run->pos(8, 7), "1234.5");
@@ -252,10 +251,9 @@ TEST(Positions, EnglishLocaleReadsTheSameNumbers)
 
 TEST(HeaderRecords, HeaderBlockAndHeadingRow)
 {
-    auto run = convertSource(
-        recordFile({rec00("83", "1122PPPPI"), rec01("Name of the bill", "13.11.26"), rec02("Projekt Gärten"),
-                    rec03("Stadt Köln")}),
-        calcAndRound());
+    auto run = convertSource(recordFile({rec00("83", "1122PPPPI"), rec01("Name of the bill", "13.11.26"),
+                                         rec02("Projekt Gärten"), rec03("Stadt Köln")}),
+                             calcAndRound());
     EXPECT_EQ(run->pos(1, 1), "Projektname:");
     EXPECT_EQ(run->pos(1, 2), pad("Projekt Gärten", 61).substr(0, 61));
     EXPECT_EQ(run->pos(2, 1), "LV-Bezeichnung:");
@@ -265,8 +263,8 @@ TEST(HeaderRecords, HeaderBlockAndHeadingRow)
     EXPECT_EQ(run->pos(4, 1), "Auftraggeber:");
     EXPECT_EQ(run->pos(5, 1), "OZ-Maske:");
     EXPECT_EQ(run->pos(5, 2), "1122PPPPI");
-    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis", "Basispreis",
-                              "Faktor"};
+    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge",      "ME",
+                              "E-Preis",      "G-Preis",       "Basispreis", "Faktor"};
     for (int c = 1; c <= 8; ++c) EXPECT_EQ(run->pos(7, c), headings[c - 1]);
     EXPECT_EQ(run->layout->positionRow(), 8);
 }
@@ -303,9 +301,9 @@ TEST(HeaderRecords, LateRecord03DoesNotSendTheRowsBack)
 
 TEST(HeaderRecords, SquareAndCubicMetresAndUmlautsFromCodePage850)
 {
-    auto run = convertSource(header("83") + recordFile({"!21010200010NNN         00000012500m\xfd  ",
-                                                        "!21010200020NNN         00000012500m\xfc  ",
-                                                        "!25W\x84nde \x94\x81\xe1"}),
+    auto run = convertSource(header("83") +
+                                 recordFile({"!21010200010NNN         00000012500m\xfd  ",
+                                             "!21010200020NNN         00000012500m\xfc  ", "!25W\x84nde \x94\x81\xe1"}),
                              calcAndRound());
     EXPECT_EQ(run->pos(8, 4), "m²  ");
     EXPECT_EQ(run->pos(9, 4), "m³  ");

@@ -87,7 +87,9 @@ TEST(FaultyLines, LoggedWholeAndReadingGoesOn)
 
 TEST(FaultyLines, FaultyLineKeepsItsUmlauts)
 {
-    auto run = convertSource(opening() + recordFile({"!05Gr\x94\xe1" "e"}), logging(true));
+    auto run = convertSource(opening() + recordFile({"!05Gr\x94\xe1"
+                                                     "e"}),
+                             logging(true));
     EXPECT_EQ(run->at("Fehlerhafte Zeilen", 1, 1), "05Größe");
 }
 
@@ -162,8 +164,8 @@ TEST(ReadLoop, RecordTypeWithLeadingBlankIsANumber)
 TEST(ReadLoop, ConsumedRecordsWriteNothing)
 {
     std::string body;
-    for (const char* type : {"04", "06", "07", "08", "10", "27", "28", "32", "33", "34", "35", "41", "42", "45", "46",
-                             "47", "79", "99"})
+    for (const char* type :
+         {"04", "06", "07", "08", "10", "27", "28", "32", "33", "34", "35", "41", "42", "45", "46", "47", "79", "99"})
         body += recordFile({std::string(type) + "some content"});
     auto run = convertSource(opening() + body, logging(true));
     EXPECT_EQ(run->layout->faultyRow(), 1);
@@ -188,8 +190,8 @@ TEST(ErrorStops, SheetThatCannotBeCreatedEndsTheRun)
             book.sheet(2).setName(name);
         };
     };
-    auto optional = convertSource(opening(), allOptions(true), {}, common::LocaleSettings::german(),
-                                  takeName("Hinweistext"));
+    auto optional =
+        convertSource(opening(), allOptions(true), {}, common::LocaleSettings::german(), takeName("Hinweistext"));
     ASSERT_EQ(optional->end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(optional->ui.messages.size(), 1u);
     EXPECT_EQ(optional->ui.messages[0].text, "EHostError : Der Tabellenname \"Hinweistext\" ist bereits vergeben");

@@ -47,8 +47,18 @@ TEST(RecordNumber, DecimalDigitsWithLeadingBlanksOnly)
         std::optional<int> number;
     };
     const Case cases[] = {
-        {"21", 21}, {"00", 0}, {"99", 99}, {" 5", 5}, {"5", 5},  {"5 ", std::nullopt}, {"T0", std::nullopt},
-        {"AB", std::nullopt}, {"", std::nullopt}, {"  ", std::nullopt}, {"-1", std::nullopt}, {"+5", std::nullopt},
+        {"21", 21},
+        {"00", 0},
+        {"99", 99},
+        {" 5", 5},
+        {"5", 5},
+        {"5 ", std::nullopt},
+        {"T0", std::nullopt},
+        {"AB", std::nullopt},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"-1", std::nullopt},
+        {"+5", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(recordNumber(c.type), c.number) << "'" << c.type << "'";
 }

@@ -16,7 +16,10 @@ inline std::string rec00(const std::string& phase, const std::string& mask)
 {
     return "00        " + pad(phase, 2) + "L" + std::string(49, ' ') + pad(mask, 9) + "90 ";
 }
-inline std::string rec01(const std::string& name, const std::string& date) { return "01" + pad(name, 40) + pad(date, 8); }
+inline std::string rec01(const std::string& name, const std::string& date)
+{
+    return "01" + pad(name, 40) + pad(date, 8);
+}
 inline std::string rec02(const std::string& project) { return "02" + pad(project, 60); }
 inline std::string rec03(const std::string& client) { return "03" + pad(client, 60); }
 inline std::string rec11(const std::string& oz) { return "11" + pad(oz, 9) + "N"; }

@@ -52,17 +52,15 @@ TEST_P(SampleConversion, MatchesReviewedDump)
 INSTANTIATE_TEST_SUITE_P(
     Samples, SampleConversion,
     ::testing::Values(SampleCase{"Flechtingen GS AA.d83", false}, SampleCase{"Flechtingen GS AA.d83", true},
-                      SampleCase{"aus-dem-handbuch_gaeb90.d83", false},
-                      SampleCase{"aus-dem-handbuch_gaeb90.d83", true}, SampleCase{"bid.d84", false},
-                      SampleCase{"bid.d84", true}, SampleCase{"geraeteschuppen.d83", false},
-                      SampleCase{"geraeteschuppen.d83", true}, SampleCase{"geraeteschuppen.d84", false},
-                      SampleCase{"geraeteschuppen.d84", true}, SampleCase{"request.d83", false},
-                      SampleCase{"request.d83", true}, SampleCase{"tender.d81", false},
-                      SampleCase{"tender.d81", true}),
+                      SampleCase{"aus-dem-handbuch_gaeb90.d83", false}, SampleCase{"aus-dem-handbuch_gaeb90.d83", true},
+                      SampleCase{"bid.d84", false}, SampleCase{"bid.d84", true},
+                      SampleCase{"geraeteschuppen.d83", false}, SampleCase{"geraeteschuppen.d83", true},
+                      SampleCase{"geraeteschuppen.d84", false}, SampleCase{"geraeteschuppen.d84", true},
+                      SampleCase{"request.d83", false}, SampleCase{"request.d83", true},
+                      SampleCase{"tender.d81", false}, SampleCase{"tender.d81", true}),
     [](const ::testing::TestParamInfo<SampleCase>& info) {
         std::string name;
-        for (char ch : std::string(info.param.file))
-            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        for (char ch : std::string(info.param.file)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name + (info.param.optionsOn ? "_on" : "_off");
     });
 
@@ -110,9 +108,14 @@ TEST(SampleConversion, WholeRunFromSourceToSavedWorkbook)
         bool complete;
     };
     const Case cases[] = {
-        {"Flechtingen GS AA.d83", true}, {"aus-dem-handbuch_gaeb90.d83", true}, {"bid.d84", true},
-        {"geraeteschuppen.d83", true},   {"geraeteschuppen.d84", true},         {"request.d83", true},
-        {"tender.d81", true},            {"GAEB90_DE.D86", false},
+        {"Flechtingen GS AA.d83", true},
+        {"aus-dem-handbuch_gaeb90.d83", true},
+        {"bid.d84", true},
+        {"geraeteschuppen.d83", true},
+        {"geraeteschuppen.d84", true},
+        {"request.d83", true},
+        {"tender.d81", true},
+        {"GAEB90_DE.D86", false},
     };
     for (const Case& c : cases) {
         auto path = testsupport::sample(std::string("gaeb90/") + c.file);
@@ -147,8 +150,7 @@ TEST(FixtureConversion, BidOfAnotherProgramKeepsEveryRow)
     converter::ConversionOptions options;  // the defaults, with notes and subtotals
     options.exportNotes = true;
     options.createSubtotals = true;
-    auto run = convertSource(testsupport::readFile(testsupport::fixture("gaeb90/bid_from_other_program.d84")),
-                             options);
+    auto run = convertSource(testsupport::readFile(testsupport::fixture("gaeb90/bid_from_other_program.d84")), options);
     ASSERT_EQ(run->end, ReaderEnd::Finish);
     const std::string dump = run->dump();
     auto golden = testsupport::goldenDir() / "gaeb90" / "bid_from_other_program.d84.txt";

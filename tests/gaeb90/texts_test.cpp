@@ -60,8 +60,8 @@ TEST(GroupHeadings, StandBoldOnTheNotesSheetWithExportNotes)
 
 TEST(Texts, ShortAndLongTextRowsOfAPosition)
 {
-    auto run = convertSource(header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"),
-                                                    rec25("Short\ttext"), rec26("first"), rec26("second")}),
+    auto run = convertSource(header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"), rec25("Short\ttext"),
+                                                    rec26("first"), rec26("second")}),
                              with(false));
     EXPECT_EQ(run->pos(9, 2), pad("Short text", 70));  // the tab became a blank
     EXPECT_EQ(run->pos(10, 2), line55("first"));
@@ -109,9 +109,8 @@ TEST(Texts, BlankAndShortenedLongTextLines)
 {
     // 55 blanks write nothing anywhere; a line ending after column 30 is its 25
     // characters, even when they are all blank.
-    auto run = convertSource(header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"), rec20(),
-                                                    rec26(""), "!26" + std::string(28, ' '),
-                                                    "!26   shortened line"}),
+    auto run = convertSource(header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"), rec20(), rec26(""),
+                                                    "!26" + std::string(28, ' '), "!26   shortened line"}),
                              with(true));
     EXPECT_EQ(run->pos(9, 2), std::string(25, ' '));
     EXPECT_EQ(run->pos(10, 2), "shortened line");
@@ -122,9 +121,9 @@ TEST(Texts, BlankAndShortenedLongTextLines)
 
 TEST(SubDescriptions, WithQuantityAfterAnEmptyRowInPurple)
 {
-    auto run = convertSource(header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"),
-                                                    rec24("01", "00000012500", "m2")}),
-                             with(false));
+    auto run = convertSource(
+        header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"), rec24("01", "00000012500", "m2")}),
+        with(false));
     EXPECT_EQ(run->pos(9, 2), "");
     EXPECT_EQ(run->pos(10, 2), "Unterposition 01, Menge: 12,500 m2  :");
     EXPECT_EQ(run->positions().effectiveStyle(10, 2).fontColor, host::xl::ColorPurple);
@@ -133,9 +132,8 @@ TEST(SubDescriptions, WithQuantityAfterAnEmptyRowInPurple)
 
 TEST(SubDescriptions, WithoutQuantityTheLabelStandsInColumnB)
 {
-    auto run = convertSource(header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"),
-                                                    rec24("02", "", "")}),
-                             with(false));
+    auto run = convertSource(
+        header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"), rec24("02", "", "")}), with(false));
     EXPECT_EQ(run->pos(10, 2), "Unterbeschreibung 02:");
     EXPECT_EQ(run->pos(10, 5), "");
     EXPECT_EQ(run->positions().effectiveStyle(10, 2).fontColor, host::xl::ColorPurple);
@@ -164,10 +162,11 @@ TEST(Outline, LongTextOfAPositionIsGroupedAtTheNextPosition)
 
 TEST(Outline, GroupHeadingsBelowTheTextStayOutside)
 {
-    auto run = convertSource(header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"), rec25("short"),
-                                                    rec26("a"), rec26("b"), rec26("c"), rec26("d"), rec11("02"),
-                                                    rec12("Next group"), rec21("02010010", "NNN", "00000001000", "St")}),
-                             with(false));
+    auto run =
+        convertSource(header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"), rec25("short"), rec26("a"),
+                                             rec26("b"), rec26("c"), rec26("d"), rec11("02"), rec12("Next group"),
+                                             rec21("02010010", "NNN", "00000001000", "St")}),
+                      with(false));
     EXPECT_EQ(run->pos(14, 2).substr(0, 12), "LV-Gruppe 02");
     for (int r = 8; r <= 15; ++r)
         EXPECT_EQ(run->positions().rowOutlineLevel(r), (r >= 10 && r <= 13) ? 1 : 0) << "row " << r;
@@ -175,12 +174,11 @@ TEST(Outline, GroupHeadingsBelowTheTextStayOutside)
 
 TEST(Outline, PositionsWithoutLongTextAreNotFoldedIntoAnEarlierOne)
 {
-    auto run = convertSource(header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"), rec25("short"),
-                                                    rec26("a"), rec26("b"),
-                                                    rec21("01020020", "NNN", "00000001000", "St"), rec25("short"),
-                                                    rec21("01020030", "NNN", "00000001000", "St"), rec25("short"),
-                                                    rec26("c")}),
-                             with(false));
+    auto run = convertSource(
+        header() + recordFile({rec21("01020010", "NNN", "00000001000", "St"), rec25("short"), rec26("a"), rec26("b"),
+                               rec21("01020020", "NNN", "00000001000", "St"), rec25("short"),
+                               rec21("01020030", "NNN", "00000001000", "St"), rec25("short"), rec26("c")}),
+        with(false));
     // Rows: 8 pos, 9 short, 10-11 text, 12 pos, 13 short, 14 pos, 15 short, 16 text.
     // The last text is grouped only when a further position follows.
     for (int r = 8; r <= 16; ++r)
@@ -189,11 +187,11 @@ TEST(Outline, PositionsWithoutLongTextAreNotFoldedIntoAnEarlierOne)
 
 TEST(Subtotals, InnermostGroupsOnly)
 {
-    auto run = convertSource(header() + recordFile({rec11("01"), rec12("Outer"), rec11("0101"), rec12("Inner"),
-                                                    rec21("01010010", "NNN", "00000001000", "St"), rec25("a"),
-                                                    rec21("01010020", "NNN", "00000002000", "St"), rec25("b"),
-                                                    rec31("0101"), rec31("01")}),
-                             with(false, true));
+    auto run = convertSource(
+        header() + recordFile({rec11("01"), rec12("Outer"), rec11("0101"), rec12("Inner"),
+                               rec21("01010010", "NNN", "00000001000", "St"), rec25("a"),
+                               rec21("01010020", "NNN", "00000002000", "St"), rec25("b"), rec31("0101"), rec31("01")}),
+        with(false, true));
     EXPECT_EQ(run->at("Teilsummen", 2, 1), "LV-Gruppe 01.01 - " + pad("Inner", 40));
     EXPECT_EQ(run->at("Teilsummen", 2, 2), "=SUM(Positionsteil!$F$10:$F$12)");
     EXPECT_EQ(run->at("Teilsummen", 3, 1), "");
@@ -202,9 +200,9 @@ TEST(Subtotals, InnermostGroupsOnly)
 
 TEST(Subtotals, GroupEndWithAnotherOzGetsNone)
 {
-    auto run = convertSource(header() + recordFile({rec11("01"), rec12("G"),
-                                                    rec21("01010010", "NNN", "00000001000", "St"), rec31("02")}),
-                             with(false, true));
+    auto run = convertSource(
+        header() + recordFile({rec11("01"), rec12("G"), rec21("01010010", "NNN", "00000001000", "St"), rec31("02")}),
+        with(false, true));
     EXPECT_EQ(run->at("Teilsummen", 2, 1), "");
     EXPECT_EQ(run->layout->subtotalRow(), 2);
 }
@@ -212,8 +210,7 @@ TEST(Subtotals, GroupEndWithAnotherOzGetsNone)
 TEST(Subtotals, BidGroupsCarryTheirLabelWithoutFormula)
 {
     auto run = convertSource(header("84") + recordFile({rec11("01"), rec12("G"),
-                                                        rec23("01010010", "00000010000", "000000125000"),
-                                                        rec31("01")}),
+                                                        rec23("01010010", "00000010000", "000000125000"), rec31("01")}),
                              with(false, true));
     EXPECT_EQ(run->at("Teilsummen", 2, 1), "LV-Gruppe 01 - " + pad("G", 40));
     EXPECT_EQ(run->at("Teilsummen", 2, 2), "");

@@ -27,10 +27,7 @@ converter::ConversionOptions with(void (*change)(converter::ConversionOptions&))
     return o;
 }
 
-std::string itemList(const std::string& items)
-{
-    return "<Itemlist>" + items + "</Itemlist>";
-}
+std::string itemList(const std::string& items) { return "<Itemlist>" + items + "</Itemlist>"; }
 
 std::string longTextItem(const std::string& rno, const std::string& detail, const std::string& extra = "")
 {
@@ -148,8 +145,8 @@ TEST(XmlReaderStart, AFileThatCannotBeOpenedEndsTheRun)
 {
     auto run = xmltest::runFile(testsupport::scratchDir() / "missing.x83", plainOptions());
     EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
-    EXPECT_EQ(run->messages(), std::vector<std::string>{"--- GAEB XML ---\rKann die Datei " + run->sourcePath +
-                                                        " nicht öffnen."});
+    EXPECT_EQ(run->messages(),
+              std::vector<std::string>{"--- GAEB XML ---\rKann die Datei " + run->sourcePath + " nicht öffnen."});
 }
 
 TEST(XmlReaderStart, TheMaskTakesTheBreakdownUpToTheFirstOtherElement)
@@ -173,9 +170,11 @@ TEST(XmlReaderStart, TheMaskTakesTheBreakdownUpToTheFirstOtherElement)
 TEST(XmlReaderAreas, RowsNumbersAndTitlesOfTwoLevels)
 {
     std::string level2 = "<BoQCtgy ID=\"c2\" RNoPart=\"2\"><LblTx><p><span>Aushub</span><span>Boden</span></p></LblTx>"
-                         "<BoQBody>" + itemList(item("10", "12.5", "m3", "Boden lösen")) + "</BoQBody></BoQCtgy>";
+                         "<BoQBody>" +
+                         itemList(item("10", "12.5", "m3", "Boden lösen")) + "</BoQBody></BoQCtgy>";
     std::string level1 = "<BoQCtgy ID=\"c1\" RNoPart=\"1\"><LblTx><p><span>Erdarbeiten</span><span>Zweite</span></p>"
-                         "</LblTx><BoQBody>" + level2 + "</BoQBody></BoQCtgy>";
+                         "</LblTx><BoQBody>" +
+                         level2 + "</BoQBody></BoQCtgy>";
     auto run = runText(document(level1), allOptions(true));
     EXPECT_TRUE(run->ui.messages.empty()) << run->messages()[0];
     EXPECT_EQ(run->pos(8, 2), "LV-Bereich 01. -  Erdarbeiten");
@@ -209,7 +208,8 @@ TEST(XmlReaderAreas, ABillWithoutAreasGetsNoAreaRowsAndNoSubtotal)
 TEST(XmlReaderAreas, SiblingAreasStartFromTheirOwnNumbers)
 {
     std::string body =
-        area("1", "A", area("1", "B", itemList(item("1", "1", "m", "x"))) + area("2", "C", itemList(item("1", "1", "m", "y"))));
+        area("1", "A",
+             area("1", "B", itemList(item("1", "1", "m", "x"))) + area("2", "C", itemList(item("1", "1", "m", "y"))));
     auto run = runText(document(body), with([](auto& o) { o.createSubtotals = true; }));
     EXPECT_EQ(run->pos(10, 1), "01.01.0001");
     EXPECT_EQ(run->pos(13, 1), "01.02.0001");
@@ -221,8 +221,8 @@ TEST(XmlReaderAreas, SiblingAreasStartFromTheirOwnNumbers)
 
 TEST(XmlReaderAreas, SubtotalsOfLevelOneAreasCarryTheirTitles)
 {
-    std::string body = area("1", "Erdarbeiten", itemList(item("1", "1", "m", "x"))) +
-                       area("2", "Leer", "") + area("3", "Mauern", itemList(item("1", "1", "m", "y")));
+    std::string body = area("1", "Erdarbeiten", itemList(item("1", "1", "m", "x"))) + area("2", "Leer", "") +
+                       area("3", "Mauern", itemList(item("1", "1", "m", "y")));
     auto run = runText(document(body, "83", "24"), with([](auto& o) { o.createSubtotals = true; }));
     EXPECT_EQ(run->cell(kSums, 2, 1), "01. -  Erdarbeiten");
     EXPECT_EQ(run->cell(kSums, 2, 2), "=SUM(Positionsteil!$F$9:$F$9)");
@@ -253,7 +253,8 @@ TEST(XmlReaderAreas, AnAreaWithoutTitleSpanStillGetsAnEmptyBlueRow)
 TEST(XmlReaderAreas, MoreThanFiftyAreasAreAllWalked)
 {
     std::string body;
-    for (int i = 1; i <= 60; ++i) body += area(std::to_string(i), "B" + std::to_string(i), itemList(item("1", "1", "m", "x")));
+    for (int i = 1; i <= 60; ++i)
+        body += area(std::to_string(i), "B" + std::to_string(i), itemList(item("1", "1", "m", "x")));
     auto run = runText(document(body, "83", "24"));
     EXPECT_EQ(run->pos(8 + 59 * 3, 2), "LV-Bereich 60. -  B60");
     EXPECT_EQ(run->pos(9 + 59 * 3, 1), "60.0001");
@@ -264,7 +265,8 @@ TEST(XmlReaderAreas, ASeventhLevelIsReportedOncePerSixthLevelArea)
     std::string body = area("1", "L7", itemList(item("1", "1", "m", "x")));
     for (int level = 6; level >= 1; --level) body = area("1", "L" + std::to_string(level), body);
     auto run = runText(document(body, "83", "1111114"));
-    EXPECT_EQ(run->messages(), std::vector<std::string>{"6. Bereichstufe B0QCtgy vorhanden\n\nSubbereich6-Prozedur existiert nicht"});
+    EXPECT_EQ(run->messages(),
+              std::vector<std::string>{"6. Bereichstufe B0QCtgy vorhanden\n\nSubbereich6-Prozedur existiert nicht"});
     EXPECT_EQ(run->pos(8, 2), "LV-Bereich 1. -  L1");
     EXPECT_EQ(run->pos(13, 2), "LV-Bereich 1.1.1.1.1.1. -   L6");
     EXPECT_EQ(run->positions().lastRow(), 13);
@@ -295,8 +297,8 @@ class XmlDeeperThanMask : public ::testing::TestWithParam<DeeperThanMask> {};
 TEST_P(XmlDeeperThanMask, UnnamedLevelsKeepTheirNumbersAsTheyStand)
 {
     const DeeperThanMask& c = GetParam();
-    auto run = runText(document(area("01", "A", area("01", "B", itemList(item("0010", "1", "m", "x")))), "83", c.mask,
-                                c.withIndex));
+    auto run = runText(
+        document(area("01", "A", area("01", "B", itemList(item("0010", "1", "m", "x")))), "83", c.mask, c.withIndex));
     EXPECT_TRUE(run->ui.messages.empty());
     EXPECT_EQ(run->pos(8, 2), std::string("LV-Bereich ") + c.level1 + " -  A");
     EXPECT_EQ(run->pos(9, 2), std::string("LV-Bereich ") + c.level2 + " -   B");
@@ -393,7 +395,8 @@ class XmlItemKind : public ::testing::TestWithParam<KindCase> {};
 TEST_P(XmlItemKind, LabelAndTotal)
 {
     const KindCase& k = GetParam();
-    auto run = runText(document(itemList(item("1", "2", "m", "x", std::string(k.extra) + "<UP>1.5</UP><IT>3</IT>")), k.phase));
+    auto run =
+        runText(document(itemList(item("1", "2", "m", "x", std::string(k.extra) + "<UP>1.5</UP><IT>3</IT>")), k.phase));
     EXPECT_TRUE(run->ui.messages.empty());
     EXPECT_EQ(run->pos(8, 2), k.kind);
     if (std::string(k.phase) == "84")
@@ -408,7 +411,8 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Normal", "", "83", "*** Normalposition", true},
         KindCase{"NormalAlnZero", "<ALNSerNo>0</ALNSerNo>", "81", "*** Normalposition", true},
         KindCase{"Bid", "", "84", "*** Angebotsposition", true},
-        KindCase{"Alternative", "<ALNGroupNo>1</ALNGroupNo><ALNSerNo>1</ALNSerNo>", "83", "*** Normalposition (Alternative)", false},
+        KindCase{"Alternative", "<ALNGroupNo>1</ALNGroupNo><ALNSerNo>1</ALNSerNo>", "83",
+                 "*** Normalposition (Alternative)", false},
         KindCase{"AlternativeInBid", "<ALNSerNo>2</ALNSerNo>", "84", "*** Normalposition (Alternative)", false},
         KindCase{"WithTotal", "<Provis>WithTotal</Provis>", "83", "*** Bedarfsposition mit G-Preis", true},
         KindCase{"WithTotalUpperCase", "<Provis>WITHTOTAL</Provis>", "83", "*** Bedarfsposition mit G-Preis", true},
@@ -425,14 +429,16 @@ TEST(XmlReaderItems, NumberWithIndex)
     std::string it = "<Item ID=\"a\" RNoPart=\"10\" RNoIndex=\"2\"><Qty>1</Qty><QU>m</QU></Item>";
     auto run = runText(document(area("1", "A", area("2", "B", itemList(it))), "83", "2241", true));
     EXPECT_EQ(run->pos(10, 1), "01.02.0010.2");
-    auto without = runText(document(area("1", "A", area("2", "B", itemList(item("10", "1", "m", "x")))), "83", "2241", true));
+    auto without =
+        runText(document(area("1", "A", area("2", "B", itemList(item("10", "1", "m", "x")))), "83", "2241", true));
     EXPECT_EQ(without->pos(10, 1), "01.02.0010");
 }
 
 TEST(XmlReaderItems, AnItemWithoutQuantityIsReportedAndItsRowWritten)
 {
     auto run = runText(document(itemList(item("10", "", "m", "x"))));
-    EXPECT_EQ(run->messages(), std::vector<std::string>{"Fehler bei der Ermittlung von\n ItemLength 10\nMenge bei ID I10"});
+    EXPECT_EQ(run->messages(),
+              std::vector<std::string>{"Fehler bei der Ermittlung von\n ItemLength 10\nMenge bei ID I10"});
     EXPECT_EQ(run->pos(8, 1), "0010");
     EXPECT_EQ(run->pos(8, 2), "*** Normalposition");
     EXPECT_EQ(run->pos(8, 3), "");
@@ -445,7 +451,8 @@ TEST(XmlReaderItems, AnItemWithoutItemLengthGetsAnEmptyNumber)
     std::string xml = document(itemList(item("10", "1", "m", "x")));
     xml.replace(xml.find("<Type>Item</Type>"), 17, "<Type>BoQLevel</Type>");
     auto run = runText(xml);
-    EXPECT_EQ(run->messages(), std::vector<std::string>{"Fehler bei der Ermittlung von\n ItemLength 10\nMenge bei ID I10"});
+    EXPECT_EQ(run->messages(),
+              std::vector<std::string>{"Fehler bei der Ermittlung von\n ItemLength 10\nMenge bei ID I10"});
     EXPECT_EQ(run->pos(8, 1), "");
     EXPECT_EQ(run->pos(8, 2), "*** Normalposition");
     EXPECT_EQ(run->pos(8, 3), "1");  // quantity and unit are still read
@@ -455,7 +462,8 @@ TEST(XmlReaderItems, AnItemWithoutItemLengthGetsAnEmptyNumber)
 TEST(XmlReaderItems, ItemsWithoutIdOrRNoPartAreSkippedAndGiveNoSubtotal)
 {
     std::string items = "<Item RNoPart=\"1\"><Qty>1</Qty><QU>m</QU></Item><Item ID=\"x\"><Qty>1</Qty><QU>m</QU></Item>";
-    auto run = runText(document(area("1", "A", itemList(items)), "83", "24"), with([](auto& o) { o.createSubtotals = true; }));
+    auto run =
+        runText(document(area("1", "A", itemList(items)), "83", "24"), with([](auto& o) { o.createSubtotals = true; }));
     EXPECT_EQ(run->positions().lastRow(), 8);
     EXPECT_EQ(run->layout->subtotalRow(), 2);
     EXPECT_EQ(run->cell(kSums, 2, 1), "");
@@ -463,10 +471,11 @@ TEST(XmlReaderItems, ItemsWithoutIdOrRNoPartAreSkippedAndGiveNoSubtotal)
 
 TEST(XmlReaderItems, AQuantityThatIsNoNumberIsReportedKeptBesideTheKindAndLeavesTheTotalsNumbers)
 {
-    auto run = runText(document(area("1", "A", itemList(item("1", "pauschal", "psch", "x") + item("2", "2", "m", "y"))),
-                                "83", "24"),
-                       with([](auto& o) { o.createSubtotals = true; }));
-    EXPECT_EQ(run->messages(), std::vector<std::string>{"Fehler bei der Ermittlung von\n ItemLength 1\nMenge bei ID I1"});
+    auto run = runText(
+        document(area("1", "A", itemList(item("1", "pauschal", "psch", "x") + item("2", "2", "m", "y"))), "83", "24"),
+        with([](auto& o) { o.createSubtotals = true; }));
+    EXPECT_EQ(run->messages(),
+              std::vector<std::string>{"Fehler bei der Ermittlung von\n ItemLength 1\nMenge bei ID I1"});
     EXPECT_EQ(run->pos(9, 1), "01.0001");
     const host::Cell* quantity = run->positions().cellAt(9, 3);
     EXPECT_TRUE(!quantity || quantity->kind == host::CellKind::Empty);  // C stays empty
@@ -483,7 +492,8 @@ TEST(XmlReaderItems, AQuantityIsReadWithTheLocalesSeparator)
 {
     std::filesystem::path path = testsupport::scratchDir() / "en.x83";
     testsupport::writeFile(path, document(itemList(item("1", "1234.567", "m", "x", "<UP>2.5</UP>")), "83"));
-    auto run = xmltest::runFile(path, with([](auto& o) { o.useCalcColumns = true; }), common::LocaleSettings::english());
+    auto run =
+        xmltest::runFile(path, with([](auto& o) { o.useCalcColumns = true; }), common::LocaleSettings::english());
     EXPECT_EQ(run->pos(8, 3), "1234.567");
     EXPECT_EQ(run->pos(8, 7), "2.5");
 }
@@ -496,8 +506,8 @@ TEST(XmlReaderTexts, LongTextComplementsAndOutlineGroup)
                          "<TextComplement><ComplCaption><span>erstes</span></ComplCaption>"
                          "<ComplBody><span>zweites</span></ComplBody></TextComplement>";
     auto run = runText(document(itemList(longTextItem("1", detail))));
-    EXPECT_EQ(run->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "Erste", "Zweite",
-                                                        "mit Umbruch", " erstes zweites"}));
+    EXPECT_EQ(run->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "Erste", "Zweite", "mit Umbruch",
+                                                        " erstes zweites"}));
     for (int r = 8; r <= 9; ++r) EXPECT_EQ(run->positions().rowOutlineLevel(r), 0) << r;
     for (int r = 10; r <= 13; ++r) EXPECT_EQ(run->positions().rowOutlineLevel(r), 1) << r;
 }
@@ -519,14 +529,15 @@ TEST(XmlReaderTexts, ComplementPartsKeepEverySpan)
 
 TEST(XmlReaderTexts, SubDescriptionsWithAndWithoutLongText)
 {
-    std::string sub = "<SubDescr><SubDNo>1</SubDNo><Description><CompleteText><DetailTxt><Text><p><span>Lang 1</span></p>"
-                      "<p><span>Lang 2</span></p></Text></DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p><span>Kurz U"
-                      "</span></p></TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description></SubDescr>";
+    std::string sub =
+        "<SubDescr><SubDNo>1</SubDNo><Description><CompleteText><DetailTxt><Text><p><span>Lang 1</span></p>"
+        "<p><span>Lang 2</span></p></Text></DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p><span>Kurz U"
+        "</span></p></TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description></SubDescr>";
     std::string body = itemList(longTextItem("1", "<Text><p><span>L</span></p></Text>", sub + sub));
     auto full = runText(document(body));
-    EXPECT_EQ(full->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "L", "Unterbeschreibung:",
-                                                         "Kurz U", "Lang 1", "Lang 2", "Unterbeschreibung:", "Kurz U",
-                                                         "Lang 1", "Lang 2"}));
+    EXPECT_EQ(full->columnB(),
+              (std::vector<std::string>{"*** Normalposition", "Kurz", "L", "Unterbeschreibung:", "Kurz U", "Lang 1",
+                                        "Lang 2", "Unterbeschreibung:", "Kurz U", "Lang 1", "Lang 2"}));
     EXPECT_EQ(*full->positions().effectiveStyle(11, 2).fontColor, host::xl::ColorBlue);
     EXPECT_EQ(full->positions().rowOutlineLevel(18), 1);
     EXPECT_EQ(full->positions().rowOutlineLevel(9), 0);
@@ -567,8 +578,8 @@ TEST(XmlReaderTexts, TextWithoutASpanReachesTheSheet)
                          "<TextComplement><ComplCaption><p>Fabrikat:</p></ComplCaption><ComplBody>Muster</ComplBody>"
                          "</TextComplement>";
     auto run = runText(document(itemList(longTextItem("1", detail))));
-    EXPECT_EQ(run->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "frei", "im Absatz",
-                                                        " Fabrikat: Muster"}));
+    EXPECT_EQ(run->columnB(),
+              (std::vector<std::string>{"*** Normalposition", "Kurz", "frei", "im Absatz", " Fabrikat: Muster"}));
 }
 
 TEST(XmlReaderTexts, ASpanHoldingElementsIsReportedAndTheNextOneWritten)
@@ -591,21 +602,24 @@ TEST(XmlReaderTexts, LongSpansAreCutAtBlanks)
 
 TEST(XmlReaderNotes, BodyNotesComeFirstThenTheAreasNotesInTheirPlaces)
 {
-    std::string level3 = area("1", "D3a", itemList(item("1", "1", "m", "x"))) + area("2", "D3b", itemList(item("1", "1", "m", "y")));
+    std::string level3 =
+        area("1", "D3a", itemList(item("1", "1", "m", "x"))) + area("2", "D3b", itemList(item("1", "1", "m", "y")));
     std::string level2a = "<BoQCtgy ID=\"b\" RNoPart=\"1\"><LblTx><p><span>Zwei</span></p></LblTx><BoQBody>" +
                           remark("beside level 3") + level3 + "</BoQBody></BoQCtgy>";
-    std::string level2b = "<BoQCtgy ID=\"c\" RNoPart=\"2\"><LblTx><p><span>ZweiB</span></p></LblTx><BoQBody><Itemlist>" +
-                          remark("in list") + item("1", "1", "m", "z") + "</Itemlist></BoQBody></BoQCtgy>";
+    std::string level2b =
+        "<BoQCtgy ID=\"c\" RNoPart=\"2\"><LblTx><p><span>ZweiB</span></p></LblTx><BoQBody><Itemlist>" +
+        remark("in list") + item("1", "1", "m", "z") + "</Itemlist></BoQBody></BoQCtgy>";
     std::string level1 = "<BoQCtgy ID=\"a\" RNoPart=\"1\"><LblTx><p><span>Eins</span></p></LblTx><BoQBody>" +
                          remark("in level 1") + level2a + level2b + "</BoQBody></BoQCtgy>";
-    auto run = runText(document(remark("Vorbemerkung") + level1, "83", "2224"), with([](auto& o) { o.exportNotes = true; }));
+    auto run =
+        runText(document(remark("Vorbemerkung") + level1, "83", "2224"), with([](auto& o) { o.exportNotes = true; }));
     EXPECT_TRUE(run->ui.messages.empty());
     std::vector<std::string> notes;
     for (int r = 1; r < run->layout->notesRow(); ++r) notes.push_back(run->cell(kNotes, r, 1));
-    EXPECT_EQ(notes, (std::vector<std::string>{
-                         "Vorbemerkung", "LV-Bereich 01. -  Eins", "in level 1", "LV-Bereich 01.01.01. -   D3a",
-                         "beside level 3", "LV-Bereich 01.01.02. -   D3b", "beside level 3",
-                         "LV-Bereich 01.02. -   ZweiB", "in list"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"Vorbemerkung", "LV-Bereich 01. -  Eins", "in level 1",
+                                               "LV-Bereich 01.01.01. -   D3a", "beside level 3",
+                                               "LV-Bereich 01.01.02. -   D3b", "beside level 3",
+                                               "LV-Bereich 01.02. -   ZweiB", "in list"}));
     EXPECT_EQ(*run->sheet(kNotes).effectiveStyle(2, 1).bold, true);
 }
 
@@ -654,9 +668,10 @@ TEST(XmlReaderKeeps, AnIndexWithoutIndexLevelInTheBreakdown)
 
 TEST(XmlReaderKeeps, TablesAndListsInALongText)
 {
-    std::string detail = "<Text><p><span>Vor</span></p><table><tr><td><p><span/></p></td><td><p><span>Zelle 1</span></p>"
-                         "</td></tr><tr><td><p><span>Zelle 2</span></p></td></tr></table>"
-                         "<ul><li><span>Punkt 1</span><br/></li><li><span>Punkt 2</span></li></ul><p><span>Nach</span></p></Text>";
+    std::string detail =
+        "<Text><p><span>Vor</span></p><table><tr><td><p><span/></p></td><td><p><span>Zelle 1</span></p>"
+        "</td></tr><tr><td><p><span>Zelle 2</span></p></td></tr></table>"
+        "<ul><li><span>Punkt 1</span><br/></li><li><span>Punkt 2</span></li></ul><p><span>Nach</span></p></Text>";
     auto run = runText(document(itemList(longTextItem("1", detail))));
     EXPECT_EQ(run->columnB(), (std::vector<std::string>{"*** Normalposition", "Kurz", "Vor", "Zelle 1", "Zelle 2",
                                                         "Punkt 1", "Punkt 2", "Nach"}));
@@ -673,15 +688,17 @@ TEST(XmlReaderKeeps, EveryNoteOfAnItemListAtAnyLevel)
     auto run = runText(document(body), with([](auto& o) { o.exportNotes = true; }));
     std::vector<std::string> notes;
     for (int r = 1; r < run->layout->notesRow(); ++r) notes.push_back(run->cell(kNotes, r, 1));
-    EXPECT_EQ(notes, (std::vector<std::string>{"LV-Bereich 01. -  Eins", "n1", "n2", "LV-Bereich 03. -  Drei", "r1", "r2",
-                                               "LV-Bereich 03.02. -   Zwei", "n3", "n4"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"LV-Bereich 01. -  Eins", "n1", "n2", "LV-Bereich 03. -  Drei", "r1",
+                                               "r2", "LV-Bereich 03.02. -   Zwei", "n3", "n4"}));
 }
 
 TEST(XmlReaderKeeps, BodyNotesWrittenAsSpansWithoutParagraphs)
 {
-    std::string note = "<Remark ID=\"R\"><Description><CompleteText><DetailTxt><Text><span>erste</span><span>zweite</span>"
-                       "</Text></DetailTxt></CompleteText></Description></Remark>";
-    auto run = runText(document(note + itemList(item("1", "1", "m", "x"))), with([](auto& o) { o.exportNotes = true; }));
+    std::string note =
+        "<Remark ID=\"R\"><Description><CompleteText><DetailTxt><Text><span>erste</span><span>zweite</span>"
+        "</Text></DetailTxt></CompleteText></Description></Remark>";
+    auto run =
+        runText(document(note + itemList(item("1", "1", "m", "x"))), with([](auto& o) { o.exportNotes = true; }));
     EXPECT_EQ(run->cell(kNotes, 1, 1), "erste");
     EXPECT_EQ(run->cell(kNotes, 2, 1), "zweite");
     EXPECT_EQ(run->layout->notesRow(), 3);
@@ -746,8 +763,8 @@ struct LongStepUi : common::RecordingUi {
             touchedDuringWork = touchedDuringWork || messages.size() != shown;
             throw;
         }
-        touchedDuringWork = touchedDuringWork || messages.size() != shown ||
-                            app->activeWorkbook().sheet(1).lastRow() != rows;
+        touchedDuringWork =
+            touchedDuringWork || messages.size() != shown || app->activeWorkbook().sheet(1).lastRow() != rows;
     }
 };
 

@@ -25,10 +25,7 @@ std::vector<std::filesystem::path> xmlSamples()
     return files;
 }
 
-bool isRefusedPhase(const std::filesystem::path& p)
-{
-    return p.filename() == "GAEBXML_DE.X86";
-}
+bool isRefusedPhase(const std::filesystem::path& p) { return p.filename() == "GAEBXML_DE.X86"; }
 
 /// How a sample's run rightly ends and what it rightly says: the Musterdatei, boq.x83 and
 /// description.x80 hold items whose quantity is still to be determined (QtyTBD or a lump
@@ -84,8 +81,9 @@ TEST(XmlSamples, EverySampleConvertsWithAllOptionsOffAndOn)
             auto run = xmltest::runFile(file, allOptions(on));
             if (isRefusedPhase(file)) {
                 EXPECT_EQ(run->end, ReaderEnd::StopAndDiscard);
-                EXPECT_EQ(run->messages(), std::vector<std::string>{"--- GAEB XML ---\nKann die Austauschphase von " +
-                                                                    file.string() + " nicht ermitteln!\nProgrammabbruch."});
+                EXPECT_EQ(run->messages(),
+                          std::vector<std::string>{"--- GAEB XML ---\nKann die Austauschphase von " + file.string() +
+                                                   " nicht ermitteln!\nProgrammabbruch."});
                 continue;
             }
             Expected expected = expectedFor(file);

@@ -33,23 +33,19 @@ struct CutCase {
 
 class CutIntoRows : public ::testing::TestWithParam<CutCase> {};
 
-TEST_P(CutIntoRows, GivesRowsOfTheseLengths)
-{
-    EXPECT_EQ(rowLengths(GetParam().text), GetParam().lengths);
-}
+TEST_P(CutIntoRows, GivesRowsOfTheseLengths) { EXPECT_EQ(rowLengths(GetParam().text), GetParam().lengths); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CutIntoRows,
-    ::testing::Values(CutCase{"Empty", "", {}},
-                      CutCase{"Exactly140", std::string(140, 'x'), {140}},
-                      CutCase{"BlankAt100Of141", withBlankAt(141, 100), {100, 41}},
-                      CutCase{"NoBlankIn300", std::string(300, 'x'), {140, 140, 20}},
-                      CutCase{"OnlyBlankAt200Of300", withBlankAt(300, 200), {140, 60, 100}},
-                      CutCase{"BlankAt141IsNotUsed", withBlankAt(150, 141), {140, 10}},
-                      CutCase{"BlankAt140EndsTheRow", withBlankAt(145, 140), {140, 5}},
-                      // Umlauts are one character each, never cut in two.
-                      CutCase{"UmlautsNoBlank", withBlankAt(300, 0, "\xC3\xA4"), {140, 140, 20}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CutIntoRows,
+                         ::testing::Values(CutCase{"Empty", "", {}},
+                                           CutCase{"Exactly140", std::string(140, 'x'), {140}},
+                                           CutCase{"BlankAt100Of141", withBlankAt(141, 100), {100, 41}},
+                                           CutCase{"NoBlankIn300", std::string(300, 'x'), {140, 140, 20}},
+                                           CutCase{"OnlyBlankAt200Of300", withBlankAt(300, 200), {140, 60, 100}},
+                                           CutCase{"BlankAt141IsNotUsed", withBlankAt(150, 141), {140, 10}},
+                                           CutCase{"BlankAt140EndsTheRow", withBlankAt(145, 140), {140, 5}},
+                                           // Umlauts are one character each, never cut in two.
+                                           CutCase{"UmlautsNoBlank", withBlankAt(300, 0, "\xC3\xA4"), {140, 140, 20}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CutIntoRowsText, TheBlankStaysAtTheEndOfTheUpperRow)
 {

@@ -131,8 +131,8 @@ TEST_P(XmlEncoding, ReadsAsUtf8)
 namespace {
 std::string doc8(const std::string& encoding, const std::string& span)
 {
-    std::string decl = encoding.empty() ? "<?xml version=\"1.0\"?>"
-                                        : "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>";
+    std::string decl =
+        encoding.empty() ? "<?xml version=\"1.0\"?>" : "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>";
     return decl + "\n<GAEB><p><span>" + span + "</span></p></GAEB>";
 }
 // UTF-16LE of text in the Basic Multilingual Plane.
@@ -142,9 +142,16 @@ std::string utf16le(const std::string& utf8, bool bom)
     for (std::size_t i = 0; i < utf8.size();) {
         auto b = static_cast<unsigned char>(utf8[i]);
         unsigned cp;
-        if (b < 0x80) { cp = b; i += 1; }
-        else if (b < 0xE0) { cp = (b & 0x1F) << 6 | (utf8[i + 1] & 0x3F); i += 2; }
-        else { cp = (b & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F); i += 3; }
+        if (b < 0x80) {
+            cp = b;
+            i += 1;
+        } else if (b < 0xE0) {
+            cp = (b & 0x1F) << 6 | (utf8[i + 1] & 0x3F);
+            i += 2;
+        } else {
+            cp = (b & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F);
+            i += 3;
+        }
         wide += static_cast<char>(cp & 0xFF);
         wide += static_cast<char>(cp >> 8);
     }
@@ -154,16 +161,15 @@ std::string utf16le(const std::string& utf8, bool bom)
 
 INSTANTIATE_TEST_SUITE_P(
     Encodings, XmlEncoding,
-    ::testing::Values(
-        EncodingCase{"Utf8", doc8("UTF-8", "Ma\xC3\x9F \xE2\x82\xAC"), "Maß €"},
-        EncodingCase{"Utf8WithBom", "\xEF\xBB\xBF" + doc8("UTF-8", "Ma\xC3\x9F \xE2\x82\xAC"), "Maß €"},
-        EncodingCase{"Utf8Undeclared", doc8("", "Ma\xC3\x9F \xE2\x82\xAC"), "Maß €"},
-        EncodingCase{"Utf16WithBom", utf16le(doc8("UTF-16", "Maß €"), true), "Maß €"},
-        EncodingCase{"Utf16WithoutBom", utf16le(doc8("UTF-16", "Maß €"), false), "Maß €"},
-        EncodingCase{"Latin1", doc8("ISO-8859-1", "Ma\xDF"), "Maß"},
-        EncodingCase{"Windows1252", doc8("windows-1252", "Ma\xDF \x80"), "Maß €"},
-        EncodingCase{"Latin9", doc8("ISO-8859-15", "Ma\xDF \xA4"), "Maß €"},
-        EncodingCase{"InvalidUtf8Repaired", doc8("UTF-8", "Ma\xDF"), "Ma\xEF\xBF\xBD"}),
+    ::testing::Values(EncodingCase{"Utf8", doc8("UTF-8", "Ma\xC3\x9F \xE2\x82\xAC"), "Maß €"},
+                      EncodingCase{"Utf8WithBom", "\xEF\xBB\xBF" + doc8("UTF-8", "Ma\xC3\x9F \xE2\x82\xAC"), "Maß €"},
+                      EncodingCase{"Utf8Undeclared", doc8("", "Ma\xC3\x9F \xE2\x82\xAC"), "Maß €"},
+                      EncodingCase{"Utf16WithBom", utf16le(doc8("UTF-16", "Maß €"), true), "Maß €"},
+                      EncodingCase{"Utf16WithoutBom", utf16le(doc8("UTF-16", "Maß €"), false), "Maß €"},
+                      EncodingCase{"Latin1", doc8("ISO-8859-1", "Ma\xDF"), "Maß"},
+                      EncodingCase{"Windows1252", doc8("windows-1252", "Ma\xDF \x80"), "Maß €"},
+                      EncodingCase{"Latin9", doc8("ISO-8859-15", "Ma\xDF \xA4"), "Maß €"},
+                      EncodingCase{"InvalidUtf8Repaired", doc8("UTF-8", "Ma\xDF"), "Ma\xEF\xBF\xBD"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XmlDocument, DeclaredEncodingIsReadFromTheDeclarationOnly)

@@ -29,16 +29,12 @@ inline converter::ConversionOptions allOptions(bool on)
 }
 
 /// No calculation columns, no rounding, no optional sheets: the plainest workbook.
-inline converter::ConversionOptions plainOptions()
-{
-    return allOptions(false);
-}
+inline converter::ConversionOptions plainOptions() { return allOptions(false); }
 
 /// A GAEB DA XML document around `body` (the content of BoQBody) with the breakdown of
 /// `mask` (one BoQBkdn per digit: areas, then the item, then an index when `withIndex`).
-inline std::string document(const std::string& body, const std::string& phase = "83",
-                            const std::string& mask = "224", bool withIndex = false,
-                            const std::string& extraAward = "")
+inline std::string document(const std::string& body, const std::string& phase = "83", const std::string& mask = "224",
+                            bool withIndex = false, const std::string& extraAward = "")
 {
     std::string bkdn;
     for (std::size_t i = 0; i < mask.size(); ++i) {

@@ -44,18 +44,16 @@ TEST(CsvExport, EveryRowFromOneToTheLastUsedHasEveryColumn)
     sheet.cells(4, 1).setValue("A4");
     sheet.cells(3, 4).setValue("a;b");
     sheet.cells(5, 3).setBold(true);  // formatting alone counts as used, as in UsedRange
-    EXPECT_EQ(exportCsv(sheet, ';'),
-              ";;;\r\n"
-              ";B2;;\r\n"
-              ";;;\"a;b\"\r\n"
-              "A4;;;\r\n"
-              ";;;\r\n");
-    EXPECT_EQ(exportCsv(sheet, ','),
-              ",,,\r\n"
-              ",B2,,\r\n"
-              ",,,a;b\r\n"
-              "A4,,,\r\n"
-              ",,,\r\n");
+    EXPECT_EQ(exportCsv(sheet, ';'), ";;;\r\n"
+                                     ";B2;;\r\n"
+                                     ";;;\"a;b\"\r\n"
+                                     "A4;;;\r\n"
+                                     ";;;\r\n");
+    EXPECT_EQ(exportCsv(sheet, ','), ",,,\r\n"
+                                     ",B2,,\r\n"
+                                     ",,,a;b\r\n"
+                                     "A4,,,\r\n"
+                                     ",,,\r\n");
 }
 
 TEST(CsvExport, PositionsSheetShowsPricesInTheLocale)

@@ -96,148 +96,100 @@ TEST_P(FormulaCases, ComputeAsASpreadsheetDoes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Arithmetic, FormulaCases, ::testing::Values(
-    FormulaCase{"=1+2*3", number(7)},
-    FormulaCase{"=(1+2)*3", number(9)},
-    FormulaCase{"=1-2-3", number(-4)},
-    FormulaCase{"=8/2/2", number(2)},
-    FormulaCase{"=-2*3", number(-6)},
-    FormulaCase{"=2*-3", number(-6)},
-    FormulaCase{"=--4", number(4)},
-    FormulaCase{"=-(1+2)", number(-3)},
-    FormulaCase{"=+5", number(5)},
-    FormulaCase{"= 1 +  2 * ( 3 - 1 ) ", number(5)},
-    FormulaCase{"=.5+1.", number(1.5)},
-    FormulaCase{"=1.5E2", number(150)},
-    FormulaCase{"=2.5e-1", number(0.25)},
-    FormulaCase{"1+1", number(2)},
-    FormulaCase{"=0*-1", number(0)},
-    // Sums that cancel out up to the last bits show as 0, as in the spreadsheet programs.
-    FormulaCase{"=0.1+0.2-0.3", number(0)},
-    FormulaCase{"=-0.1-0.2+0.3", number(0)},
-    FormulaCase{"=1-0.9-0.1", number(0)},
-    FormulaCase{"=1000000.1-1000000", number(0.0999999999767169)},
-    FormulaCase{"=100.1-100", number(0.0999999999999943)}));
+INSTANTIATE_TEST_SUITE_P(
+    Arithmetic, FormulaCases,
+    ::testing::Values(FormulaCase{"=1+2*3", number(7)}, FormulaCase{"=(1+2)*3", number(9)},
+                      FormulaCase{"=1-2-3", number(-4)}, FormulaCase{"=8/2/2", number(2)},
+                      FormulaCase{"=-2*3", number(-6)}, FormulaCase{"=2*-3", number(-6)},
+                      FormulaCase{"=--4", number(4)}, FormulaCase{"=-(1+2)", number(-3)}, FormulaCase{"=+5", number(5)},
+                      FormulaCase{"= 1 +  2 * ( 3 - 1 ) ", number(5)}, FormulaCase{"=.5+1.", number(1.5)},
+                      FormulaCase{"=1.5E2", number(150)}, FormulaCase{"=2.5e-1", number(0.25)},
+                      FormulaCase{"1+1", number(2)}, FormulaCase{"=0*-1", number(0)},
+                      // Sums that cancel out up to the last bits show as 0, as in the spreadsheet programs.
+                      FormulaCase{"=0.1+0.2-0.3", number(0)}, FormulaCase{"=-0.1-0.2+0.3", number(0)},
+                      FormulaCase{"=1-0.9-0.1", number(0)},
+                      FormulaCase{"=1000000.1-1000000", number(0.0999999999767169)},
+                      FormulaCase{"=100.1-100", number(0.0999999999999943)}));
 
-INSTANTIATE_TEST_SUITE_P(References, FormulaCases, ::testing::Values(
-    FormulaCase{"=$A$1*$A$2", number(6)},
-    FormulaCase{"=A$1+$A2", number(5)},
-    FormulaCase{"=a1+a2", number(5)},
-    FormulaCase{"=A1/A2*A2", number(2)},
-    FormulaCase{"=A3+1", number(1)},            // empty counts as 0
-    FormulaCase{"=A3", number(0)},
-    FormulaCase{"=Z99", number(0)},              // beyond everything written
-    FormulaCase{"=A5*2", number(2469)},          // text in the host's number format
-    FormulaCase{"=-A5", number(-1234.5)},
-    FormulaCase{"=A4*2", error("#VALUE!")},      // text that is no number
-    FormulaCase{"=-A4", error("#VALUE!")},
-    FormulaCase{"=C1+1", number(7)},             // a formula precedent
-    FormulaCase{"=(A1)", number(2)},
-    FormulaCase{"='Fehlerhafte Zeilen'!A1*2", number(14)},
-    FormulaCase{"='fehlerhafte zeilen'!$A$2", number(8)},
-    FormulaCase{"=Positionsteil!A2", number(3)},
-    FormulaCase{"=XFD1048576", number(0)}));
+INSTANTIATE_TEST_SUITE_P(
+    References, FormulaCases,
+    ::testing::Values(FormulaCase{"=$A$1*$A$2", number(6)}, FormulaCase{"=A$1+$A2", number(5)},
+                      FormulaCase{"=a1+a2", number(5)}, FormulaCase{"=A1/A2*A2", number(2)},
+                      FormulaCase{"=A3+1", number(1)},                                // empty counts as 0
+                      FormulaCase{"=A3", number(0)}, FormulaCase{"=Z99", number(0)},  // beyond everything written
+                      FormulaCase{"=A5*2", number(2469)},  // text in the host's number format
+                      FormulaCase{"=-A5", number(-1234.5)},
+                      FormulaCase{"=A4*2", error("#VALUE!")},                                  // text that is no number
+                      FormulaCase{"=-A4", error("#VALUE!")}, FormulaCase{"=C1+1", number(7)},  // a formula precedent
+                      FormulaCase{"=(A1)", number(2)}, FormulaCase{"='Fehlerhafte Zeilen'!A1*2", number(14)},
+                      FormulaCase{"='fehlerhafte zeilen'!$A$2", number(8)}, FormulaCase{"=Positionsteil!A2", number(3)},
+                      FormulaCase{"=XFD1048576", number(0)}));
 
-INSTANTIATE_TEST_SUITE_P(ErrorValues, FormulaCases, ::testing::Values(
-    FormulaCase{"=1/0", error("#DIV/0!")},
-    FormulaCase{"=A1/A3", error("#DIV/0!")},
-    FormulaCase{"=A1/(A2-3)", error("#DIV/0!")},
-    FormulaCase{"=1/0+A1/A3", error("#DIV/0!")},
-    FormulaCase{"=A4*A4", error("#VALUE!")},
-    FormulaCase{"=SUM(1/0,A1/A3,B2:B4)", error("#DIV/0!")},
-    FormulaCase{"=ROUND(1/0,2)", error("#DIV/0!")},
-    FormulaCase{"=ROUND(A4,2)", error("#VALUE!")},
-    FormulaCase{"=ROUND(2,A4)", error("#VALUE!")},
-    FormulaCase{"=SUM(B2:B4,1/0)", error("#DIV/0!")},
-    FormulaCase{"=-(1/0)", error("#DIV/0!")}));
+INSTANTIATE_TEST_SUITE_P(
+    ErrorValues, FormulaCases,
+    ::testing::Values(FormulaCase{"=1/0", error("#DIV/0!")}, FormulaCase{"=A1/A3", error("#DIV/0!")},
+                      FormulaCase{"=A1/(A2-3)", error("#DIV/0!")}, FormulaCase{"=1/0+A1/A3", error("#DIV/0!")},
+                      FormulaCase{"=A4*A4", error("#VALUE!")}, FormulaCase{"=SUM(1/0,A1/A3,B2:B4)", error("#DIV/0!")},
+                      FormulaCase{"=ROUND(1/0,2)", error("#DIV/0!")}, FormulaCase{"=ROUND(A4,2)", error("#VALUE!")},
+                      FormulaCase{"=ROUND(2,A4)", error("#VALUE!")}, FormulaCase{"=SUM(B2:B4,1/0)", error("#DIV/0!")},
+                      FormulaCase{"=-(1/0)", error("#DIV/0!")}));
 
-INSTANTIATE_TEST_SUITE_P(Round, FormulaCases, ::testing::Values(
-    FormulaCase{"=ROUND(2.675,2)", number(2.68)},
-    FormulaCase{"=ROUND(-2.5,0)", number(-3)},
-    FormulaCase{"=ROUND(2.5,0)", number(3)},
-    FormulaCase{"=ROUND(1.005,2)", number(1.01)},
-    FormulaCase{"=ROUND(-1.005,2)", number(-1.01)},
-    FormulaCase{"=ROUND(1234.5,-2)", number(1200)},
-    FormulaCase{"=ROUND(-1250,-2)", number(-1300)},
-    FormulaCase{"=ROUND(2.5,0.9)", number(3)},   // digits are cut to a whole number
-    FormulaCase{"=ROUND(2.45,1.9)", number(2.5)},
-    FormulaCase{"=round(A5/7,3)", number(176.357)},
-    FormulaCase{"=ROUND(12.5*0.1,1)", number(1.3)},
-    FormulaCase{"=ROUND(5,-400)", noValue()}));
+INSTANTIATE_TEST_SUITE_P(
+    Round, FormulaCases,
+    ::testing::Values(FormulaCase{"=ROUND(2.675,2)", number(2.68)}, FormulaCase{"=ROUND(-2.5,0)", number(-3)},
+                      FormulaCase{"=ROUND(2.5,0)", number(3)}, FormulaCase{"=ROUND(1.005,2)", number(1.01)},
+                      FormulaCase{"=ROUND(-1.005,2)", number(-1.01)}, FormulaCase{"=ROUND(1234.5,-2)", number(1200)},
+                      FormulaCase{"=ROUND(-1250,-2)", number(-1300)},
+                      FormulaCase{"=ROUND(2.5,0.9)", number(3)},  // digits are cut to a whole number
+                      FormulaCase{"=ROUND(2.45,1.9)", number(2.5)}, FormulaCase{"=round(A5/7,3)", number(176.357)},
+                      FormulaCase{"=ROUND(12.5*0.1,1)", number(1.3)}, FormulaCase{"=ROUND(5,-400)", noValue()}));
 
-INSTANTIATE_TEST_SUITE_P(Sum, FormulaCases, ::testing::Values(
-    FormulaCase{"=SUM(B2:B4)", number(6.75)},
-    FormulaCase{"=SUM($B$4:$B$2)", number(6.75)},
-    FormulaCase{"=ROUND(SUM($B$2:$B$4),2)", number(6.75)},
-    FormulaCase{"=SUM(A1:A5)", number(5)},       // text in ranges is left out, even numeric text
-    FormulaCase{"=SUM(A4)", number(0)},
-    FormulaCase{"=SUM(A5,1)", number(1)},
-    FormulaCase{"=SUM(A1,A2,10)", number(15)},
-    FormulaCase{"=SUM(A1:B4)", number(11.75)},
-    FormulaCase{"=SUM(A1:A2,B2:B4)", number(11.75)},
-    FormulaCase{"=SUM(A1:A2)*2", number(10)},
-    FormulaCase{"=SUM((B2:B4))", number(6.75)},
-    FormulaCase{"=SUM(C1:C1)", number(6)},
-    FormulaCase{"=SUM(A1*A2,-1)", number(5)},
-    FormulaCase{"=SUM(D1:Z1000)", number(0)},
-    FormulaCase{"=SUM('Fehlerhafte Zeilen'!A1:A9)", number(15)},
-    FormulaCase{"=SUM(Positionsteil!$B$2:$B$4)", number(6.75)},
-    FormulaCase{"=sum(b2:b4)", number(6.75)}));
+INSTANTIATE_TEST_SUITE_P(
+    Sum, FormulaCases,
+    ::testing::Values(FormulaCase{"=SUM(B2:B4)", number(6.75)}, FormulaCase{"=SUM($B$4:$B$2)", number(6.75)},
+                      FormulaCase{"=ROUND(SUM($B$2:$B$4),2)", number(6.75)},
+                      FormulaCase{"=SUM(A1:A5)", number(5)},  // text in ranges is left out, even numeric text
+                      FormulaCase{"=SUM(A4)", number(0)}, FormulaCase{"=SUM(A5,1)", number(1)},
+                      FormulaCase{"=SUM(A1,A2,10)", number(15)}, FormulaCase{"=SUM(A1:B4)", number(11.75)},
+                      FormulaCase{"=SUM(A1:A2,B2:B4)", number(11.75)}, FormulaCase{"=SUM(A1:A2)*2", number(10)},
+                      FormulaCase{"=SUM((B2:B4))", number(6.75)}, FormulaCase{"=SUM(C1:C1)", number(6)},
+                      FormulaCase{"=SUM(A1*A2,-1)", number(5)}, FormulaCase{"=SUM(D1:Z1000)", number(0)},
+                      FormulaCase{"=SUM('Fehlerhafte Zeilen'!A1:A9)", number(15)},
+                      FormulaCase{"=SUM(Positionsteil!$B$2:$B$4)", number(6.75)},
+                      FormulaCase{"=sum(b2:b4)", number(6.75)}));
 
-INSTANTIATE_TEST_SUITE_P(NotComputed, FormulaCases, ::testing::Values(
-    FormulaCase{"=VLOOKUP(A1,B2:B4,1)", noValue()},
-    FormulaCase{"=AVERAGE(B2:B4)", noValue()},
-    FormulaCase{"=IF(A1>1,1,2)", noValue()},
-    FormulaCase{"=1/0+MAX(1,2)", noValue()},     // no error shown for an unknown formula
-    // Where two kinds of error meet, spreadsheet programs differ in the one they show.
-    FormulaCase{"=A4+1/0", noValue()},
-    FormulaCase{"=1/0*A4", noValue()},
-    FormulaCase{"=ROUND(A4,1/0)", noValue()},
-    FormulaCase{"=SUM(A4*1,B2:B4,1/0)", noValue()},
-    FormulaCase{"=SUM()", noValue()},
-    FormulaCase{"=SUM(A1,)", noValue()},
-    FormulaCase{"=SUM (A1)", noValue()},
-    FormulaCase{"=ROUND(1)", noValue()},
-    FormulaCase{"=ROUND(1,2,3)", noValue()},
-    FormulaCase{"=ROUND(B2:B4,1)", noValue()},
-    FormulaCase{"=A1:A2", noValue()},
-    FormulaCase{"=A1:A2*2", noValue()},
-    FormulaCase{"=A1 A2", noValue()},
-    FormulaCase{"=A4", noValue()},               // shows the text, no number
-    FormulaCase{"=+A5", noValue()},
-    FormulaCase{"=Missing!A1", noValue()},
-    FormulaCase{"='Nicht da'!A1", noValue()},
-    FormulaCase{"=SUM(Missing!A1:A3)", noValue()},
-    FormulaCase{"=Fehlerhafte Zeilen!A1", noValue()},
-    FormulaCase{"='Fehlerhafte Zeilen!A1", noValue()},
-    FormulaCase{"=2^3", noValue()},
-    FormulaCase{"=50%", noValue()},
-    FormulaCase{"=A1&A2", noValue()},
-    FormulaCase{"=A1=A2", noValue()},
-    FormulaCase{"=\"12\"*2", noValue()},
-    FormulaCase{"=TRUE", noValue()},
-    FormulaCase{"=1+", noValue()},
-    FormulaCase{"=(1+2", noValue()},
-    FormulaCase{"=1+2)", noValue()},
-    FormulaCase{"=", noValue()},
-    FormulaCase{"=.", noValue()},
-    FormulaCase{"=1e", noValue()},
-    FormulaCase{"=1e400", noValue()},            // overflow is no number
-    FormulaCase{"=1e308*10", noValue()},
-    FormulaCase{"=XFE1", noValue()},             // beyond the last column
-    FormulaCase{"=A0", noValue()},
-    FormulaCase{"=A1048577", noValue()},
-    FormulaCase{"=A1B2", noValue()},
-    FormulaCase{"=A1.5", noValue()},
-    FormulaCase{"=$$A1", noValue()},
-    FormulaCase{"=1:3", noValue()},
-    FormulaCase{"=A:A", noValue()}));
+INSTANTIATE_TEST_SUITE_P(
+    NotComputed, FormulaCases,
+    ::testing::Values(FormulaCase{"=VLOOKUP(A1,B2:B4,1)", noValue()}, FormulaCase{"=AVERAGE(B2:B4)", noValue()},
+                      FormulaCase{"=IF(A1>1,1,2)", noValue()},
+                      FormulaCase{"=1/0+MAX(1,2)", noValue()},  // no error shown for an unknown formula
+                      // Where two kinds of error meet, spreadsheet programs differ in the one they show.
+                      FormulaCase{"=A4+1/0", noValue()}, FormulaCase{"=1/0*A4", noValue()},
+                      FormulaCase{"=ROUND(A4,1/0)", noValue()}, FormulaCase{"=SUM(A4*1,B2:B4,1/0)", noValue()},
+                      FormulaCase{"=SUM()", noValue()}, FormulaCase{"=SUM(A1,)", noValue()},
+                      FormulaCase{"=SUM (A1)", noValue()}, FormulaCase{"=ROUND(1)", noValue()},
+                      FormulaCase{"=ROUND(1,2,3)", noValue()}, FormulaCase{"=ROUND(B2:B4,1)", noValue()},
+                      FormulaCase{"=A1:A2", noValue()}, FormulaCase{"=A1:A2*2", noValue()},
+                      FormulaCase{"=A1 A2", noValue()}, FormulaCase{"=A4", noValue()},  // shows the text, no number
+                      FormulaCase{"=+A5", noValue()}, FormulaCase{"=Missing!A1", noValue()},
+                      FormulaCase{"='Nicht da'!A1", noValue()}, FormulaCase{"=SUM(Missing!A1:A3)", noValue()},
+                      FormulaCase{"=Fehlerhafte Zeilen!A1", noValue()},
+                      FormulaCase{"='Fehlerhafte Zeilen!A1", noValue()}, FormulaCase{"=2^3", noValue()},
+                      FormulaCase{"=50%", noValue()}, FormulaCase{"=A1&A2", noValue()},
+                      FormulaCase{"=A1=A2", noValue()}, FormulaCase{"=\"12\"*2", noValue()},
+                      FormulaCase{"=TRUE", noValue()}, FormulaCase{"=1+", noValue()}, FormulaCase{"=(1+2", noValue()},
+                      FormulaCase{"=1+2)", noValue()}, FormulaCase{"=", noValue()}, FormulaCase{"=.", noValue()},
+                      FormulaCase{"=1e", noValue()}, FormulaCase{"=1e400", noValue()},       // overflow is no number
+                      FormulaCase{"=1e308*10", noValue()}, FormulaCase{"=XFE1", noValue()},  // beyond the last column
+                      FormulaCase{"=A0", noValue()}, FormulaCase{"=A1048577", noValue()},
+                      FormulaCase{"=A1B2", noValue()}, FormulaCase{"=A1.5", noValue()}, FormulaCase{"=$$A1", noValue()},
+                      FormulaCase{"=1:3", noValue()}, FormulaCase{"=A:A", noValue()}));
 
 TEST(FormulaShape, TellsTheFormulasTheEngineComputes)
 {
-    for (const char* f : {"=ROUND($C$12*$E$12,2)", "=$C$12*$E$12", "=$F$9/$E$9", "=ROUND($F$9/$E$9,3)",
-                          "=SUM(Positionsteil!$F$9:$F$20)", "=ROUND(SUM($B$2:$B$4),2)", "='Any sheet'!A1",
-                          "=1/0", "=A1"})
+    for (const char* f :
+         {"=ROUND($C$12*$E$12,2)", "=$C$12*$E$12", "=$F$9/$E$9", "=ROUND($F$9/$E$9,3)",
+          "=SUM(Positionsteil!$F$9:$F$20)", "=ROUND(SUM($B$2:$B$4),2)", "='Any sheet'!A1", "=1/0", "=A1"})
         EXPECT_TRUE(isComputedFormula(f)) << f;
     for (const char* f : {"=VLOOKUP(A1,B:C,2)", "=SUM()", "=A1:A3", "=2^3", "=(1", "=A1 B1", "text", ""})
         EXPECT_FALSE(isComputedFormula(f)) << f;
@@ -317,7 +269,7 @@ TEST_F(FormulaEngine, RoundingIsHalfAwayFromZero)
 {
     Worksheet& sheet = positions();
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"=ROUND(2.675,2)", "2,68"}, {"=ROUND(-2.5,0)", "-3"}, {"=ROUND(1.005,2)", "1,01"},
+        {"=ROUND(2.675,2)", "2,68"},   {"=ROUND(-2.5,0)", "-3"}, {"=ROUND(1.005,2)", "1,01"},
         {"=ROUND(0.125*3,2)", "0,38"}, {"=ROUND(-0.5,0)", "-1"}, {"=ROUND(-0.4,0)", "0"}};
     int row = 20;
     for (const auto& [formula, shown] : cases) {
@@ -331,8 +283,9 @@ TEST_F(FormulaEngine, RoundingIsHalfAwayFromZero)
 // results must be the same bits, halves and near-halves above all.
 TEST(FormulaRounding, AgreesWithTheCommonRoundingEverywhere)
 {
-    std::vector<double> values = {2.675, 1.005, -2.5, 0.125, 0.375, 1.115, 2.345, -1.005, 1e15 + 0.5,
-                                  4503599627370495.5, 0.49999999999999994, 5e-324, 1e300, -0.0, 0.0};
+    std::vector<double> values = {
+        2.675,  1.005, -2.5, 0.125, 0.375, 1.115, 2.345, -1.005, 1e15 + 0.5, 4503599627370495.5, 0.49999999999999994,
+        5e-324, 1e300, -0.0, 0.0};
     std::mt19937_64 random(20261215);
     std::uniform_int_distribution<int> cents(-10000000, 10000000);
     std::uniform_real_distribution<double> any(-1e6, 1e6);
@@ -345,8 +298,8 @@ TEST(FormulaRounding, AgreesWithTheCommonRoundingEverywhere)
         for (int digits : {-3, -1, 0, 1, 2, 3, 6, 12}) {
             double fast = formula::roundHalfAwayFromZero(v, digits);
             double common = common::roundHalfAwayFromZero(v, digits);
-            ASSERT_EQ(std::memcmp(&fast, &common, sizeof fast), 0) << v << " to " << digits << " digits: " << fast
-                                                                   << " against " << common;
+            ASSERT_EQ(std::memcmp(&fast, &common, sizeof fast), 0)
+                << v << " to " << digits << " digits: " << fast << " against " << common;
         }
 }
 
@@ -417,8 +370,10 @@ TEST_F(FormulaEngine, LongChainsComputeWhereverTheyAreReadFrom)
     Worksheet& other = faulty();
     for (int row = 1; row <= length; ++row) {
         std::string next = std::to_string(row + 1);
-        if (row % 2) other.cells(row, 3).setFormula("=SUM(Positionsteil!K" + next + ":K" + next + ")+1");
-        else sheet.cells(row, 11).setFormula("='Fehlerhafte Zeilen'!C" + next + "*1");
+        if (row % 2)
+            other.cells(row, 3).setFormula("=SUM(Positionsteil!K" + next + ":K" + next + ")+1");
+        else
+            sheet.cells(row, 11).setFormula("='Fehlerhafte Zeilen'!C" + next + "*1");
     }
     EXPECT_TRUE(yields(other.formulaValue(1, 3), number(length / 2)));
 

@@ -1,8 +1,8 @@
 // An independent spreadsheet program opens what the host saves: LibreOffice, told to
 // compute every formula again on load, must show the same sheets and the same values the
 // host computed. Skipped when LibreOffice is not installed.
-#include "common/host/workbook.hpp"
 #include "common/host/formula.hpp"
+#include "common/host/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 #include "support/test_support.hpp"
 
@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <unistd.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace host;
@@ -47,9 +47,12 @@ CsvTable parseCsv(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i;
-            else if (c == '"') quoted = false;
-            else field += c;
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                field += '"', ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                field += c;
         } else if (c == '"' && !fieldStarted) {
             quoted = fieldStarted = true;
         } else if (c == ',') {
@@ -61,8 +64,10 @@ CsvTable parseCsv(const std::string& text)
             field += c, fieldStarted = true;
         }
     }
-    if (fieldStarted || !table.back().empty()) table.back().push_back(field);
-    else table.pop_back();
+    if (fieldStarted || !table.back().empty())
+        table.back().push_back(field);
+    else
+        table.pop_back();
     return table;
 }
 
@@ -87,11 +92,13 @@ Converted convertWithLibreOffice(const fs::path& soffice, const fs::path& xlsx)
     fs::path profile = recalculatingProfile(folder);
     fs::path out = folder / "csv";
     // Filter options: comma, double quotes, UTF-8, from line 1, values not as shown, every sheet.
-    std::string command = "timeout 120 " + testsupport::shellQuoted(soffice.string()) + " -env:UserInstallation=" +
-                          testsupport::shellQuoted("file://" + profile.string()) +
+    std::string command = "timeout 120 " + testsupport::shellQuoted(soffice.string()) +
+                          " -env:UserInstallation=" + testsupport::shellQuoted("file://" + profile.string()) +
                           " --headless --norestore --convert-to "
                           "'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1'"
-                          " --outdir " + testsupport::shellQuoted(out.string()) + " " + testsupport::shellQuoted(xlsx.string()) + " 2>&1";
+                          " --outdir " +
+                          testsupport::shellQuoted(out.string()) + " " + testsupport::shellQuoted(xlsx.string()) +
+                          " 2>&1";
     Converted result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -137,18 +144,19 @@ struct PricedBill {
         positions.range("A:B").setNumberFormat("@");
         positions.range("C:C").setNumberFormat(app.locale().quantityFormat());
         positions.range("E:H").setNumberFormat(app.locale().priceFormat());
-        const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis", "Basispreis", "Faktor"};
+        const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge",      "ME",
+                                  "E-Preis",      "G-Preis",       "Basispreis", "Faktor"};
         for (int c = 1; c <= 8; ++c) positions.cells(7, c).setValue(headings[c - 1]);
         struct Row {
             const char* oz;
             double quantity, basePrice, factor;
         };
         const Row rows[] = {
-            {"01.0010", 12.5, 2.0, 1},       // 25
-            {"01.0020", 1.005, 1.0, 1},      // ROUND(1.005, 2): a half that binary floats miss
-            {"01.0030", 3, 2.675, 1},        // unit price 2.68, total 8.04
-            {"01.0040", 420.5, 3.85, 1.1},   // a factor on the unit price
-            {"01.0050", 0.333, 1234.567, 1}, // many digits
+            {"01.0010", 12.5, 2.0, 1},        // 25
+            {"01.0020", 1.005, 1.0, 1},       // ROUND(1.005, 2): a half that binary floats miss
+            {"01.0030", 3, 2.675, 1},         // unit price 2.68, total 8.04
+            {"01.0040", 420.5, 3.85, 1.1},    // a factor on the unit price
+            {"01.0050", 0.333, 1234.567, 1},  // many digits
         };
         int r = 8;
         for (const Row& row : rows) {

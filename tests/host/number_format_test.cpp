@@ -15,9 +15,7 @@ struct Case {
     const char* english;
 };
 
-
-template <std::size_t N>
-void expectAll(const Case (&cases)[N])
+template <std::size_t N> void expectAll(const Case (&cases)[N])
 {
     for (const Case& c : cases) {
         EXPECT_EQ(displayNumber(c.value, c.code, LocaleSettings::german()), c.german) << c.code << " " << c.value;

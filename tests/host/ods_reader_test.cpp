@@ -49,7 +49,8 @@ Parts odsParts(const std::string& contentXml, const std::string& stylesXml = {})
     Parts parts{{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", contentXml}};
     if (!stylesXml.empty())
         parts["styles.xml"] = std::string(R"(<?xml version="1.0" encoding="UTF-8"?><office:document-styles )") +
-                              kNamespaces + "><office:styles>" + stylesXml + "</office:styles></office:document-styles>";
+                              kNamespaces + "><office:styles>" + stylesXml +
+                              "</office:styles></office:document-styles>";
     return parts;
 }
 
@@ -67,7 +68,10 @@ fs::path writeZip(const Parts& parts, const std::string& fileName = "book.ods")
     return path;
 }
 
-std::string prefix(const fs::path& path) { return "Die Arbeitsmappe " + path.string() + " kann nicht gelesen werden: "; }
+std::string prefix(const fs::path& path)
+{
+    return "Die Arbeitsmappe " + path.string() + " kann nicht gelesen werden: ";
+}
 
 /// The message of the EFileError that opening gives, or "" when it opens.
 std::string openFailure(const fs::path& path)
@@ -190,7 +194,8 @@ TEST(OdsReader, NumberFormatsComeFromTheDataStylesOfTheCellStyles)
          "0.000", "1234,500"},
         {R"(<number:number-style><number:number number:decimal-places="2" number:min-decimal-places="1" number:min-integer-digits="1"/></number:number-style>)",
          "0.0#", "1234,5"},
-        {R"(<number:number-style><number:number number:min-integer-digits="1"/></number:number-style>)", "General", "1234,5"},
+        {R"(<number:number-style><number:number number:min-integer-digits="1"/></number:number-style>)", "General",
+         "1234,5"},
         {R"(<number:number-style><number:number number:decimal-places="0" number:min-integer-digits="6"/></number:number-style>)",
          "000000", "001235"},
         {R"(<number:currency-style><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text> </number:text><number:currency-symbol>€</number:currency-symbol></number:currency-style>)",
@@ -198,7 +203,8 @@ TEST(OdsReader, NumberFormatsComeFromTheDataStylesOfTheCellStyles)
         {R"(<number:percentage-style><number:number number:decimal-places="1" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>)",
          "0.0%", nullptr},
         {R"(<number:text-style><number:text-content/></number:text-style>)", "@", "1234,5"},
-        {R"(<number:date-style><number:day/><number:text>.</number:text><number:month/></number:date-style>)", nullptr, "1234,5"},
+        {R"(<number:date-style><number:day/><number:text>.</number:text><number:month/></number:date-style>)", nullptr,
+         "1234,5"},
     };
     std::string automatic, rows;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -206,7 +212,8 @@ TEST(OdsReader, NumberFormatsComeFromTheDataStylesOfTheCellStyles)
         std::string dataStyle = cases[i].dataStyle;
         dataStyle.insert(dataStyle.find('>'), R"( style:name="N)" + n + R"(")");
         automatic += dataStyle + R"(<style:style style:name="ce)" + n +
-                     R"(" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N)" + n + R"("/>)";
+                     R"(" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="N)" + n +
+                     R"("/>)";
         rows += R"(<table:table-row><table:table-cell table:style-name="ce)" + n +
                 R"(" office:value-type="float" office:value="1234.5"/></table:table-row>)";
     }
@@ -218,14 +225,17 @@ TEST(OdsReader, NumberFormatsComeFromTheDataStylesOfTheCellStyles)
         R"(<style:style style:name="Default" style:family="table-cell"/>)"
         R"(<style:style style:name="Preis" style:family="table-cell" style:parent-style-name="Default" style:data-style-name="P"/>)";
     automatic += R"(<style:style style:name="cp" style:family="table-cell" style:parent-style-name="Preis"/>)";
-    rows += R"(<table:table-row><table:table-cell table:style-name="cp" office:value-type="float" office:value="-1234.5"/>)"
-            R"(<table:table-cell office:value-type="float" office:value="1234.5"/>)"
-            R"(<table:table-cell table:style-name="cp" office:value-type="float" office:value="1234.5"/>)"
-            R"(<table:table-cell table:style-name="Default" office:value-type="float" office:value="1234.5"/></table:table-row>)";
-    std::string columns = R"(<table:table-column table:style-name="co1"/><table:table-column table:number-columns-repeated="3" table:default-cell-style-name="ce3"/>)";
+    rows +=
+        R"(<table:table-row><table:table-cell table:style-name="cp" office:value-type="float" office:value="-1234.5"/>)"
+        R"(<table:table-cell office:value-type="float" office:value="1234.5"/>)"
+        R"(<table:table-cell table:style-name="cp" office:value-type="float" office:value="1234.5"/>)"
+        R"(<table:table-cell table:style-name="Default" office:value-type="float" office:value="1234.5"/></table:table-row>)";
+    std::string columns =
+        R"(<table:table-column table:style-name="co1"/><table:table-column table:number-columns-repeated="3" table:default-cell-style-name="ce3"/>)";
 
     Application app(common::LocaleSettings::german());
-    Workbook& book = host::openWorkbook(app, writeZip(odsParts(content(table("Formate", columns + rows), automatic), named)).string());
+    Workbook& book = host::openWorkbook(
+        app, writeZip(odsParts(content(table("Formate", columns + rows), automatic), named)).string());
     Worksheet& sheet = book.sheet(1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         int row = static_cast<int>(i) + 1;
@@ -245,8 +255,11 @@ TEST(OdsReader, NumberFormatsComeFromTheDataStylesOfTheCellStyles)
 
 TEST(OdsReader, SheetsKeepTheirNamesAndOrderAndTheReaderIsChosenByContent)
 {
-    std::string tables = table("Teil summen", R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)") +
-                         table("Positionsteil", R"(<table:table-row><table:table-cell office:value-type="float" office:value="2"/></table:table-row>)");
+    std::string tables =
+        table("Teil summen",
+              R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)") +
+        table("Positionsteil",
+              R"(<table:table-row><table:table-cell office:value-type="float" office:value="2"/></table:table-row>)");
     Parts parts = odsParts(content(tables));
     parts["settings.xml"] =
         R"(<office:document-settings xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:config="urn:oasis:names:tc:opendocument:xmlns:config:1.0">)"
@@ -274,7 +287,8 @@ TEST(OdsReader, SheetsKeepTheirNamesAndOrderAndTheReaderIsChosenByContent)
 
 TEST(OdsReader, RefusesMalformedFilesWithAGermanMessage)
 {
-    const std::string oneCell = table("S", R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)");
+    const std::string oneCell = table(
+        "S", R"(<table:table-row><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)");
     struct Case {
         Parts parts;
         const char* reason;
@@ -283,15 +297,19 @@ TEST(OdsReader, RefusesMalformedFilesWithAGermanMessage)
         {Parts{{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}}, "der Teil content.xml fehlt"},
         {odsParts("<office:document-content><office:body>"), "der Teil content.xml ist kein gültiges XML"},
         {odsParts(content("")), "die Arbeitsmappe enthält kein Tabellenblatt"},
-        {odsParts(R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"><office:body><office:text/></office:body></office:document-content>)"),
+        {odsParts(
+             R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"><office:body><office:text/></office:body></office:document-content>)"),
          "die Datei enthält keine Tabellen"},
-        {odsParts(content(table("S", R"(<table:table-row><table:table-cell/><table:table-cell office:value-type="float" office:value="zwölf"/></table:table-row>)"))),
+        {odsParts(content(table(
+             "S",
+             R"(<table:table-row><table:table-cell/><table:table-cell office:value-type="float" office:value="zwölf"/></table:table-row>)"))),
          "der Wert \"zwölf\" ist keine Zahl (Blatt \"S\", Zelle B1)"},
         {odsParts(content(oneCell + oneCell)), "der Tabellenname \"S\" kommt zweimal vor"},
         {odsParts(content(table("A/B", ""))), "der Tabellenname \"A/B\" ist ungültig"},
         {[&] {
              Parts p = odsParts(content(oneCell));
-             p["META-INF/manifest.xml"] = R"(<manifest:manifest><manifest:file-entry manifest:full-path="content.xml"><manifest:encryption-data/></manifest:file-entry></manifest:manifest>)";
+             p["META-INF/manifest.xml"] =
+                 R"(<manifest:manifest><manifest:file-entry manifest:full-path="content.xml"><manifest:encryption-data/></manifest:file-entry></manifest:manifest>)";
              return p;
          }(),
          "die Datei ist mit einem Kennwort verschlüsselt"},
@@ -414,10 +432,12 @@ TEST(OdsReader, ABillLibreOfficeSavedAsOdsShowsWhatTheHostShowed)
         Application app(common::LocaleSettings::german());
         host::saveWorkbookAs(buildPricedBill(app), (dir / "in" / "Angebot.xlsx").string());
     }
-    std::string command = "timeout 180 " + testsupport::shellQuoted(soffice.string()) + " -env:UserInstallation=" +
-                          testsupport::shellQuoted("file://" + profile.string()) + " --headless --norestore --convert-to ods --outdir " +
-                          testsupport::shellQuoted((dir / "out").string()) + " " + testsupport::shellQuoted((dir / "in" / "Angebot.xlsx").string()) +
-                          " >" + testsupport::shellQuoted((dir / "soffice.log").string()) + " 2>&1";
+    std::string command = "timeout 180 " + testsupport::shellQuoted(soffice.string()) +
+                          " -env:UserInstallation=" + testsupport::shellQuoted("file://" + profile.string()) +
+                          " --headless --norestore --convert-to ods --outdir " +
+                          testsupport::shellQuoted((dir / "out").string()) + " " +
+                          testsupport::shellQuoted((dir / "in" / "Angebot.xlsx").string()) + " >" +
+                          testsupport::shellQuoted((dir / "soffice.log").string()) + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::readFile(dir / "soffice.log");
     fs::path ods = dir / "out" / "Angebot.ods";
     ASSERT_TRUE(isOdsPackage(ods.string())) << testsupport::readFile(dir / "soffice.log");
@@ -433,7 +453,8 @@ TEST(OdsReader, ABillLibreOfficeSavedAsOdsShowsWhatTheHostShowed)
             ASSERT_EQ(got.name(), want.name());
             for (int r = 1; r <= want.lastRow(); ++r)
                 for (int c = 1; c <= want.lastColumn(); ++c) {
-                    std::string where = want.name() + "!" + columnName(c) + std::to_string(r) + " (" + locale.priceFormat() + ")";
+                    std::string where =
+                        want.name() + "!" + columnName(c) + std::to_string(r) + " (" + locale.priceFormat() + ")";
                     EXPECT_EQ(got.displayText(r, c), want.displayText(r, c)) << where;
                     const Cell* cell = want.cellAt(r, c);
                     if (cell && cell->kind == CellKind::Formula) {

@@ -27,11 +27,11 @@ TEST(WorkbookModel, SheetsAddInsertBeforeActiveSoSheetOneIsLeftmost)
         book.sheet(name).select();
         EXPECT_EQ(&book.activeSheet(), &book.sheet(1));
     }
-    EXPECT_EQ(tabNames(book), (std::vector<std::string>{"Regelungen", "Fehlerhafte Zeilen", "Hinweistext",
-                                                        "Teilsummen", "Positionsteil"}));
-    book.sheet("Hinweistext").remove();
-    EXPECT_EQ(tabNames(book), (std::vector<std::string>{"Regelungen", "Fehlerhafte Zeilen", "Teilsummen",
+    EXPECT_EQ(tabNames(book), (std::vector<std::string>{"Regelungen", "Fehlerhafte Zeilen", "Hinweistext", "Teilsummen",
                                                         "Positionsteil"}));
+    book.sheet("Hinweistext").remove();
+    EXPECT_EQ(tabNames(book),
+              (std::vector<std::string>{"Regelungen", "Fehlerhafte Zeilen", "Teilsummen", "Positionsteil"}));
     EXPECT_THROW(book.sheet("Hinweistext"), common::EHostError);
 }
 
@@ -40,9 +40,9 @@ TEST(WorkbookModel, AddingBeforeANonFirstActiveSheetInsertsThere)
     Application app;
     Workbook& book = app.addWorkbook();
     book.sheet(1).setName("A");
-    book.addSheet().setName("B");   // B A, B active
+    book.addSheet().setName("B");  // B A, B active
     book.sheet("A").select();
-    book.addSheet().setName("C");   // B C A
+    book.addSheet().setName("C");  // B C A
     EXPECT_EQ(tabNames(book), (std::vector<std::string>{"B", "C", "A"}));
     EXPECT_EQ(book.activeSheet().name(), "C");
 }
@@ -160,10 +160,8 @@ TEST(WorkbookModel, ValuesForWholeColumnsAndRowsStayInTheUsedCells)
         void (*write)(Range);
     };
     const Case cases[] = {
-        {"C:C", [](Range r) { r.setValue(2.5); }},
-        {"C:C", [](Range r) { r.setValue("x"); }},
-        {"C:D", [](Range r) { r.setFormula("=1+1"); }},
-        {"2:3", [](Range r) { r.setValue(2.5); }},
+        {"C:C", [](Range r) { r.setValue(2.5); }},      {"C:C", [](Range r) { r.setValue("x"); }},
+        {"C:D", [](Range r) { r.setFormula("=1+1"); }}, {"2:3", [](Range r) { r.setValue(2.5); }},
         {"2:3", [](Range r) { r.setFormula("=1+1"); }},
     };
     for (const Case& c : cases) {

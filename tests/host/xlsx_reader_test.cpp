@@ -24,14 +24,13 @@ namespace {
 
 using Parts = std::map<std::string, std::string>;
 
-const char* const kMain =
-    R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
-    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+const char* const kMain = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+                          R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
 
 std::string worksheet(const std::string& body)
 {
-    return std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><worksheet )") + kMain + ">" +
-           body + "</worksheet>";
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><worksheet )") + kMain + ">" + body +
+           "</worksheet>";
 }
 
 /// The parts of a workbook with the given sheets (name, worksheet body) in tab order,
@@ -55,8 +54,8 @@ Parts package(const std::vector<std::pair<std::string, std::string>>& sheets, co
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         std::string n = std::to_string(i + 1);
         sheetList += R"(<sheet name=")" + sheets[i].first + R"(" sheetId=")" + n + R"(" r:id="rIdSheet)" + n + R"("/>)";
-        rels += R"(<Relationship Id="rIdSheet)" + n + R"(" Type=")" + relType + R"(worksheet" Target="worksheets/sheet)" +
-                n + R"(.xml"/>)";
+        rels += R"(<Relationship Id="rIdSheet)" + n + R"(" Type=")" + relType +
+                R"(worksheet" Target="worksheets/sheet)" + n + R"(.xml"/>)";
         parts["xl/worksheets/sheet" + n + ".xml"] = worksheet(sheets[i].second);
     }
     if (!sharedStrings.empty()) {
@@ -90,10 +89,7 @@ fs::path writeZip(const Parts& parts, const std::string& fileName = "book.xlsx")
     return path;
 }
 
-std::unique_ptr<Workbook> read(Application& app, const Parts& parts)
-{
-    return readXlsx(app, writeZip(parts).string());
-}
+std::unique_ptr<Workbook> read(Application& app, const Parts& parts) { return readXlsx(app, writeZip(parts).string()); }
 
 /// The message of the EFileError that reading gives, or "" when it reads.
 std::string readFailure(const fs::path& path, const XlsxReadLimits& limits = {})
@@ -107,7 +103,10 @@ std::string readFailure(const fs::path& path, const XlsxReadLimits& limits = {})
     return "";
 }
 
-std::string prefix(const fs::path& path) { return "Die Arbeitsmappe " + path.string() + " kann nicht gelesen werden: "; }
+std::string prefix(const fs::path& path)
+{
+    return "Die Arbeitsmappe " + path.string() + " kann nicht gelesen werden: ";
+}
 
 }  // namespace
 
@@ -285,14 +284,15 @@ TEST(XlsxReader, MapsCellFormatsToTheHostsStyles)
 
 TEST(XlsxReader, ThemeColoursAreResolvedWithTheirTint)
 {
-    const std::string styles = R"(<fonts count="2"><font><color theme="1"/></font><font><color theme="5" tint="-0.25"/></font></fonts>
+    const std::string styles =
+        R"(<fonts count="2"><font><color theme="1"/></font><font><color theme="5" tint="-0.25"/></font></fonts>
       <fills count="4"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>
         <fill><patternFill patternType="solid"><fgColor theme="0" tint="-0.249977111117893"/></patternFill></fill>
         <fill><patternFill patternType="solid"><fgColor theme="4" tint="0.7999816888943144"/></patternFill></fill></fills>
       <borders count="1"><border/></borders>
       <cellXfs count="3"><xf/><xf fontId="1" fillId="2"/><xf fontId="0" fillId="3"/></cellXfs>)";
-    Parts parts = package({{"A", R"(<sheetData><row r="1"><c r="A1" s="1"/><c r="B1" s="2"/></row></sheetData>)"}}, {},
-                          styles);
+    Parts parts =
+        package({{"A", R"(<sheetData><row r="1"><c r="A1" s="1"/><c r="B1" s="2"/></row></sheetData>)"}}, {}, styles);
     parts["xl/theme/theme1.xml"] =
         R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Office"><a:themeElements>)"
         R"(<a:clrScheme name="Office"><a:dk1><a:sysClr val="windowText" lastClr="000000"/></a:dk1>)"
@@ -300,16 +300,17 @@ TEST(XlsxReader, ThemeColoursAreResolvedWithTheirTint)
         R"(<a:lt2><a:srgbClr val="E7E6E6"/></a:lt2><a:accent1><a:srgbClr val="FFFF00"/></a:accent1>)"
         R"(<a:accent2><a:srgbClr val="FF0000"/></a:accent2></a:clrScheme></a:themeElements></a:theme>)";
     std::string& rels = parts["xl/_rels/workbook.xml.rels"];
-    rels.insert(rels.find("</Relationships>"),
-                R"(<Relationship Id="rIdTheme" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/>)");
+    rels.insert(
+        rels.find("</Relationships>"),
+        R"(<Relationship Id="rIdTheme" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/theme" Target="theme/theme1.xml"/>)");
     Application app;
     auto book = read(app, parts);
     CellStyle a1 = book->sheet(1).effectiveStyle(1, 1);
-    EXPECT_EQ(a1.fontColor, 0x0000BF);                      // accent 2, a quarter darker: BF0000 as BGR
-    EXPECT_EQ(a1.interiorColorIndex, xl::ColorIndexGrey);   // white, a quarter darker: BFBFBF
+    EXPECT_EQ(a1.fontColor, 0x0000BF);                     // accent 2, a quarter darker: BF0000 as BGR
+    EXPECT_EQ(a1.interiorColorIndex, xl::ColorIndexGrey);  // white, a quarter darker: BFBFBF
     CellStyle b1 = book->sheet(1).effectiveStyle(1, 2);
-    EXPECT_FALSE(b1.fontColor);                             // the default text colour
-    EXPECT_EQ(b1.interiorColorIndex, 19);                   // light yellow FFFFCC
+    EXPECT_FALSE(b1.fontColor);            // the default text colour
+    EXPECT_EQ(b1.interiorColorIndex, 19);  // light yellow FFFFCC
 }
 
 TEST(XlsxReader, ACellsOwnFormatWinsOverItsColumns)
@@ -331,19 +332,21 @@ TEST(XlsxReader, ACellsOwnFormatWinsOverItsColumns)
 TEST(XlsxReader, SheetsComeInTabOrderWithNamesViewsAndGroups)
 {
     Application app;
-    Parts parts = package({{"x", ""}, {"y", ""}, {"z", ""}}, {}, {},
-                          R"(<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="2">Positionsteil!$7:$7</definedName>)"
-                          R"(<definedName name="_xlnm.Print_Area" localSheetId="2">Positionsteil!$A:$F</definedName></definedNames>)",
-                          2);
+    Parts parts = package(
+        {{"x", ""}, {"y", ""}, {"z", ""}}, {}, {},
+        R"(<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="2">Positionsteil!$7:$7</definedName>)"
+        R"(<definedName name="_xlnm.Print_Area" localSheetId="2">Positionsteil!$A:$F</definedName></definedNames>)",
+        2);
     // Tab order is the order of <sheets>, whatever the parts are called.
-    parts["xl/workbook.xml"] = std::string("<workbook ") + kMain +
-                               R"(><bookViews><workbookView activeTab="2"/></bookViews><sheets>)"
-                               R"(<sheet name="Regelungen" sheetId="5" r:id="rIdSheet3"/>)"
-                               R"(<sheet name="Übersicht der Leistungsbereiche" sheetId="4" r:id="rIdSheet1"/>)"
-                               R"(<sheet name="Positionsteil" sheetId="1" r:id="rIdSheet2"/></sheets>)"
-                               R"(<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="2">Positionsteil!$7:$7</definedName>)"
-                               R"(<definedName name="_xlnm.Print_Area" localSheetId="2">Positionsteil!$A:$F</definedName></definedNames>)"
-                               "</workbook>";
+    parts["xl/workbook.xml"] =
+        std::string("<workbook ") + kMain +
+        R"(><bookViews><workbookView activeTab="2"/></bookViews><sheets>)"
+        R"(<sheet name="Regelungen" sheetId="5" r:id="rIdSheet3"/>)"
+        R"(<sheet name="Übersicht der Leistungsbereiche" sheetId="4" r:id="rIdSheet1"/>)"
+        R"(<sheet name="Positionsteil" sheetId="1" r:id="rIdSheet2"/></sheets>)"
+        R"(<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="2">Positionsteil!$7:$7</definedName>)"
+        R"(<definedName name="_xlnm.Print_Area" localSheetId="2">Positionsteil!$A:$F</definedName></definedNames>)"
+        "</workbook>";
     parts["xl/worksheets/sheet2.xml"] = worksheet(R"(
       <sheetViews><sheetView tabSelected="1" zoomScale="85" workbookViewId="0">
         <pane xSplit="1" ySplit="7" topLeftCell="B8" activePane="bottomRight" state="frozen"/>
@@ -438,20 +441,24 @@ TEST(XlsxReader, RefusesMalformedFilesWithAClearMessage)
         {"no content types", noContentTypes, "der Teil [Content_Types].xml fehlt"},
         {"column beyond XFD", package({{"A", R"(<sheetData><row r="1"><c r="XFE1"><v>1</v></c></row></sheetData>)"}}),
          "die Zelle \"XFE1\" im Blatt \"A\" liegt außerhalb"},
-        {"row beyond the last", package({{"A", R"(<sheetData><row r="1048577"><c r="A1048577"><v>1</v></c></row></sheetData>)"}}),
+        {"row beyond the last",
+         package({{"A", R"(<sheetData><row r="1048577"><c r="A1048577"><v>1</v></c></row></sheetData>)"}}),
          "die Zeile 1048577 im Blatt \"A\" liegt außerhalb"},
         {"cell of another row", package({{"A", R"(<sheetData><row r="2"><c r="A1"><v>1</v></c></row></sheetData>)"}}),
          "die Zelle \"A1\" im Blatt \"A\" liegt außerhalb"},
-        {"shared string missing", package({{"A", R"(<sheetData><row r="1"><c r="A1" t="s"><v>4</v></c></row></sheetData>)"}}),
+        {"shared string missing",
+         package({{"A", R"(<sheetData><row r="1"><c r="A1" t="s"><v>4</v></c></row></sheetData>)"}}),
          "der gemeinsame Text Nr. 4 fehlt (Blatt \"A\", Zelle A1)"},
-        {"number that is none", package({{"A", R"(<sheetData><row r="1"><c r="A1"><v>12,5</v></c></row></sheetData>)"}}),
+        {"number that is none",
+         package({{"A", R"(<sheetData><row r="1"><c r="A1"><v>12,5</v></c></row></sheetData>)"}}),
          "der Wert \"12,5\" ist keine Zahl (Blatt \"A\", Zelle A1)"},
         {"no sheets", package({}), "die Arbeitsmappe enthält kein Tabellenblatt"},
         {"sheet name twice", twins, "der Tabellenname \"PREISE\" kommt zweimal vor"},
         {"bad sheet name", package({{"a/b", ""}}), "der Tabellenname \"a/b\" ist ungültig"},
         {"binary workbook", withMainType("application/vnd.ms-excel.sheet.binary.macroEnabled.main"),
          "die Arbeitsmappe ist im Binärformat (.xlsb) gespeichert"},
-        {"text document", withMainType("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"),
+        {"text document",
+         withMainType("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"),
          "die Datei ist keine Excel-Arbeitsmappe"},
     };
     for (const auto& c : cases) {
@@ -471,7 +478,8 @@ TEST(XlsxReader, RefusesWhatIsNoZipArchiveOrIsCutShort)
 
     fs::path legacy = dir / "old.xlsx";  // an .xls or an encrypted workbook
     testsupport::writeFile(legacy, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
-    EXPECT_EQ(readFailure(legacy), prefix(legacy) + "die Datei ist verschlüsselt oder im alten .xls-Format gespeichert");
+    EXPECT_EQ(readFailure(legacy),
+              prefix(legacy) + "die Datei ist verschlüsselt oder im alten .xls-Format gespeichert");
 
     fs::path missing = dir / "missing.xlsx";
     EXPECT_EQ(readFailure(missing), prefix(missing) + "die Datei gibt es nicht");
@@ -501,7 +509,8 @@ TEST(XlsxReader, CapsWhatPartsInflateTo)
 
     XlsxReadLimits partCap;
     partCap.maxPartSize = 1u << 20;
-    EXPECT_EQ(readFailure(path, partCap), prefix(path) + "der Teil xl/worksheets/sheet1.xml ist entpackt größer als 1 MiB");
+    EXPECT_EQ(readFailure(path, partCap),
+              prefix(path) + "der Teil xl/worksheets/sheet1.xml ist entpackt größer als 1 MiB");
 
     XlsxReadLimits totalCap;
     totalCap.maxTotalSize = 4u << 20;
@@ -522,13 +531,15 @@ TEST(XlsxReader, CapsWhatAFewXmlBytesWouldMakeTheModelHold)
         copies += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
     const std::vector<Parts> cases = {
         package({{"A", "<sheetData>" + farRight + "</sheetData>"}}),
-        package({{"A", "<sheetData>" + copies + "</sheetData>"}}, "<si><t>" + std::string(64u << 10, 'x') + "</t></si>"),
+        package({{"A", "<sheetData>" + copies + "</sheetData>"}},
+                "<si><t>" + std::string(64u << 10, 'x') + "</t></si>"),
     };
     XlsxReadLimits limits;
     limits.maxTotalSize = 16u << 20;
     for (const Parts& parts : cases) {
         fs::path path = writeZip(parts);
-        EXPECT_EQ(readFailure(path, limits), prefix(path) + "die Tabellenblätter belegen mehr Speicher, als zulässig ist");
+        EXPECT_EQ(readFailure(path, limits),
+                  prefix(path) + "die Tabellenblätter belegen mehr Speicher, als zulässig ist");
     }
 }
 

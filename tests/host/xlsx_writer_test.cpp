@@ -157,7 +157,8 @@ TEST_P(XlsxWriterModes, ViewOutlineColumnsAndPageSetup)
     const std::string& s = p.positions;
     EXPECT_NE(s.find("zoomScale=\"85\""), std::string::npos);
     EXPECT_NE(s.find("<pane ySplit=\"7\" topLeftCell=\"A8\" activePane=\"bottomLeft\" state=\"frozen\"/>"),
-              std::string::npos) << s;
+              std::string::npos)
+        << s;
     EXPECT_TRUE(std::regex_search(s, std::regex("<row r=\"10\"[^>]* outlineLevel=\"1\""))) << s;
     EXPECT_TRUE(std::regex_search(s, std::regex("<row r=\"11\"[^>]* outlineLevel=\"1\"")));
     EXPECT_FALSE(std::regex_search(s, std::regex("<row r=\"9\"[^>]* outlineLevel")));
@@ -166,10 +167,14 @@ TEST_P(XlsxWriterModes, ViewOutlineColumnsAndPageSetup)
     EXPECT_NE(s.find("<pageSetup scale=\"70\" orientation=\"landscape\"/>"), std::string::npos) << s;
     EXPECT_NE(s.find("<printOptions horizontalCentered=\"1\"/>"), std::string::npos);
     EXPECT_NE(s.find("<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.5\" bottom=\"0.5\" header=\"0\" footer=\"0\"/>"),
-              std::string::npos) << s;
-    EXPECT_NE(p.workbook.find("<definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">Positionsteil!$A:$F</definedName>"),
-              std::string::npos) << p.workbook;
-    EXPECT_NE(p.workbook.find("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"1\">Positionsteil!$7:$7</definedName>"),
+              std::string::npos)
+        << s;
+    EXPECT_NE(
+        p.workbook.find("<definedName name=\"_xlnm.Print_Area\" localSheetId=\"1\">Positionsteil!$A:$F</definedName>"),
+        std::string::npos)
+        << p.workbook;
+    EXPECT_NE(p.workbook.find(
+                  "<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"1\">Positionsteil!$7:$7</definedName>"),
               std::string::npos);
 }
 
@@ -191,10 +196,13 @@ TEST_P(XlsxWriterModes, FormatsOfColumnsAndCells)
 TEST_P(XlsxWriterModes, TextIsWrittenAsValidUtf8)
 {
     SmallBill bill;
-    bill.positions.cells(12, 2).setValue(std::string("Stra\xDF" "e \xC3\xA4"));
+    bill.positions.cells(12, 2).setValue(std::string("Stra\xDF"
+                                                     "e \xC3\xA4"));
     SavedPackage p = save(bill.book, GetParam());
     std::string strings = p.positions + p.sharedStrings;
-    EXPECT_NE(strings.find("Stra\xEF\xBF\xBD" "e \xC3\xA4"), std::string::npos);
+    EXPECT_NE(strings.find("Stra\xEF\xBF\xBD"
+                           "e \xC3\xA4"),
+              std::string::npos);
 }
 
 TEST_P(XlsxWriterModes, CharactersXmlCannotHoldAreWrittenAsEscapes)
@@ -205,7 +213,9 @@ TEST_P(XlsxWriterModes, CharactersXmlCannotHoldAreWrittenAsEscapes)
     };
     const Case cases[] = {
         {std::string("a\0b", 3), "a_x0000_b"},
-        {"a\x01" "b _x0041_ c", "a_x0001_b _x005F_x0041_ c"},
+        {"a\x01"
+         "b _x0041_ c",
+         "a_x0001_b _x005F_x0041_ c"},
         {"x\x1Fy\rz", "x_x001F_y_x000D_z"},
         {"p\xEF\xBF\xBFq", "p_xFFFF_q"},
         {"p\xEF\xBF\xBEq", "p_xFFFE_q"},
@@ -279,6 +289,7 @@ TEST(XlsxWriterFailure, AReplacedFileKeepsItsPermissions)
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
     writeXlsx(bill.book, path.string());
-    EXPECT_EQ(std::filesystem::status(path).permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write |
+                                                               std::filesystem::perms::group_read);
 }

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <string_view>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace testsupport {
@@ -64,8 +64,8 @@ void writeFile(const std::filesystem::path& path, const std::string& content)
         if (!moreGot) a = "(end)";
         if (!moreWant) b = "(end)";
         if (a != b || moreGot != moreWant)
-            return ::testing::AssertionFailure() << golden.filename() << " line " << line << "\n  got:      " << a
-                                                 << "\n  expected: " << b;
+            return ::testing::AssertionFailure()
+                   << golden.filename() << " line " << line << "\n  got:      " << a << "\n  expected: " << b;
     }
 }
 

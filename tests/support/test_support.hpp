@@ -35,7 +35,7 @@ std::string shellQuoted(const std::string& text);
 }  // namespace testsupport
 
 /// Skips the current test cleanly when the sample folder is absent.
-#define REQUIRE_SAMPLES()                                                   \
-    do {                                                                    \
-        if (testsupport::samplesDir().empty()) GTEST_SKIP() << "no samples"; \
+#define REQUIRE_SAMPLES()                                                                                              \
+    do {                                                                                                               \
+        if (testsupport::samplesDir().empty()) GTEST_SKIP() << "no samples";                                           \
     } while (0)

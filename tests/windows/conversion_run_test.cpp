@@ -135,10 +135,7 @@ struct SampleCase {
     bool movingBars;
 };
 
-void PrintTo(const SampleCase& c, std::ostream* os)
-{
-    *os << c.sample;
-}
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.sample; }
 
 class SampleRunTest : public ConversionRunTest, public ::testing::WithParamInterface<SampleCase> {};
 
@@ -148,8 +145,7 @@ TEST_P(SampleRunTest, ConversionOpensTheWorkbookAndEndsTheProgram)
     fs::path file = copiedSample(GetParam().sample);
     windows_test::OpenedUrls opened;
     bool endRequested = false;
-    QObject::connect(window.get(), &converter::windows::MainWindow::endRequested,
-                     [&] { endRequested = true; });
+    QObject::connect(window.get(), &converter::windows::MainWindow::endRequested, [&] { endRequested = true; });
     pressOk(file);
 
     ASSERT_FALSE(window->shown.empty());
@@ -176,7 +172,8 @@ TEST_P(SampleRunTest, ConversionOpensTheWorkbookAndEndsTheProgram)
 INSTANTIATE_TEST_SUITE_P(Samples, SampleRunTest,
                          ::testing::Values(SampleCase{"Gaeb90", "gaeb90/request.d83", false},
                                            SampleCase{"Gaeb2000", "gaeb2000/request.p83", false},
-                                           SampleCase{"GaebXml", "xml/3726 260218 LV Photovoltaikanlage GAEB XML 3.3.x83", true}),
+                                           SampleCase{"GaebXml",
+                                                      "xml/3726 260218 LV Photovoltaikanlage GAEB XML 3.3.x83", true}),
                          [](const ::testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -191,8 +188,8 @@ TEST_F(ConversionRunTest, Gaeb2000WithAnUnreadPhaseLeavesOnlyQuit)
                                  "#end[Vergabe]\r\n#end[GAEB]\r\n");
     pressOk(file);
     ASSERT_FALSE(window->shown.empty());
-    EXPECT_EQ(window->shown.back().text, "--- GAEB 2000 ---\nKann die Austauschphase von " +
-                                             file.string() + " nicht ermitteln!\nProgrammabbruch.");
+    EXPECT_EQ(window->shown.back().text, "--- GAEB 2000 ---\nKann die Austauschphase von " + file.string() +
+                                             " nicht ermitteln!\nProgrammabbruch.");
     EXPECT_FALSE(window->programEnded()) << "the user ends it with the quit button";
     EXPECT_TRUE(control<QPushButton>("Button3")->isEnabled());
     for (const char* name : {"Button1", "Button2", "DateiBox", "Textoptionen", "ExcelFunktionen"})
@@ -284,8 +281,9 @@ TEST_F(SavingTest, AFailedSaveOffersTheSaveDialogAndSavesWhereTheUserChose)
     EXPECT_EQ(fs::path(window->saveDialogSuggestions[0].toStdString()).filename(), "LV Schule.xlsx");
     EXPECT_TRUE(fs::exists(chosen));
     ASSERT_EQ(window->shown.size(), 2u);
-    EXPECT_EQ(window->shown[0].text.rfind("Die Arbeitsmappe kann nicht gespeichert werden:\r" +
-                                              (sourceFolder / "LV Schule.xlsx").string(), 0), 0u)
+    EXPECT_EQ(window->shown[0].text.rfind(
+                  "Die Arbeitsmappe kann nicht gespeichert werden:\r" + (sourceFolder / "LV Schule.xlsx").string(), 0),
+              0u)
         << window->shown[0].text;
     EXPECT_NE(window->shown[1].text.find("Die Arbeitsmappe ist gespeichert: " + chosen.string()), std::string::npos)
         << window->shown[1].text;

@@ -120,8 +120,8 @@ struct SeenBox {
 };
 
 // Shows a box and answers it by pressing the button with `press` as its text.
-common::Answer answerBox(const std::string& text, common::Icon icon, common::Buttons buttons,
-                         const QString& press, SeenBox& seen)
+common::Answer answerBox(const std::string& text, common::Icon icon, common::Buttons buttons, const QString& press,
+                         SeenBox& seen)
 {
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -141,21 +141,18 @@ TEST(MessageBoxTest, IconButtonsAndAnswer)
 {
     windows_test::ensureApplication();
     SeenBox seen;
-    EXPECT_EQ(answerBox("Excel schliessen?", common::Icon::Question, common::Buttons::YesNo,
-                        "&Nein", seen),
+    EXPECT_EQ(answerBox("Excel schliessen?", common::Icon::Question, common::Buttons::YesNo, "&Nein", seen),
               common::Answer::No);
     EXPECT_EQ(seen.caption, "Bestätigen");
     EXPECT_EQ(seen.icon, QMessageBox::Question);
     EXPECT_EQ(seen.buttons, QStringList({"&Ja", "&Nein"}));
 
     seen = {};
-    EXPECT_EQ(answerBox("a\rb", common::Icon::Question, common::Buttons::YesNo, "&Ja", seen),
-              common::Answer::Yes);
+    EXPECT_EQ(answerBox("a\rb", common::Icon::Question, common::Buttons::YesNo, "&Ja", seen), common::Answer::Yes);
     EXPECT_EQ(seen.text, "a\nb");
 
     seen = {};
-    EXPECT_EQ(answerBox("d83.tmp kann nicht erstellt werden!", common::Icon::Error,
-                        common::Buttons::Ok, "OK", seen),
+    EXPECT_EQ(answerBox("d83.tmp kann nicht erstellt werden!", common::Icon::Error, common::Buttons::Ok, "OK", seen),
               common::Answer::Ok);
     EXPECT_EQ(seen.caption, "Fehler");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);

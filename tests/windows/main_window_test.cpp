@@ -136,9 +136,9 @@ TEST_F(MainWindowTest, ControlsTopToBottomWithTheirTextsAndDefaults)
     EXPECT_EQ(o.createSubtotals, defaults.createSubtotals);
 
     // Top to bottom in the client area.
-    const char* order[] = {"Label1", "Edit1", "StaticText1", "OnlyShortText", "CheckBox1",
-                           "CheckBox2", "CheckBox3", "CheckBox4", "ExcelVorlage1",
-                           "ExcelVorlage2", "Button1", "Label4", "Gauge1", "ProgressBar1"};
+    const char* order[] = {"Label1",    "Edit1",     "StaticText1", "OnlyShortText", "CheckBox1",
+                           "CheckBox2", "CheckBox3", "CheckBox4",   "ExcelVorlage1", "ExcelVorlage2",
+                           "Button1",   "Label4",    "Gauge1",      "ProgressBar1"};
     int lastY = -1;
     for (const char* name : order) {
         auto* w = control<QWidget>(name);
@@ -204,8 +204,7 @@ TEST_F(MainWindowTest, MenuHelpAndInfoWithHints)
 
 TEST_F(MainWindowTest, HelpOpensTheGuideBesideTheProgram)
 {
-    EXPECT_EQ(MainWindow::helpFilePath(),
-              QCoreApplication::applicationDirPath() + "/lumvadoc.pdf");
+    EXPECT_EQ(MainWindow::helpFilePath(), QCoreApplication::applicationDirPath() + "/lumvadoc.pdf");
     windows_test::OpenedUrls opened;
     window->PDFHilfe();
     if (QFile::exists(MainWindow::helpFilePath())) {
@@ -228,10 +227,8 @@ TEST_F(MainWindowTest, OkOnlyForAnExistingFile)
         bool enabled;
     };
     const Case cases[] = {
-        {"existing file", existingFile(), true},
-        {"missing file", folder.filePath("missing.d83"), false},
-        {"a folder", folder.path(), false},
-        {"existing file again", existingFile(), true},
+        {"existing file", existingFile(), true}, {"missing file", folder.filePath("missing.d83"), false},
+        {"a folder", folder.path(), false},      {"existing file again", existingFile(), true},
         {"empty field", QString(), false},
     };
     for (const auto& c : cases) {
@@ -297,11 +294,9 @@ TEST_F(MainWindowTest, ElapsedTime)
         const char* text;
     };
     const Case cases[] = {
-        {0, "0 Min : 00 Sek"},           {999, "0 Min : 00 Sek"},
-        {9'000, "0 Min : 09 Sek"},       {9'999, "0 Min : 09 Sek"},
-        {59'000, "0 Min : 59 Sek"},      {60'000, "1 Min : 00 Sek"},
-        {70'000, "1 Min : 10 Sek"},      {187'000, "3 Min : 07 Sek"},
-        {3'600'000, "60 Min : 00 Sek"},
+        {0, "0 Min : 00 Sek"},      {999, "0 Min : 00 Sek"},     {9'000, "0 Min : 09 Sek"},
+        {9'999, "0 Min : 09 Sek"},  {59'000, "0 Min : 59 Sek"},  {60'000, "1 Min : 00 Sek"},
+        {70'000, "1 Min : 10 Sek"}, {187'000, "3 Min : 07 Sek"}, {3'600'000, "60 Min : 00 Sek"},
     };
     auto* text = control<QLabel>("StaticText1");
     for (const auto& c : cases) {
@@ -333,8 +328,7 @@ TEST_F(MainWindowTest, StatusIsCentredInItsPanel)
 {
     auto* label = control<QLabel>("Label4");
     auto* panel = control<QWidget>("Panel1");
-    for (const char* status : {"Layout-Formatierung..",
-                               "Formatiere das Tabellenblatt \"Positionsteil\"..", "x"}) {
+    for (const char* status : {"Layout-Formatierung..", "Formatiere das Tabellenblatt \"Positionsteil\"..", "x"}) {
         window->setStatus(status);
         EXPECT_EQ(label->text().toStdString(), status);
         EXPECT_EQ(label->x(), (panel->width() - label->width()) / 2) << status;

@@ -38,8 +38,7 @@ void ensureApplication()
     (void)application;
 }
 
-common::Answer RecordingMainWindow::showMessage(const std::string& text, common::Icon icon,
-                                                common::Buttons buttons)
+common::Answer RecordingMainWindow::showMessage(const std::string& text, common::Icon icon, common::Buttons buttons)
 {
     shown.push_back({text, icon, buttons});
     if (onMessage) onMessage(shown.back());
@@ -74,14 +73,10 @@ OpenedUrls::OpenedUrls()
 
 OpenedUrls::~OpenedUrls()
 {
-    for (const char* scheme : {"file", "http", "https"})
-        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    for (const char* scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
-const std::vector<QUrl>& OpenedUrls::urls() const
-{
-    return recorder().urls;
-}
+const std::vector<QUrl>& OpenedUrls::urls() const { return recorder().urls; }
 
 }  // namespace windows_test
 

@@ -38,8 +38,7 @@ public:
     void runLongStep(const std::function<void()>& work) override;
 
 protected:
-    common::Answer showMessage(const std::string& text, common::Icon icon,
-                               common::Buttons buttons) override;
+    common::Answer showMessage(const std::string& text, common::Icon icon, common::Buttons buttons) override;
     QString showSaveDialog(const QString& suggested) override;
 };
 

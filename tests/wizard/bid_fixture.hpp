@@ -50,9 +50,15 @@ struct BidFixture {
             for (std::size_t c = 0; c < row.size(); ++c) {
                 if (c) csv += ';';
                 bool quote = row[c].find_first_of(";\"\r\n") != std::string::npos;
-                if (!quote) { csv += row[c]; continue; }
+                if (!quote) {
+                    csv += row[c];
+                    continue;
+                }
                 csv += '"';
-                for (char ch : row[c]) { if (ch == '"') csv += '"'; csv += ch; }
+                for (char ch : row[c]) {
+                    if (ch == '"') csv += '"';
+                    csv += ch;
+                }
                 csv += '"';
             }
             csv += "\r\n";
@@ -83,7 +89,10 @@ inline std::vector<std::string> crlfLines(const std::string& text)
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) { lines.push_back(text.substr(start)); break; }
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
         lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }

@@ -35,7 +35,8 @@ TEST(D84Writer, WholeFileHasItsRecordsInOrderEachEightyCharactersAndNumberedWith
     }
     EXPECT_EQ(file.size(), 12u * 82u);
     EXPECT_EQ(lines[0].substr(0, 74), "00        84L" + blanks(49) + "1122PPPPI" + "90 ");
-    EXPECT_EQ(lines[1].substr(0, 74), "01" + std::string("Bau GmbH") + blanks(32) + blanks(8) + "05122026" + blanks(16));
+    EXPECT_EQ(lines[1].substr(0, 74),
+              "01" + std::string("Bau GmbH") + blanks(32) + blanks(8) + "05122026" + blanks(16));
     EXPECT_EQ(lines[2].substr(0, 13), "02Kita Neubau");
     EXPECT_EQ(lines[3].substr(0, 20), "03Stadt Musterhausen");
     EXPECT_EQ(lines[4].substr(0, 10), "04Bau GmbH");
@@ -97,7 +98,8 @@ TEST(D84Writer, PricesAndSigns)
     for (const Case& c : cases) {
         BidFixture f;
         f.data.TransferAllTexts = false;
-        f.positions({{"01.0010", "", "1,000", "St", c.unitPrice, c.total}, {"01.0020", "", "1,000", "St", "0,00", "0,00"}});
+        f.positions(
+            {{"01.0010", "", "1,000", "St", c.unitPrice, c.total}, {"01.0020", "", "1,000", "St", "0,00", "0,00"}});
         wizard::BidRun run(f.table, 0, f.ui);
         std::ostringstream out;
         wizard::D84Writer writer(f.data, f.settings, run, out);
@@ -130,12 +132,14 @@ TEST(D84Writer, LongTextsSplitAtBlanksAndNothingIsLost)
     std::string withBlanks = std::string(49, 'a') + " " + std::string(49, 'b') + " " + std::string(20, 'c');  // 120
     std::string noBlank = std::string(130, 'x');
     BidFixture f;
-    f.positions({{"01.0010", "", "1,000", "St", "1,00", "1,00"}, {"", withBlanks, "", "", "", ""}, {"", noBlank, "", "", "", ""},
+    f.positions({{"01.0010", "", "1,000", "St", "1,00", "1,00"},
+                 {"", withBlanks, "", "", "", ""},
+                 {"", noBlank, "", "", "", ""},
                  {"", "Zeile eins\nZeile zwei", "", "", "", ""}});
     auto texts = records(crlfLines(f.d84("01.0010")), "26");
     std::vector<std::string> expected = {std::string(49, 'a'), std::string(49, 'b'), std::string(20, 'c'),
                                          std::string(55, 'x'), std::string(55, 'x'), std::string(20, 'x'),
-                                         "Zeile eins", "Zeile zwei"};
+                                         "Zeile eins",         "Zeile zwei"};
     ASSERT_EQ(texts.size(), expected.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::string padded = expected[i] + blanks(55 - expected[i].size());
@@ -171,27 +175,52 @@ TEST(D84Writer, StopsNameTheSheetRowAndSayWhy)
     };
     const std::string tail = "\n\nProgrammabbruch!";
     const Case cases[] = {
-        {{{"01.0010", "", "1,000", "", "1,00", "1,00"}}, "01.0010", "Fehlende Mengeneinheit oder E-Preis in der Zeile 8" + tail, 8},
-        {{{"01.0010", "", "1,000", "St", "1,00", "1,00"}, {"", "", "2,000", "St", "3,00", "6,00"}}, "01.0010",
-         "Fehlende Positionsnummer in der Zeile 9" + tail, 9},
-        {{{"01.0010", "", "1,000", "St", "1,00", "1,00"}}, "01.0020",
-         "Die erste Positionsnummer 01.0020 wurde im csvReader nicht gefunden." + tail, 0},
-        {{{"01.0010", "", "1,000", "St", "100.000.000,00", "1,00"}}, "01.0010",
-         "Der E-Preis 100.000.000,00 hat mehr Stellen, als die D84-Datei fasst (8 vor dem Komma),\nin der Zeile 8" + tail, 8},
-        {{{"01.0010", "", "1,000", "St", "1,00", "10.000.000.000,00"}}, "01.0010",
-         "Der G-Preis 10.000.000.000,00 hat mehr Stellen, als die D84-Datei fasst (10 vor dem Komma),\nin der Zeile 8" + tail, 8},
+        {{{"01.0010", "", "1,000", "", "1,00", "1,00"}},
+         "01.0010",
+         "Fehlende Mengeneinheit oder E-Preis in der Zeile 8" + tail,
+         8},
+        {{{"01.0010", "", "1,000", "St", "1,00", "1,00"}, {"", "", "2,000", "St", "3,00", "6,00"}},
+         "01.0010",
+         "Fehlende Positionsnummer in der Zeile 9" + tail,
+         9},
+        {{{"01.0010", "", "1,000", "St", "1,00", "1,00"}},
+         "01.0020",
+         "Die erste Positionsnummer 01.0020 wurde im csvReader nicht gefunden." + tail,
+         0},
+        {{{"01.0010", "", "1,000", "St", "100.000.000,00", "1,00"}},
+         "01.0010",
+         "Der E-Preis 100.000.000,00 hat mehr Stellen, als die D84-Datei fasst (8 vor dem Komma),\nin der Zeile 8" +
+             tail,
+         8},
+        {{{"01.0010", "", "1,000", "St", "1,00", "10.000.000.000,00"}},
+         "01.0010",
+         "Der G-Preis 10.000.000.000,00 hat mehr Stellen, als die D84-Datei fasst (10 vor dem Komma),\nin der Zeile 8" +
+             tail,
+         8},
         {{{"123.45.6789", "", "1,000", "St", "1,00", "1,00"}, {"123.45.6789.1", "", "1,000", "St", "1,00", "1,00"}},
-         "123.45.6789", "Positionsnummer mit mehr als 9 Stellen in der Zeile 9" + tail, 9},
-        {{{"01.02.0010", "", "1,000", "St", "1,00", "1,00"}, {"03.0020", "", "1,000", "St", "1,00", "1,00"}}, "01.02.0010",
+         "123.45.6789",
+         "Positionsnummer mit mehr als 9 Stellen in der Zeile 9" + tail,
+         9},
+        {{{"01.02.0010", "", "1,000", "St", "1,00", "1,00"}, {"03.0020", "", "1,000", "St", "1,00", "1,00"}},
+         "01.02.0010",
          "Die Positionsnummer 03.0020 ist anders gegliedert als die erste (01.02.0010)\n"
-         "und käme in der Angebotsdatei als andere Nummer an.\nZeile 9" + tail, 9},
-        {{{"01.0010", "", "1,000", "St", "1,00", "1,00"}, {"0\n.0020", "", "1,000", "St", "1,00", "1,00"}}, "01.0010",
+         "und käme in der Angebotsdatei als andere Nummer an.\nZeile 9" +
+             tail,
+         9},
+        {{{"01.0010", "", "1,000", "St", "1,00", "1,00"}, {"0\n.0020", "", "1,000", "St", "1,00", "1,00"}},
+         "01.0010",
          "Die Positionsnummer 0\n.0020 ist anders gegliedert als die erste (01.0010)\n"
-         "und käme in der Angebotsdatei als andere Nummer an.\nZeile 9" + tail, 9},
-        {{{"01.0010", "", "1,000", "St", "#DIV/0!", "1,00"}}, "01.0010",
-         "Der E-Preis zeigt den Fehlerwert #DIV/0!,\nin der Zeile 8" + tail, 8},
-        {{{"01.0010", "", "-1,000", "St", "5,00", "-5,00"}}, "01.0010",
-         "E-Preis und G-Preis mit verschiedenen Vorzeichen in der Zeile 8" + tail, 8},
+         "und käme in der Angebotsdatei als andere Nummer an.\nZeile 9" +
+             tail,
+         9},
+        {{{"01.0010", "", "1,000", "St", "#DIV/0!", "1,00"}},
+         "01.0010",
+         "Der E-Preis zeigt den Fehlerwert #DIV/0!,\nin der Zeile 8" + tail,
+         8},
+        {{{"01.0010", "", "-1,000", "St", "5,00", "-5,00"}},
+         "01.0010",
+         "E-Preis und G-Preis mit verschiedenen Vorzeichen in der Zeile 8" + tail,
+         8},
     };
     for (const Case& c : cases) {
         BidFixture f;

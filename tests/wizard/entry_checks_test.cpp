@@ -11,15 +11,15 @@ TEST(FirstRowCheck, OrdinalNumbersPassAndChooseTheFormat)
         bool longOz;
     };
     const Case cases[] = {
-        {"01.02.0010", 8, true, false},     // 8 characters besides dots: D84
-        {"01.02.03.0010", 8, true, true},   // 10: P84
+        {"01.02.0010", 8, true, false},    // 8 characters besides dots: D84
+        {"01.02.03.0010", 8, true, true},  // 10: P84
         {"123456789", 8, true, false},
         {"1234567890", 8, true, true},
-        {"01 02_0010", 8, true, true},      // blanks and "_" count as characters
+        {"01 02_0010", 8, true, true},  // blanks and "_" count as characters
         {"A", 8, false, false},
         {"01.02.001A", 8, false, false},
         {"", 8, false, false},
-        {"...", 8, false, false},           // nothing besides dots
+        {"...", 8, false, false},  // nothing besides dots
         {"01.0010", 1, false, false},
         {"01.0010", 65001, false, false},
     };
@@ -39,10 +39,9 @@ TEST(EntryCheck, ListsExactlyTheMissingEntries)
     data.BidderName = "Bau GmbH";
     data.ClientName = "";
     data.CurrencyCode = "";
-    EXPECT_EQ(wizard::entry_check(data),
-              "          Es fehlen folgende Angaben:          \n\n"
-              "          - Name des Auftraggebers\n"
-              "          - Kurzbezeichnung der Währung\n");
+    EXPECT_EQ(wizard::entry_check(data), "          Es fehlen folgende Angaben:          \n\n"
+                                         "          - Name des Auftraggebers\n"
+                                         "          - Kurzbezeichnung der Währung\n");
     data.ClientName = "Stadt";
     data.CurrencyCode = "Euro";
     EXPECT_EQ(wizard::entry_check(data), "");

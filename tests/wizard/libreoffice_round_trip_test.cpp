@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <ostream>
 #include <locale.h>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -67,14 +67,16 @@ fs::path privateProfile(const fs::path& folder, const Setting& setting)
 /// Lets LibreOffice save every file of `workbooks` as `ending` into `outdir`, all in one run.
 /// Returns LibreOffice's output for a failure message.
 std::string saveWithLibreOffice(const fs::path& soffice, const fs::path& profile, const Setting& setting,
-                                const std::vector<fs::path>& workbooks, const std::string& ending, const fs::path& outdir)
+                                const std::vector<fs::path>& workbooks, const std::string& ending,
+                                const fs::path& outdir)
 {
     std::string environment;
     if (localeInstalled(setting.systemLocale))
         environment = std::string("env LC_ALL=") + setting.systemLocale + " LANG=" + setting.systemLocale + " ";
     std::string command = "timeout 300 " + environment + testsupport::shellQuoted(soffice.string()) +
                           " -env:UserInstallation=" + testsupport::shellQuoted("file://" + profile.string()) +
-                          " --headless --norestore --convert-to " + ending + " --outdir " + testsupport::shellQuoted(outdir.string());
+                          " --headless --norestore --convert-to " + ending + " --outdir " +
+                          testsupport::shellQuoted(outdir.string());
     for (const fs::path& workbook : workbooks) command += " " + testsupport::shellQuoted(workbook.string());
     command += " 2>&1";
     std::string log;
@@ -157,9 +159,9 @@ TEST_P(LibreOfficeRoundTrip, ABidFromTheWorkbookLibreOfficeSavedKeepsEveryPrice)
 
 INSTANTIATE_TEST_SUITE_P(Locales, LibreOfficeRoundTrip,
                          testing::Values(Setting{"German", common::LocaleSettings::german(), "de-DE",
-                                                                 R"(fo:language="de" fo:country="DE")", "de_DE.UTF-8"},
+                                                 R"(fo:language="de" fo:country="DE")", "de_DE.UTF-8"},
                                          Setting{"English", common::LocaleSettings::english(), "en-US",
-                                                                 R"(fo:language="en" fo:country="US")", "en_US.UTF-8"}),
+                                                 R"(fo:language="en" fo:country="US")", "en_US.UTF-8"}),
                          [](const testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,11 +30,20 @@ TEST(P84Writer, HeaderAndMaskOfTheFirstNumber)
     f.data.TenderName = "Neubau einer Kindertagesstätte [Bauabschnitt 2]";
     f.positions({{"01.02.03.0010", "Mauerwerk", "12,500", "m2", "1.234,50", "15.431,25"}});
     auto lines = crlfLines(f.p84("01.02.03.0010"));
-    const std::vector<std::string> head = {
-        "#begin[GAEB]", "#begin[GAEBInfo]", "[Version]1.2[end]", "[VersMon]3[end]", "[VersJahr]2002[end]",
-        "[Datum]05.12.2026[end]", "[Uhrzeit]09:07[end]", "[ProgSystem]Bietvaro[end]", "[ProgName]Version 2.10.12[end]",
-        "[Zeichensatz]ANSI[end]", "#end[GAEBInfo]", "#begin[PrjInfo]", "[Name]Neubau e[end]",
-        "[Bez]Neubau einer Kindertagesst\xE4tte &#91;Bauabschnitt 2&#93;[end]"};
+    const std::vector<std::string> head = {"#begin[GAEB]",
+                                           "#begin[GAEBInfo]",
+                                           "[Version]1.2[end]",
+                                           "[VersMon]3[end]",
+                                           "[VersJahr]2002[end]",
+                                           "[Datum]05.12.2026[end]",
+                                           "[Uhrzeit]09:07[end]",
+                                           "[ProgSystem]Bietvaro[end]",
+                                           "[ProgName]Version 2.10.12[end]",
+                                           "[Zeichensatz]ANSI[end]",
+                                           "#end[GAEBInfo]",
+                                           "#begin[PrjInfo]",
+                                           "[Name]Neubau e[end]",
+                                           "[Bez]Neubau einer Kindertagesst\xE4tte &#91;Bauabschnitt 2&#93;[end]"};
     ASSERT_GE(lines.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
     EXPECT_EQ(countOf(lines, "[Wae]Euro[end]"), 1);
@@ -43,16 +52,49 @@ TEST(P84Writer, HeaderAndMaskOfTheFirstNumber)
     EXPECT_EQ(countOf(lines, "[Name1]Bau GmbH[end]"), 1);
     EXPECT_EQ(countOf(lines, "[USt]7[end]"), 1);
 
-    const std::vector<std::string> mask = {
-        "#begin[LVGlied]", "[Typ]LVStufe[end]", "[Bez]Ebene1[end]", "[Laenge]2[end]", "#end[LVGlied]",
-        "#begin[LVGlied]", "[Typ]LVStufe[end]", "[Bez]Ebene2[end]", "[Laenge]2[end]", "#end[LVGlied]",
-        "#begin[LVGlied]", "[Typ]LVStufe[end]", "[Bez]Ebene3[end]", "[Laenge]2[end]", "#end[LVGlied]",
-        "#begin[LVGlied]", "[Typ]Position[end]", "[Bez][end]", "[Laenge]4[end]", "#end[LVGlied]",
-        "#begin[LVGlied]", "[Typ]Index[end]", "[Bez][end]", "[Laenge]1[end]", "#end[LVGlied]",
-        "[USt]7[end]", "[SummeBrutto][end]", "#end[LVInfo]", "#begin[LVBereich]", "[OZ]01[end]", "[Bez]*[end]",
-        "#begin[Position]", "[OZ]0102030010[end]", "[EP]00001234,500[end]", "[GB]0000015431,25[end]",
-        "#begin[Beschreibung]", "[Kurztext]Mauerwerk[end]", "#end[Beschreibung]", "#end[Position]",
-        "#end[LVBereich]", "#end[LV]", "#end[Vergabe]", "#end[GAEB]"};
+    const std::vector<std::string> mask = {"#begin[LVGlied]",
+                                           "[Typ]LVStufe[end]",
+                                           "[Bez]Ebene1[end]",
+                                           "[Laenge]2[end]",
+                                           "#end[LVGlied]",
+                                           "#begin[LVGlied]",
+                                           "[Typ]LVStufe[end]",
+                                           "[Bez]Ebene2[end]",
+                                           "[Laenge]2[end]",
+                                           "#end[LVGlied]",
+                                           "#begin[LVGlied]",
+                                           "[Typ]LVStufe[end]",
+                                           "[Bez]Ebene3[end]",
+                                           "[Laenge]2[end]",
+                                           "#end[LVGlied]",
+                                           "#begin[LVGlied]",
+                                           "[Typ]Position[end]",
+                                           "[Bez][end]",
+                                           "[Laenge]4[end]",
+                                           "#end[LVGlied]",
+                                           "#begin[LVGlied]",
+                                           "[Typ]Index[end]",
+                                           "[Bez][end]",
+                                           "[Laenge]1[end]",
+                                           "#end[LVGlied]",
+                                           "[USt]7[end]",
+                                           "[SummeBrutto][end]",
+                                           "#end[LVInfo]",
+                                           "#begin[LVBereich]",
+                                           "[OZ]01[end]",
+                                           "[Bez]*[end]",
+                                           "#begin[Position]",
+                                           "[OZ]0102030010[end]",
+                                           "[EP]00001234,500[end]",
+                                           "[GB]0000015431,25[end]",
+                                           "#begin[Beschreibung]",
+                                           "[Kurztext]Mauerwerk[end]",
+                                           "#end[Beschreibung]",
+                                           "#end[Position]",
+                                           "#end[LVBereich]",
+                                           "#end[LV]",
+                                           "#end[Vergabe]",
+                                           "#end[GAEB]"};
     auto from = std::find(lines.begin(), lines.end(), "[KurzLang]1[end]");
     ASSERT_NE(from, lines.end());
     EXPECT_EQ(std::vector<std::string>(from + 1, lines.end()), mask);
@@ -130,13 +172,18 @@ TEST(P84Writer, StopsNameTheSheetRow)
     };
     const std::string tail = "\n\nProgrammabbruch!";
     const Case cases[] = {
-        {{{"01.01.01.0010", "", "1,000", "St", "", "1,00"}}, "01.01.01.0010",
+        {{{"01.01.01.0010", "", "1,000", "St", "", "1,00"}},
+         "01.01.01.0010",
          "Fehlende Mengeneinheit oder E-Preis in der Zeile 8" + tail},
-        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "1,00"}, {"", "", "1,000", "St", "1,00", "1,00"}}, "01.01.01.0010",
+        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "1,00"}, {"", "", "1,000", "St", "1,00", "1,00"}},
+         "01.01.01.0010",
          "Fehlende Positionsnummer in der Zeile 9" + tail},
-        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "#VALUE!"}}, "01.01.01.0010",
+        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "#VALUE!"}},
+         "01.01.01.0010",
          "Der G-Preis zeigt den Fehlerwert #VALUE!,\nin der Zeile 8" + tail},
-        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "1,00"}}, "9", "Erste Positionsnummer wurde im csvreader nicht gefunden." + tail},
+        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "1,00"}},
+         "9",
+         "Erste Positionsnummer wurde im csvreader nicht gefunden." + tail},
     };
     for (const Case& c : cases) {
         BidFixture f;

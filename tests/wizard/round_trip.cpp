@@ -74,7 +74,8 @@ BidBack writeBidAndConvertBack(const fs::path& priced, int firstRow, const fs::p
     settings.now = wizard::WriterSettings::currentTime();
     common::RecordingUi ui;
     wizard::BidOutcome outcome = wizard::writeBidFile(book, data, result.format, bid.string(), settings, ui);
-    EXPECT_EQ(outcome.end, wizard::BidEnd::Complete) << priced << ": " << (ui.messages.empty() ? "" : ui.messages[0].text);
+    EXPECT_EQ(outcome.end, wizard::BidEnd::Complete)
+        << priced << ": " << (ui.messages.empty() ? "" : ui.messages[0].text);
     if (outcome.end != wizard::BidEnd::Complete) return result;
     int status = -1;
     fs::path back = convert(bid, folder, locale, &status);

@@ -4,8 +4,8 @@
 
 #include "wizard/bid_file.hpp"
 
-#include "converter/conversion_run.hpp"
 #include "common/host/workbook.hpp"
+#include "converter/conversion_run.hpp"
 
 #include <filesystem>
 #include <map>

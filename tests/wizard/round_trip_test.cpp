@@ -33,9 +33,13 @@ TEST(RoundTrip, EveryTenderSampleComesBackAsABidWithItsPrices)
     REQUIRE_SAMPLES();
     const common::LocaleSettings locale = common::LocaleSettings::german();
     const char* tenders[] = {
-        "gaeb90/geraeteschuppen.d83", "gaeb90/request.d83", "gaeb90/aus-dem-handbuch_gaeb90.d83",
-        "gaeb2000/request.p83", "gaeb2000/aus-dem-handbuch_gaeb2000.p83",
-        "xml/Musterdatei_2004-001.X83", "xml/aus-dem-handbuch_gaebxml31.x83",
+        "gaeb90/geraeteschuppen.d83",
+        "gaeb90/request.d83",
+        "gaeb90/aus-dem-handbuch_gaeb90.d83",
+        "gaeb2000/request.p83",
+        "gaeb2000/aus-dem-handbuch_gaeb2000.p83",
+        "xml/Musterdatei_2004-001.X83",
+        "xml/aus-dem-handbuch_gaebxml31.x83",
     };
     bool sawD84 = false, sawP84 = false;
     for (const char* tender : tenders) {

@@ -60,8 +60,8 @@ TEST_F(StepFour, ElapsedTimeWithoutLeadingZeros)
         std::int64_t ms;
         const char* text;
     };
-    const Case cases[] = {{0, "0 Min : 0 Sek"}, {9'999, "0 Min : 9 Sek"}, {70'000, "1 Min : 10 Sek"},
-                          {3'600'000, "60 Min : 0 Sek"}};
+    const Case cases[] = {
+        {0, "0 Min : 0 Sek"}, {9'999, "0 Min : 9 Sek"}, {70'000, "1 Min : 10 Sek"}, {3'600'000, "60 Min : 0 Sek"}};
     CreateStep& step = wizard.createStep(BidFormat::D84);
     EXPECT_EQ(step.elapsedText->text(), "0 Min : 0 Sek");
     for (const Case& c : cases) {

@@ -32,8 +32,8 @@ protected:
 
     std::vector<WizardWindow*> windows()
     {
-        return {&wizard.openStep(), &wizard.projectStep(), &wizard.saveStep(),
-                &wizard.createStep(BidFormat::D84), &wizard.createStep(BidFormat::P84)};
+        return {&wizard.openStep(), &wizard.projectStep(), &wizard.saveStep(), &wizard.createStep(BidFormat::D84),
+                &wizard.createStep(BidFormat::P84)};
     }
 
     RecordingWizard wizard;
@@ -158,7 +158,8 @@ TEST_F(StepWindows, HintsStayLongAndBreakWhereTheTextSays)
         {step2.clientNameEdit, "Bitte geben Sie den Namen des Auftraggebers ein"},
         {step2.bidderNameEdit, "Bitte geben Sie den Namen des Bieters ein"},
         {step2.firstRowSpin, "Bitte die Zeilennummer der ersten Angebotsposition einstellen."},
-        {step2.transferTextsBox, "Wenn aktiv, dann werden alle erfassten Positionstexte\nin der GAEB-Datei abgespeichert."},
+        {step2.transferTextsBox,
+         "Wenn aktiv, dann werden alle erfassten Positionstexte\nin der GAEB-Datei abgespeichert."},
         {control<QWidget>(wizard.saveStep(), "bidFilePanel"),
          "Bitte auf den Button \"Speichern unter\" klicken,\num den Speicherort der D84-Datei zu wählen."},
     };

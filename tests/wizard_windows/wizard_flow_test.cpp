@@ -153,7 +153,9 @@ TEST_F(WizardFlow, QuitInStepOneEndsWithoutAQuestion)
 
 TEST_F(WizardFlow, FirstRowCheckDecidesWeiterAndTheFormat)
 {
-    open({{"01.02.03.0010", "lang", 1, "St", 1}, {"01.02.0010", "kurz", 1, "St", 1}, {"A", "Buchstabe", 0, "", 0},
+    open({{"01.02.03.0010", "lang", 1, "St", 1},
+          {"01.02.0010", "kurz", 1, "St", 1},
+          {"A", "Buchstabe", 0, "", 0},
           {"", "leer", 0, "", 0}});
     wizard.openStep().nextButton->click();
     EXPECT_FALSE(wizard.projectStep().nextButton->isEnabled()) << "disabled until a row is checked";
@@ -187,10 +189,9 @@ TEST_F(WizardFlow, MissingEntriesAreListedAndStepTwoStays)
     wizard.projectStep().currencyEdit->clear();
     wizard.projectStep().nextButton->click();
     ASSERT_EQ(wizard.shown.size(), 1u);
-    EXPECT_EQ(wizard.shown[0].text,
-              "          Es fehlen folgende Angaben:          \n\n"
-              "          - Name des Auftraggebers\n"
-              "          - Kurzbezeichnung der Währung\n");
+    EXPECT_EQ(wizard.shown[0].text, "          Es fehlen folgende Angaben:          \n\n"
+                                    "          - Name des Auftraggebers\n"
+                                    "          - Kurzbezeichnung der Währung\n");
     EXPECT_EQ(wizard.currentStep(), &wizard.projectStep());
 }
 
@@ -231,8 +232,11 @@ TEST_F(WizardFlow, WeiterFillsStepThreeAndNamesTheFormatInTheSaveDialog)
         EXPECT_EQ(step3.tenderNameField->text(), "Kita Neubau");
         EXPECT_EQ(step3.clientNameField->text(), "Stadt");
         EXPECT_EQ(step3.bidderNameField->text(), "Bau GmbH");
-        const char* list[][2] = {{"Positionsnummern", "A"}, {"Positionstexte", "B"}, {"Mengen", "C"},
-                                 {"Mengeneinheiten", "D"}, {"Preise", "E und F"}};
+        const char* list[][2] = {{"Positionsnummern", "A"},
+                                 {"Positionstexte", "B"},
+                                 {"Mengen", "C"},
+                                 {"Mengeneinheiten", "D"},
+                                 {"Preise", "E und F"}};
         ASSERT_EQ(step3.columnList->rowCount(), 5);
         for (int row = 0; row < 5; ++row) {
             EXPECT_EQ(step3.columnList->item(row, 0)->text(), QString::fromUtf8(list[row][0]));

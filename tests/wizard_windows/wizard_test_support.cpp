@@ -30,10 +30,7 @@ RecordingWizard::RecordingWizard()
     connect(this, &WizardController::endRequested, this, [this] { ++endRequests; });
 }
 
-QString RecordingWizard::chooseWorkbookPath(QWidget*, const QString&)
-{
-    return workbookToOpen;
-}
+QString RecordingWizard::chooseWorkbookPath(QWidget*, const QString&) { return workbookToOpen; }
 
 QString RecordingWizard::chooseBidPath(QWidget*, const wizard::windows::BidFileDialogSetup& setup)
 {
@@ -44,8 +41,8 @@ QString RecordingWizard::chooseBidPath(QWidget*, const wizard::windows::BidFileD
 common::Answer RecordingWizard::showMessage(QWidget* parent, const std::string& text, common::Icon icon,
                                             common::Buttons buttons)
 {
-    shown.push_back({text, icon, buttons, parent ? parent->windowTitle() : QString(),
-                     preview() ? preview()->markedRow() : 0});
+    shown.push_back(
+        {text, icon, buttons, parent ? parent->windowTitle() : QString(), preview() ? preview()->markedRow() : 0});
     if (buttons == common::Buttons::Ok) return common::Answer::Ok;
     if (answers.empty()) return common::Answer::Yes;
     common::Answer answer = answers.front();

@@ -11,9 +11,9 @@ namespace wizard {
 namespace {
 
 // A text cell holding one of these is a kind label or an area title of the converter.
-constexpr std::string_view kRowMarkers[] = {
-    "*** Normalposition", "*** Bedarfsposition", "*** Alternativposition", "*** Grundposition",
-    "*** Leitende Position", "LV-Gruppe", "LV-Bereich", "Unterbereich"};
+constexpr std::string_view kRowMarkers[] = {"*** Normalposition", "*** Bedarfsposition",   "*** Alternativposition",
+                                            "*** Grundposition",  "*** Leitende Position", "LV-Gruppe",
+                                            "LV-Bereich",         "Unterbereich"};
 
 constexpr int kShortTextWidth = 55;
 constexpr int kNumberWidth = 100;
@@ -69,17 +69,17 @@ std::string P84Writer::escapeBrackets(std::string_view text)
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '[') out += "&#91;";
-        else if (c == ']') out += "&#93;";
-        else out += c;
+        if (c == '[')
+            out += "&#91;";
+        else if (c == ']')
+            out += "&#93;";
+        else
+            out += c;
     }
     return out;
 }
 
-void P84Writer::line(std::string_view text)
-{
-    out_ << common::fromUtf8(text, settings_.ansiCodePage) << "\r\n";
-}
+void P84Writer::line(std::string_view text) { out_ << common::fromUtf8(text, settings_.ansiCodePage) << "\r\n"; }
 
 void P84Writer::field(std::string_view key, std::string_view value)
 {
@@ -92,7 +92,8 @@ void P84Writer::write(const std::string& FirstOz)
     run_.ui().setBusy(true);
 
     int TableRow = run_.findFirstOz(FirstOz);
-    if (TableRow < 0) throw BidStop(std::string("Erste Positionsnummer wurde im csvreader nicht gefunden.") + kStopTail);
+    if (TableRow < 0)
+        throw BidStop(std::string("Erste Positionsnummer wurde im csvreader nicht gefunden.") + kStopTail);
 
     while (TableRow < run_.rowCount()) {
         run_.writeprogress(TableRow);
@@ -140,7 +141,9 @@ void P84Writer::writeHeader(const std::string& FirstOz)
 {
     std::string date(common::utf8Prefix(formatDateTime(settings_.locale.shortDateFormat, settings_.now), 10));
     std::string time(common::utf8Prefix(formatDateTime(settings_.locale.longTimeFormat, settings_.now), 5));
-    auto cut = [](const std::string& value, std::size_t count) { return escapeBrackets(common::utf8Prefix(value, count)); };
+    auto cut = [](const std::string& value, std::size_t count) {
+        return escapeBrackets(common::utf8Prefix(value, count));
+    };
 
     line("#begin[GAEB]");
     line("#begin[GAEBInfo]");
@@ -214,17 +217,19 @@ void P84Writer::createPosition(int row)
     auto amount = [&](std::string_view text, int decimals, int integerDigits, const char* what) {
         std::optional<long long> units;
         try {
-            units = amountUnits(cleanAmount(common::utf8Prefix(text, kAmountWidth), decimal), settings_.locale, decimals);
+            units =
+                amountUnits(cleanAmount(common::utf8Prefix(text, kAmountWidth), decimal), settings_.locale, decimals);
         } catch (const std::exception& e) {
-            run_.stopAt(row, std::string("Fehler bei der Formatierung des ") + what + ".\n\n" + common::describeError(e) +
-                                 "\n\nin der Zeile ");
+            run_.stopAt(row, std::string("Fehler bei der Formatierung des ") + what + ".\n\n" +
+                                 common::describeError(e) + "\n\nin der Zeile ");
         }
         if (!units) return "0" + std::string(1, decimal) + std::string(static_cast<std::size_t>(decimals), '0');
         std::string digits = zeroPadded(*units, integerDigits + decimals);
         digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, decimal);
         std::string value = (negative ? "-" : "") + digits;
         if (static_cast<int>(value.size()) > kAmountWidth)
-            run_.stopAt(row, std::string("Der Betrag ") + std::string(text) + " hat mehr als 20 Zeichen,\nin der Zeile ");
+            run_.stopAt(row,
+                        std::string("Der Betrag ") + std::string(text) + " hat mehr als 20 Zeichen,\nin der Zeile ");
         return value;
     };
     std::string unitPrice = amount(unitPriceText, 3, 8, "Einzelpreises");

@@ -14,13 +14,13 @@ namespace wizard {
 namespace {
 
 // A text cell holding one of these is a kind label or an area title of the converter.
-constexpr std::string_view kTextRowMarkers[] = {
-    "*** Normalposition", "*** Bedarfsposition", "*** Alternativposition", "*** Grundposition",
-    "*** Leitende Position", "LV-Gruppe", "LV-Bereich", "Unterbereich"};
+constexpr std::string_view kTextRowMarkers[] = {"*** Normalposition", "*** Bedarfsposition",   "*** Alternativposition",
+                                                "*** Grundposition",  "*** Leitende Position", "LV-Gruppe",
+                                                "LV-Bereich",         "Unterbereich"};
 // The position row's own text is checked against the same labels but for "LV-Bereich".
 constexpr std::string_view kShortTextMarkers[] = {
-    "*** Normalposition", "*** Bedarfsposition", "*** Alternativposition", "*** Grundposition",
-    "*** Leitende Position", "LV-Gruppe", "Unterbereich"};
+    "*** Normalposition", "*** Bedarfsposition", "*** Alternativposition", "*** Grundposition", "*** Leitende Position",
+    "LV-Gruppe",          "Unterbereich"};
 
 constexpr int kTextWidth = 55;
 constexpr const char* kStopTail = "\n\nProgrammabbruch!";
@@ -101,7 +101,10 @@ std::string D84Writer::satzcount(long long satznr)
     return std::string(6 - digits.size(), '0') + digits;
 }
 
-std::string D84Writer::ANSI2ASCII4(std::string_view text) const { return common::fromUtf8(text, settings_.oemCodePage); }
+std::string D84Writer::ANSI2ASCII4(std::string_view text) const
+{
+    return common::fromUtf8(text, settings_.oemCodePage);
+}
 
 void D84Writer::writeRecord(const std::string& body)
 {
@@ -187,13 +190,14 @@ void D84Writer::create23csv(int row)
         try {
             units = amountUnits(cleanAmount(common::utf8Prefix(text, 20), decimal), settings_.locale, decimals);
         } catch (const std::exception& e) {
-            run_.stopAt(row, std::string("Fehler bei der Verarbeitung des ") + what + ".\n\n" + common::describeError(e) +
-                                 "\n\nin der Zeile ");
+            run_.stopAt(row, std::string("Fehler bei der Verarbeitung des ") + what + ".\n\n" +
+                                 common::describeError(e) + "\n\nin der Zeile ");
         }
         std::string digits = zeroPadded(units.value_or(0), width);
         if (static_cast<int>(digits.size()) > width)
-            run_.stopAt(row, std::string(name) + " " + std::string(text) + " hat mehr Stellen, als die D84-Datei fasst (" +
-                                 std::to_string(width - decimals) + " vor dem Komma),\nin der Zeile ");
+            run_.stopAt(row, std::string(name) + " " + std::string(text) +
+                                 " hat mehr Stellen, als die D84-Datei fasst (" + std::to_string(width - decimals) +
+                                 " vor dem Komma),\nin der Zeile ");
         return std::pair{digits, units.value_or(0)};
     };
     auto [unitPrice, unitCents] = amount(unitPriceText, 3, 11, "Einzelpreises", "Der E-Preis");
@@ -264,7 +268,9 @@ void D84Writer::create99csv(int lastRow)
     if (netTotalCents_ < 0 || net.size() > 12 || gross.size() > 12) {
         int row = run_.sheetRow(lastRow < 0 ? 0 : lastRow);
         throw BidStop("Die Angebotssumme ist negativ oder hat mehr als 12 Stellen und passt nicht in die D84-Datei.\n"
-                      "Zeile " + std::to_string(row) + kStopTail, row);
+                      "Zeile " +
+                          std::to_string(row) + kStopTail,
+                      row);
     }
     // The rate goes out times 100 in four digits: 19 % is 1900, 7 % is 0700.
     std::string vat = zeroPadded(static_cast<long long>(data_.VatPercent) * 100, 4);

@@ -46,20 +46,18 @@ const CreateStepVariant& CreateStepVariant::forFormat(BidFormat format)
 CreateStep::CreateStep(const CreateStepVariant& variant, common::Ui& messages)
     : WizardWindow(QString::fromUtf8(variant.caption), clientHeight),
       elapsedText(new QLabel(QStringLiteral("0 Min : 0 Sek"), client())),
-      rowCaption(new QLabel(QStringLiteral("Bearbeite Zeile"), client())),
-      rowText(new QLabel(client())),
+      rowCaption(new QLabel(QStringLiteral("Bearbeite Zeile"), client())), rowText(new QLabel(client())),
       doneGauge(gauge(QStringLiteral("doneGauge"), QString::fromLatin1(kPurple),
                       palette().color(QPalette::Window).name(), 0)),
       leftGauge(gauge(QStringLiteral("leftGauge"), QStringLiteral("white"), QString::fromLatin1(kPurple), 100)),
       createButton(new QPushButton(QStringLiteral("&Datei erstellen"), client())),
-      closeButton(new QPushButton(QStringLiteral("Programm &beenden"), client())),
-      elapsedTimer(new QTimer(this)),
-      variant_(variant),
-      messages_(messages)
+      closeButton(new QPushButton(QStringLiteral("Programm &beenden"), client())), elapsedTimer(new QTimer(this)),
+      variant_(variant), messages_(messages)
 {
     addMemo({8, 8, 376, 62},
             {"",
-             (std::string("Bitte klicken Sie auf \"Datei erstellen\" um die ") + variant.fileKind + " zu generieren").c_str(),
+             (std::string("Bitte klicken Sie auf \"Datei erstellen\" um die ") + variant.fileKind + " zu generieren")
+                 .c_str(),
              "bzw. auf \"Programm beenden\", um diesen Assistenten zu verlassen."});
 
     elapsedText->setObjectName(QStringLiteral("elapsedText"));
@@ -87,10 +85,7 @@ CreateStep::CreateStep(const CreateStepVariant& variant, common::Ui& messages)
     setFirstFocus(createButton);
 }
 
-CreateStep::~CreateStep()
-{
-    setBusy(false);
-}
+CreateStep::~CreateStep() { setBusy(false); }
 
 void CreateStep::startRun()
 {
@@ -136,10 +131,7 @@ common::Answer CreateStep::message(const std::string& text, common::Icon icon, c
     return messages_.message(text, icon, buttons);
 }
 
-void CreateStep::beep()
-{
-    messages_.beep();
-}
+void CreateStep::beep() { messages_.beep(); }
 
 void CreateStep::pumpMessages()
 {
@@ -166,10 +158,7 @@ void CreateStep::setStatus(const std::string& row)
     rowChanged_ = true;
 }
 
-void CreateStep::setProgressMaximum(std::int64_t tableRows)
-{
-    tableRows_ = tableRows;
-}
+void CreateStep::setProgressMaximum(std::int64_t tableRows) { tableRows_ = tableRows; }
 
 void CreateStep::setProgress(std::int64_t tableRow)
 {

@@ -74,14 +74,14 @@ public:
     /// `writeprogress`: the share of the table done, in the gauges and the caption.
     void setProgress(std::int64_t tableRow) override;
 
-    QLabel* const elapsedText;          // StaticText1
-    QLabel* const rowCaption;           // Label1 "Bearbeite Zeile"
-    QLabel* const rowText;              // Label2
-    QProgressBar* const doneGauge;      // Gauge1
-    QProgressBar* const leftGauge;      // Gauge2
-    QPushButton* const createButton;    // Button1 "&Datei erstellen" (CreateLauf)
-    QPushButton* const closeButton;     // Button2 "Programm &beenden" (AppClose)
-    QTimer* const elapsedTimer;         // Timer1 (Dauer)
+    QLabel* const elapsedText;        // StaticText1
+    QLabel* const rowCaption;         // Label1 "Bearbeite Zeile"
+    QLabel* const rowText;            // Label2
+    QProgressBar* const doneGauge;    // Gauge1
+    QProgressBar* const leftGauge;    // Gauge2
+    QPushButton* const createButton;  // Button1 "&Datei erstellen" (CreateLauf)
+    QPushButton* const closeButton;   // Button2 "Programm &beenden" (AppClose)
+    QTimer* const elapsedTimer;       // Timer1 (Dauer)
 
 private:
     void showPercent(int percent);

@@ -8,14 +8,13 @@ namespace wizard::windows {
 
 OpenStep::OpenStep()
     : WizardWindow(QStringLiteral("Bietvaro - Schritt 1 von 4"), clientHeight),
-      workbookPathEdit(new QLineEdit(client())),
-      openButton(new QPushButton(QStringLiteral("&Datei öffnen"), client())),
+      workbookPathEdit(new QLineEdit(client())), openButton(new QPushButton(QStringLiteral("&Datei öffnen"), client())),
       quitButton(new QPushButton(QStringLiteral("B&eenden"), client())),
       nextButton(new QPushButton(QStringLiteral("&Weiter"), client()))
 {
     addMemo({8, 6, 376, 104}, {"Bitte klicken Sie auf die Schaltfläche \"Datei öffnen\", wählen Sie",
-                              "die gewünschte Excel-Datei aus und warten Sie bis die Mappe vollständig ",
-                              "geladen ist.", "", "Anschließend klicken Sie auf \"Weiter\" um fortzufahren."});
+                               "die gewünschte Excel-Datei aus und warten Sie bis die Mappe vollständig ",
+                               "geladen ist.", "", "Anschließend klicken Sie auf \"Weiter\" um fortzufahren."});
     workbookPathEdit->setObjectName(QStringLiteral("workbookPathEdit"));
     workbookPathEdit->setGeometry(8, 116, 376, 22);
     // It shows what the open dialog chose; the workbook is only ever opened from there.

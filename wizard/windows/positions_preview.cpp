@@ -37,15 +37,9 @@ PositionsModel::PositionsModel(const PricedWorkbook& book, int minimumRows, QObj
 {
 }
 
-int PositionsModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : rows_;
-}
+int PositionsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
-int PositionsModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : columnsShown;
-}
+int PositionsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnsShown; }
 
 QVariant PositionsModel::data(const QModelIndex& index, int role) const
 {

@@ -30,22 +30,17 @@ void setBold(QWidget* widget)
 }  // namespace
 
 ProjectStep::ProjectStep()
-    : WizardWindow(QStringLiteral("Bietvaro - Schritt 2 von 4"), clientHeight),
-      tenderNameEdit(new QLineEdit(client())),
-      clientNameEdit(new QLineEdit(client())),
-      bidderNameEdit(new QLineEdit(client())),
-      firstRowSpin(new QSpinBox),
-      firstColumnEdit(new QLineEdit),
-      currencyEdit(new QLineEdit),
-      vatSpin(new QSpinBox),
+    : WizardWindow(QStringLiteral("Bietvaro - Schritt 2 von 4"), clientHeight), tenderNameEdit(new QLineEdit(client())),
+      clientNameEdit(new QLineEdit(client())), bidderNameEdit(new QLineEdit(client())), firstRowSpin(new QSpinBox),
+      firstColumnEdit(new QLineEdit), currencyEdit(new QLineEdit), vatSpin(new QSpinBox),
       transferTextsBox(new QCheckBox(QStringLiteral("alle Positionstexte übergeben"))),
       backButton(new QPushButton(QStringLiteral("&Zurück"), client())),
-      nextButton(new QPushButton(QStringLiteral("&Weiter"), client())),
-      rowCheckTimer(new QTimer(this))
+      nextButton(new QPushButton(QStringLiteral("&Weiter"), client())), rowCheckTimer(new QTimer(this))
 {
-    addMemo({8, 6, 376, 100}, {"Zu diesem Zeitpunkt muss Ihre Excel-Datei im Hintergrund sichtbar sein.",
-                              "Füllen Sie bitte alle Eingabelder aus und stellen Sie die Zeilennummer",
-                              "der ersten Ordnungszahl ein.", "", "Danach klicken Sie auf \"Weiter\" um fortzufahren."});
+    addMemo({8, 6, 376, 100},
+            {"Zu diesem Zeitpunkt muss Ihre Excel-Datei im Hintergrund sichtbar sein.",
+             "Füllen Sie bitte alle Eingabelder aus und stellen Sie die Zeilennummer", "der ersten Ordnungszahl ein.",
+             "", "Danach klicken Sie auf \"Weiter\" um fortzufahren."});
 
     struct NameField {
         QLineEdit* edit;
@@ -120,7 +115,8 @@ ProjectStep::ProjectStep()
     setHint(clientNameEdit, "Bitte geben Sie den Namen des Auftraggebers ein");
     setHint(bidderNameEdit, "Bitte geben Sie den Namen des Bieters ein");
     setHint(firstRowSpin, "Bitte die Zeilennummer der ersten Angebotsposition einstellen.");
-    setHint(transferTextsBox, "Wenn aktiv, dann werden alle erfassten Positionstexte\rin der GAEB-Datei abgespeichert.");
+    setHint(transferTextsBox,
+            "Wenn aktiv, dann werden alle erfassten Positionstexte\rin der GAEB-Datei abgespeichert.");
 
     setTabOrder(tenderNameEdit, clientNameEdit);
     setTabOrder(clientNameEdit, bidderNameEdit);

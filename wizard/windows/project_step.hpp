@@ -33,17 +33,17 @@ public:
     /// The entries as they stand.
     BidData data() const;
 
-    QLineEdit* const tenderNameEdit;        // Edit1
-    QLineEdit* const clientNameEdit;        // Edit2
-    QLineEdit* const bidderNameEdit;        // Edit3
-    QSpinBox* const firstRowSpin;           // SpinEdit2
-    QLineEdit* const firstColumnEdit;       // Edit5
-    QLineEdit* const currencyEdit;          // Edit6
-    QSpinBox* const vatSpin;                // SpinEdit1
-    QCheckBox* const transferTextsBox;      // CheckBox1
-    QPushButton* const backButton;          // Button1 "&Zurück" (Zurueck1)
-    QPushButton* const nextButton;          // Button2 "&Weiter" (Weiter3)
-    QTimer* const rowCheckTimer;            // Timer1 (spin_check)
+    QLineEdit* const tenderNameEdit;    // Edit1
+    QLineEdit* const clientNameEdit;    // Edit2
+    QLineEdit* const bidderNameEdit;    // Edit3
+    QSpinBox* const firstRowSpin;       // SpinEdit2
+    QLineEdit* const firstColumnEdit;   // Edit5
+    QLineEdit* const currencyEdit;      // Edit6
+    QSpinBox* const vatSpin;            // SpinEdit1
+    QCheckBox* const transferTextsBox;  // CheckBox1
+    QPushButton* const backButton;      // Button1 "&Zurück" (Zurueck1)
+    QPushButton* const nextButton;      // Button2 "&Weiter" (Weiter3)
+    QTimer* const rowCheckTimer;        // Timer1 (spin_check)
 };
 
 }  // namespace wizard::windows

@@ -10,19 +10,17 @@
 namespace wizard::windows {
 
 SaveStep::SaveStep()
-    : WizardWindow(QStringLiteral("Bietvaro - Schritt 3 von 4"), clientHeight),
-      tenderNameField(new QLabel(client())),
-      clientNameField(new QLabel(client())),
-      bidderNameField(new QLabel(client())),
-      columnList(new QTableWidget(0, 2, client())),
-      bidFileEdit(new QLineEdit),
+    : WizardWindow(QStringLiteral("Bietvaro - Schritt 3 von 4"), clientHeight), tenderNameField(new QLabel(client())),
+      clientNameField(new QLabel(client())), bidderNameField(new QLabel(client())),
+      columnList(new QTableWidget(0, 2, client())), bidFileEdit(new QLineEdit),
       saveAsButton(new QPushButton(QStringLiteral("&Speichern unter"))),
       backButton(new QPushButton(QStringLiteral("&Zurück"), client())),
       nextButton(new QPushButton(QStringLiteral("&Weiter"), client()))
 {
-    addMemo({8, 8, 376, 88}, {"", "1. Bitte überprüfen Sie alle Angaben auf ihre Richtigkeit.",
-                              "2. Klicken Sie auf \"Speichern unter\", wählen Sie den Speicherort aus",
-                              "    und legen Sie den Dateinamen fest.", "3. Klicken Sie auf \"Weiter\" um fortzufahren."});
+    addMemo({8, 8, 376, 88},
+            {"", "1. Bitte überprüfen Sie alle Angaben auf ihre Richtigkeit.",
+             "2. Klicken Sie auf \"Speichern unter\", wählen Sie den Speicherort aus",
+             "    und legen Sie den Dateinamen fest.", "3. Klicken Sie auf \"Weiter\" um fortzufahren."});
 
     struct Field {
         QLabel* field;

@@ -31,14 +31,14 @@ public:
     /// No bid file chosen: as the step first looks.
     void clearBidFile();
 
-    QLabel* const tenderNameField;      // StaticText "Projekt:"
-    QLabel* const clientNameField;      // StaticText "Auftraggeber: "
-    QLabel* const bidderNameField;      // StaticText "Bieter: "
-    QTableWidget* const columnList;     // ListView1
-    QLineEdit* const bidFileEdit;       // Edit1
-    QPushButton* const saveAsButton;    // Button1 "&Speichern unter" (DateiSpeichern)
-    QPushButton* const backButton;      // Button2 "&Zurück" (Zurueck2)
-    QPushButton* const nextButton;      // Button3 "&Weiter" (Weiter4)
+    QLabel* const tenderNameField;    // StaticText "Projekt:"
+    QLabel* const clientNameField;    // StaticText "Auftraggeber: "
+    QLabel* const bidderNameField;    // StaticText "Bieter: "
+    QTableWidget* const columnList;   // ListView1
+    QLineEdit* const bidFileEdit;     // Edit1
+    QPushButton* const saveAsButton;  // Button1 "&Speichern unter" (DateiSpeichern)
+    QPushButton* const backButton;    // Button2 "&Zurück" (Zurueck2)
+    QPushButton* const nextButton;    // Button3 "&Weiter" (Weiter4)
 };
 
 }  // namespace wizard::windows

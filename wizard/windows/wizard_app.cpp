@@ -1,9 +1,9 @@
 #include "wizard/windows/wizard_app.hpp"
 
 #include "common/windows/german_translations.hpp"
+#include "lumvaro_version.hpp"
 #include "wizard/windows/wizard_controller.hpp"
 #include "wizard/windows/wizard_window.hpp"
-#include "lumvaro_version.hpp"
 
 #include <QApplication>
 
@@ -16,8 +16,9 @@ int runWizardWindows(int argc, char** argv)
 
     wizard::windows::WizardController wizard;
     // exit, not quit: the windows refuse to be closed by the window system, and quit asks them.
-    QObject::connect(&wizard, &wizard::windows::WizardController::endRequested, &application,
-                     [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(
+        &wizard, &wizard::windows::WizardController::endRequested, &application, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     wizard.start();
     return QApplication::exec();
 }

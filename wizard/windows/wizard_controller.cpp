@@ -52,10 +52,8 @@ BidFileDialogSetup BidFileDialogSetup::forFormat(BidFormat format, const QString
 }
 
 WizardController::WizardController()
-    : locale_(common::LocaleSettings::fromEnvironment()),
-      step1_(std::make_unique<OpenStep>()),
-      step2_(std::make_unique<ProjectStep>()),
-      step3_(std::make_unique<SaveStep>()),
+    : locale_(common::LocaleSettings::fromEnvironment()), step1_(std::make_unique<OpenStep>()),
+      step2_(std::make_unique<ProjectStep>()), step3_(std::make_unique<SaveStep>()),
       step4Gaeb90_(std::make_unique<CreateStep>(CreateStepVariant::forFormat(BidFormat::D84), *this)),
       step4Gaeb2000_(std::make_unique<CreateStep>(CreateStepVariant::forFormat(BidFormat::P84), *this))
 {
@@ -93,10 +91,7 @@ CreateStep& WizardController::createStep(BidFormat format) const
     return format == BidFormat::P84 ? *step4Gaeb2000_ : *step4Gaeb90_;
 }
 
-void WizardController::start()
-{
-    moveTo(*step1_);
-}
+void WizardController::start() { moveTo(*step1_); }
 
 void WizardController::moveTo(WizardWindow& next)
 {
@@ -215,10 +210,7 @@ void WizardController::Weiter3()
     moveTo(*step3_);
 }
 
-void WizardController::Zurueck1()
-{
-    moveTo(*step1_);
-}
+void WizardController::Zurueck1() { moveTo(*step1_); }
 
 void WizardController::DateiSpeichern()
 {
@@ -249,10 +241,7 @@ void WizardController::Zurueck2()
     moveTo(*step2_);
 }
 
-void WizardController::Weiter4()
-{
-    moveTo(createStep(LongOz_ ? BidFormat::P84 : BidFormat::D84));
-}
+void WizardController::Weiter4() { moveTo(createStep(LongOz_ ? BidFormat::P84 : BidFormat::D84)); }
 
 void WizardController::CreateLauf(BidFormat format)
 {
@@ -279,17 +268,14 @@ void WizardController::CreateLauf(BidFormat format)
 void WizardController::stopAfterError()
 {
     moveTo(*step1_);
-    for (WizardWindow* step : {static_cast<WizardWindow*>(step4Gaeb90_.get()),
-                               static_cast<WizardWindow*>(step4Gaeb2000_.get()),
-                               static_cast<WizardWindow*>(step3_.get()), static_cast<WizardWindow*>(step2_.get())})
+    for (WizardWindow* step :
+         {static_cast<WizardWindow*>(step4Gaeb90_.get()), static_cast<WizardWindow*>(step4Gaeb2000_.get()),
+          static_cast<WizardWindow*>(step3_.get()), static_cast<WizardWindow*>(step2_.get())})
         step->hide();
     endProgram();
 }
 
-void WizardController::AppClose()
-{
-    endProgram();
-}
+void WizardController::AppClose() { endProgram(); }
 
 void WizardController::endProgram()
 {
@@ -316,10 +302,7 @@ common::Answer WizardController::message(const std::string& text, common::Icon i
     return showMessage(current_, text, icon, buttons);
 }
 
-void WizardController::beep()
-{
-    QApplication::beep();
-}
+void WizardController::beep() { QApplication::beep(); }
 
 QString WizardController::chooseWorkbookPath(QWidget* parent, const QString& startFolder)
 {

@@ -13,8 +13,8 @@
 namespace wizard::windows {
 
 WizardWindow::WizardWindow(const QString& caption, int clientHeight)
-    : QMainWindow(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                               Qt::WindowTitleHint),
+    : QMainWindow(nullptr,
+                  Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       caption_(caption)
 {
     setWindowTitle(caption);
