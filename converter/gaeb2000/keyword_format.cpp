@@ -5,9 +5,7 @@
 #include "common/locale_settings.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 namespace converter::gaeb2000 {
@@ -166,30 +164,6 @@ std::string decodeKeywordFile(std::string_view bytes, const std::string& ansiCod
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return utf16ToUtf8(bytes.substr(2), false);
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return utf16ToUtf8(bytes.substr(2), true);
     return common::toUtf8(bytes, ansiCodePage);
-}
-
-std::string readWholeFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw common::EFileError("Die Datei " + path + " kann nicht geöffnet werden. " + std::strerror(errno));
-    // Read in one piece into a buffer of the file's size; a stream that cannot tell its
-    // size is read to its end.
-    std::string bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0 && in) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        if (in.bad()) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
-        if (in.gcount() == size) return bytes;
-        in.clear();
-    }
-    std::ostringstream rest;
-    rest << in.rdbuf();
-    if (in.bad()) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
-    return bytes + rest.str();
 }
 
 }  // namespace converter::gaeb2000

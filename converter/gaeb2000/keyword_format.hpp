@@ -55,7 +55,4 @@ std::vector<std::string_view> splitLineViews(std::string_view text);
 /// otherwise the bytes are read in the ANSI code page. Invalid sequences become U+FFFD.
 std::string decodeKeywordFile(std::string_view bytes, const std::string& ansiCodePage);
 
-/// Reads the whole file. Throws EFileError when it cannot be read.
-std::string readWholeFile(const std::string& path);
-
 }  // namespace converter::gaeb2000
