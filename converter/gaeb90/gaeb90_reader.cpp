@@ -19,6 +19,11 @@ constexpr const char* kNoOpeningRecord = "Kann den Eröffnungssatz \"00\" nicht 
 constexpr const char* kPhaseNotSupported = "Die Austauschphase wird nicht unterstützt.\rSatzart: ";
 constexpr const char* kFaultyStop = "OrdForCase-Fehler.\r";
 constexpr const char* kHandlerFailure = "Case-Fehler.\r";
+// A file that ends before its closing record was cut short (an interrupted download or
+// copy); what was read is kept, and the person learns the bill may lack its tail.
+constexpr const char* kNoClosingRecord = "Der Schlusssatz \"99\" fehlt: Die Datei endet nach Zeile ";
+constexpr const char* kNoClosingRecordTail =
+    ".\rDas Leistungsverzeichnis ist möglicherweise unvollständig. Es wurde bis dahin gelesen.";
 constexpr const char* kSubDescriptionFormat = "Ungültiges Umwandlungsformat bei der Unterbeschreibung.";
 
 // Titles of the guarded steps.
@@ -66,7 +71,7 @@ Gaeb90Reader::Handler Gaeb90Reader::handlerFor(int recordNumber)
         {31, &Gaeb90Reader::sa31},    {32, &Gaeb90Reader::consume}, {33, &Gaeb90Reader::consume},
         {34, &Gaeb90Reader::consume}, {35, &Gaeb90Reader::consume}, {41, &Gaeb90Reader::consume},
         {42, &Gaeb90Reader::consume}, {45, &Gaeb90Reader::consume}, {46, &Gaeb90Reader::consume},
-        {47, &Gaeb90Reader::consume}, {79, &Gaeb90Reader::consume}, {99, &Gaeb90Reader::consume},
+        {47, &Gaeb90Reader::consume}, {79, &Gaeb90Reader::consume}, {99, &Gaeb90Reader::sa99},
     };
     static const std::array<Handler, 100> table = [] {
         std::array<Handler, 100> t{};
@@ -89,7 +94,7 @@ Gaeb90Reader::~Gaeb90Reader() = default;
 
 ReaderEnd Gaeb90Reader::run(ReaderSource& source)
 {
-    rulesFound_ = rulesWanted_ = false;
+    rulesFound_ = rulesWanted_ = closingRecordRead_ = false;
     phase_.clear();
     mask_ = OzMask();
 
@@ -104,6 +109,8 @@ ReaderEnd Gaeb90Reader::run(ReaderSource& source)
         steps_.guarded(kTitleNumberFormat, [this] { layout_.formatTextColumns(); });
         ctx_.ui.setBusy(true);
         readRecords();
+        if (!closingRecordRead_)
+            steps_.tell(kNoClosingRecord + std::to_string(source_->linesRead()) + kNoClosingRecordTail);
         return ReaderEnd::Finish;
     });
     source_->close();
@@ -213,6 +220,8 @@ void Gaeb90Reader::regeltexte()
 }
 
 void Gaeb90Reader::consume() {}
+
+void Gaeb90Reader::sa99() { closingRecordRead_ = true; }
 
 // --------------------------------------------------------------- header and groups
 

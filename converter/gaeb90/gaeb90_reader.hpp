@@ -60,6 +60,7 @@ private:
     void sa25();
     void sa26();
     void sa31();
+    void sa99();
     void falscheSatznummer();
     void regeltexte();
     void position();
@@ -92,6 +93,7 @@ private:
     bool rulesFound_ = false;
     bool rulesWanted_ = false;
     bool headingsPlaced_ = false;
+    bool closingRecordRead_ = false;  ///< record 99 reached: the file is whole
 
     // group state
     std::string groupOz_;        ///< `GroupOz`

@@ -30,6 +30,8 @@ bool RecordSource::fill()
 {
     if (!file_) return false;
     std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+    // A failed read must not pass for the end of the bill.
+    if (n == 0 && std::ferror(file_)) throw common::EFileError("Die GAEB-90-Datei konnte nicht zu Ende gelesen werden.");
     begin_ = 0;
     end_ = n;
     return n > 0;
@@ -64,6 +66,7 @@ bool RecordSource::next(RecordLine& line)
         return false;
     }
     line = RecordLine::fromRaw(pending_);
+    ++linesRead_;
     return true;
 }
 

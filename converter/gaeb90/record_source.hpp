@@ -8,6 +8,7 @@
 #include "converter/gaeb90/record_format.hpp"
 #include "converter/readers.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     /// of the file, or a Ctrl-Z where a line would begin. A line ends at LF; a CR
     /// before it belongs to the line end.
     bool next(RecordLine& line);
+    /// How many lines `next` has handed out, which is the number of the last one.
+    std::int64_t linesRead() const { return linesRead_; }
     /// Closes the file early (an error stop); `next` then reports the end.
     void close();
 
@@ -35,6 +38,7 @@ private:
     std::vector<char> buffer_;
     std::size_t begin_ = 0, end_ = 0;
     bool atEnd_ = false;
+    std::int64_t linesRead_ = 0;
     std::string pending_;
 };
 

@@ -29,7 +29,7 @@ std::string header(const std::string& phase, const std::string& mask = "1122PPPP
 TEST(Positions, TenderPositionWithCalculationColumnsAndRounding)
 {
     auto run =
-        convertSource(header("83") + recordFile({rec21("01020010", "NNN", "00000012500", "m2")}), calcAndRound());
+        convertSource(header("83") + recordFile({rec21("01020010", "NNN", "00000012500", "m2"), "99"}), calcAndRound());
     ASSERT_EQ(run->end, ReaderEnd::Finish);
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(8, 2), "*** Normalposition, Typ NNN");
@@ -124,13 +124,13 @@ TEST(Positions, BlankOrUnconvertibleUnitPrices)
 {
     // A blank price writes nothing; a price before any position has no row to go to.
     auto blank = convertSource(
-        header("83") + recordFile({rec23("", ""), rec21("01020010", "NNN", "00000012500", "m2"), rec23("", "")}),
+        header("83") + recordFile({rec23("", ""), rec21("01020010", "NNN", "00000012500", "m2"), rec23("", ""), "99"}),
         calcAndRound());
     EXPECT_EQ(blank->pos(8, 7), "0");
     EXPECT_TRUE(blank->messages().empty());
 
     auto bad = convertSource(header("83") +
-                                 recordFile({rec21("01020010", "NNN", "00000012500", "m2"), rec23("", "0000ABC0000")}),
+                                 recordFile({rec21("01020010", "NNN", "00000012500", "m2"), rec23("", "0000ABC0000"), "99"}),
                              calcAndRound());
     ASSERT_EQ(bad->messages().size(), 1u);
     EXPECT_EQ(bad->messages()[0], "Prozedur sa23\n\nEConvertError : '0000ABC0,000' ist kein gültiger Gleitkommawert");
@@ -139,7 +139,7 @@ TEST(Positions, BlankOrUnconvertibleUnitPrices)
 
 TEST(Positions, QuantityThatIsNoNumberLeavesTheRowWithItsOzOnly)
 {
-    auto run = convertSource(header("83") + recordFile({rec21("01020010", "NNN", "0000ABC0000", "m2"), rec25("Short")}),
+    auto run = convertSource(header("83") + recordFile({rec21("01020010", "NNN", "0000ABC0000", "m2"), rec25("Short"), "99"}),
                              calcAndRound());
     ASSERT_EQ(run->messages().size(), 1u);
     EXPECT_EQ(run->messages()[0], "Prozedur sa21\n\nEConvertError : '0000ABC0,000' ist kein gültiger Gleitkommawert");
@@ -153,7 +153,7 @@ TEST(Positions, BlankQuantityLeavesOnlyTheQuantityCellEmpty)
     // Other programs leave the quantity of a position still to be measured blank.
     auto run = convertSource(
         header("83") + recordFile({rec21("01020010", "NNN", "", "psch"), rec25("Short A"), rec23("", "00001234500"),
-                                   rec21("01020020", "NNN", "00000012500", "m2"), rec25("Short B")}),
+                                   rec21("01020020", "NNN", "00000012500", "m2"), rec25("Short B"), "99"}),
         calcAndRound());
     EXPECT_TRUE(run->messages().empty());
     EXPECT_FALSE(run->errorsReported());
@@ -194,7 +194,7 @@ TEST(Positions, BidPositionWithoutTotalKeepsItsRow)
     // A bid's NEN position carries no total. Its row stays, with the unit price, and the
     // next position goes below it.
     auto run = convertSource(header("84") + recordFile({rec23("01020010", "00000060000", ""),
-                                                        rec23("01020020", "00000010000", "000000125000")}),
+                                                        rec23("01020020", "00000010000", "000000125000"), "99"}),
                              calcAndRound());
     EXPECT_TRUE(run->messages().empty());
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");

@@ -27,7 +27,7 @@ std::string rulesFile()
 {
     return recordFile({"T0", "T1First rule", "T1Second\trule", "T1Third rule", "T9", "T0", "T1Not a rule",
                        rec00("83", "1122PPPPI"), rec03("Client"), "T1After the opening record", "T0", "T9",
-                       rec21("01020010", "NNN", "00000001000", "St")});
+                       rec21("01020010", "NNN", "00000001000", "St"), "99"});
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ TEST(Sheets, AllOptionsGiveEveryTabInReverseOrderOfCreation)
 TEST(FaultyLines, LoggedWholeAndReadingGoesOn)
 {
     auto run = convertSource(opening() + recordFile({"05 record five", "XYsome letters", "!", rec00("83", "11"),
-                                                     "22 unknown", rec21("01020010", "NNN", "00000001000", "St")}),
+                                                     "22 unknown", rec21("01020010", "NNN", "00000001000", "St"), "99"}),
                              logging(true));
     ASSERT_EQ(run->end, ReaderEnd::Finish);
     EXPECT_TRUE(run->messages().empty());  // the finishing tells about them
@@ -152,6 +152,42 @@ TEST(ReadLoop, CtrlZWhereALineBeginsEndsTheData)
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(9, 1), "");
     EXPECT_EQ(run->layout->faultyRow(), 1);
+    // What stood after the Ctrl-Z was not read: the missing closing record says so.
+    ASSERT_EQ(run->messages().size(), 1u);
+    EXPECT_TRUE(run->errorsReported());
+}
+
+TEST(ReadLoop, FileWithoutClosingRecordIsReportedAsCut)
+{
+    // A file cut short, by an interrupted download or copy, keeps what was read, and the
+    // person learns that the bill may lack its tail.
+    const std::string position = rec21("01020010", "NNN", "00000001000", "St");
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* message;  // empty: none
+    } cases[] = {
+        {"whole", recordFile({position, "99"}), ""},
+        {"cut after the opening record", "",
+         "Der Schlusssatz \"99\" fehlt: Die Datei endet nach Zeile 2.\rDas Leistungsverzeichnis ist möglicherweise "
+         "unvollständig. Es wurde bis dahin gelesen."},
+        {"cut after a position", recordFile({position, rec25("Short")}),
+         "Der Schlusssatz \"99\" fehlt: Die Datei endet nach Zeile 4.\rDas Leistungsverzeichnis ist möglicherweise "
+         "unvollständig. Es wurde bis dahin gelesen."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = convertSource(opening() + c.body, logging(true));
+        EXPECT_EQ(run->end, ReaderEnd::Finish);
+        if (*c.message) {
+            ASSERT_EQ(run->messages().size(), 1u);
+            EXPECT_EQ(run->messages()[0], c.message);
+        } else {
+            EXPECT_TRUE(run->messages().empty());
+        }
+        EXPECT_EQ(run->errorsReported(), *c.message != 0);
+        if (!c.body.empty()) EXPECT_EQ(run->pos(8, 1), "01.02.0010");
+    }
 }
 
 TEST(ReadLoop, RecordTypeWithLeadingBlankIsANumber)

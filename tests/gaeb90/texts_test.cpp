@@ -141,7 +141,7 @@ TEST(SubDescriptions, WithoutQuantityTheLabelStandsInColumnB)
 
 TEST(SubDescriptions, QuantityWhoseIntegerPartDoesNotConvert)
 {
-    auto run = convertSource(header() + recordFile({rec24("03", "0000A012500", "m")}), with(false));
+    auto run = convertSource(header() + recordFile({rec24("03", "0000A012500", "m"), "99"}), with(false));
     ASSERT_EQ(run->messages().size(), 1u);
     EXPECT_EQ(run->messages()[0], "Ungültiges Umwandlungsformat bei der Unterbeschreibung.");
     EXPECT_EQ(run->pos(9, 2), "Unterposition 03, Menge: 0000A012500 m   :");
