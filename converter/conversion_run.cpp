@@ -102,13 +102,6 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     SourceCheck check(ui_);
     SourceCheckResult checked = check.run(sourcePath, tempFolder_.empty() ? common::GetTempFolder() : tempFolder_);
 
-    // Whatever the check found, the host works hidden from here on.
-    try {
-        app_.screenUpdating = false;
-        app_.visible = false;
-    } catch (const std::exception& e) {
-        ui_.message(common::guardedMessage("GAEB90-Modul, WindowState\n\n", e));
-    }
     if (checked.copyFailed) return {RunEnd::CopyFailed, {}};
     if (checked.unreadable) return {RunEnd::SourceUnreadable, {}};
     if (checked.phaseRejected) return {RunEnd::PhaseRefused, {}};
@@ -155,9 +148,6 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     if (end == ReaderEnd::Finish) {
         finishing.emplace(layout);
         finishing->run();
-    } else {
-        app_.visible = true;
-        app_.screenUpdating = true;
     }
 
     ui_.setStatus(kSavingStatus);

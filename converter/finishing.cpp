@@ -97,19 +97,6 @@ FinishingVariant gaebXmlFinishing()
     return v;
 }
 
-// Keeps the host's prompts off while a sheet is removed, and on again afterwards even
-// when the removal fails.
-class AlertsOff {
-public:
-    explicit AlertsOff(host::Application& app) : app_(app) { app_.displayAlerts = false; }
-    ~AlertsOff() { app_.displayAlerts = true; }
-    AlertsOff(const AlertsOff&) = delete;
-    AlertsOff& operator=(const AlertsOff&) = delete;
-
-private:
-    host::Application& app_;
-};
-
 }  // namespace
 
 const FinishingVariant& FinishingVariant::forKind(SourceKind kind)
@@ -168,7 +155,6 @@ void Finishing::perform(FinishingStep step)
 
 void Finishing::removeSheet(host::Worksheet*& sheet)
 {
-    AlertsOff quiet(ctx_.app);
     sheet->remove();
     sheet = nullptr;
 }
@@ -304,11 +290,7 @@ void Finishing::showPositions()
     s.columns("B:B").setColumnWidth(variant_.widthB);
     s.columns("C:C").setColumnWidth(variant_.widthC);
     s.columns("D:D").setColumnWidth(variant_.widthD);
-    ctx_.app.visible = true;
-    ctx_.ui.pumpMessages();
     ctx_.app.windowState = host::xl::Maximized;
-    ctx_.ui.pumpMessages();
-    ctx_.app.screenUpdating = true;
     ctx_.ui.pumpMessages();
     host::SheetView& view = ctx_.app.activeWindow();
     view.splitColumn = 0;

@@ -30,7 +30,6 @@ void formatAfterError(WorkbookLayout& layout)
             s.range("B:B").setNumberFormat(ctx.priceFormat);
             s.cells(2, 1).select();
         }
-        ctx.app.visible = true;
     } catch (const std::exception& e) {
         ctx.reportFailure("GAEB90-Modul, FormatnachFehler\n\n", e);
     }

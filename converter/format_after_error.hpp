@@ -8,7 +8,7 @@
 namespace converter {
 
 /// Fits "Hinweistext", "Fehlerhafte Zeilen", "Regelungen" (when they were created),
-/// "Positionsteil" and "Teilsummen", and makes the host visible. A failure shows
+/// "Positionsteil" and "Teilsummen". A failure shows
 /// "GAEB90-Modul, FormatnachFehler\n\n" + class + " : " + text and skips the rest.
 void formatAfterError(WorkbookLayout& layout);
 

@@ -17,7 +17,7 @@ std::string ReaderSteps::failureMessage(const std::string& title, const std::exc
 
 void ReaderSteps::createSheets()
 {
-    required("", {.end = ReaderEnd::StopAndKeep, .showHost = true}, [this] {
+    required("", {.end = ReaderEnd::StopAndKeep}, [this] {
         layout_.namePositionsSheet();
         layout_.createOptionalSheets();
     });
@@ -42,7 +42,6 @@ void ReaderSteps::stop(const std::string& message, const StopNotice& notice)
     if (notice.clearStatus) ctx.ui.setStatus("");
     if (notice.resetProgress) ctx.ui.setProgress(0);
     if (notice.pumpFirst) ctx.ui.pumpMessages();
-    if (notice.showHost) ctx.app.visible = true;
     ctx.ui.message(message, notice.icon, common::Buttons::Ok);
     if (notice.tidyWorkbook) formatAfterError(layout_);
     throw RunStopped{notice.end};

@@ -32,7 +32,6 @@ struct StopNotice {
     bool clearStatus = false;
     bool resetProgress = false;
     bool pumpFirst = false;
-    bool showHost = false;
     /// The sheets fitted to their texts (`formatAfterError`), so that what was read so
     /// far can be looked at.
     bool tidyWorkbook = false;

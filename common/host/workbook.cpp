@@ -575,24 +575,9 @@ void Application::closeWorkbook(Workbook& book)
         }
 }
 
-void Application::quit()
-{
-    quitCalled = true;
-    books_.clear();
-    active_ = -1;
-}
-
-bool IsHostRunning() { return false; }
-
-std::unique_ptr<Application> Axl_2(const common::LocaleSettings& locale)
-{
-    return std::make_unique<Application>(locale);
-}
-
 std::unique_ptr<Application> Axl_1(const common::LocaleSettings& locale)
 {
-    // No spreadsheet program runs outside this one to attach to.
-    return Axl_2(locale);
+    return std::make_unique<Application>(locale);
 }
 
 }  // namespace host

@@ -329,12 +329,8 @@ public:
 
     const common::LocaleSettings& locale() const { return locale_; }
 
-    bool visible = false;
-    bool screenUpdating = true;
-    bool displayAlerts = true;
     int windowState = xl::NormalWindow;
     int sheetsInNewWorkbook = 1;
-    bool quitCalled = false;
 
     /// Workbooks.Add: a new workbook with `sheetsInNewWorkbook` sheets, made active.
     Workbook& addWorkbook();
@@ -350,7 +346,6 @@ public:
     void closeWorkbook(Workbook& book);
 
     static double inchesToPoints(double inches) { return inches * 72.0; }
-    void quit();
 
 private:
     common::LocaleSettings locale_;
@@ -358,12 +353,9 @@ private:
     int active_ = -1;
 };
 
-/// Whether a spreadsheet program outside this one is running. Here the host lives in
-/// the process, so there never is one.
-bool IsHostRunning();
-/// Attaches to a running host, else creates one (Axl_2). Always the in-process host here.
+/// The host a window or the bid wizard works with (`Axl_1`). The host lives in this
+/// process, so there is none to attach to: both programs start their own here.
 std::unique_ptr<Application> Axl_1(const common::LocaleSettings& locale);
-std::unique_ptr<Application> Axl_2(const common::LocaleSettings& locale);
 
 /// Column letters for a number from 1 ("A", "Z", "AA").
 std::string columnName(int column);

@@ -82,7 +82,7 @@ ReaderEnd Gaeb2000Reader::start()
 void Gaeb2000Reader::loadSource()
 {
     std::string text;
-    steps_.required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep, .showHost = true}, [&] {
+    steps_.required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep}, [&] {
         if (!sourceBytes_) throw common::EFileError("Die Datei " + sourcePath_ + " kann nicht gelesen werden.");
         text = decodeKeywordFile(*sourceBytes_, ctx_.codePages.ansi);
     });

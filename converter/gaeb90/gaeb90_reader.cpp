@@ -132,7 +132,7 @@ void Gaeb90Reader::readUpToOpeningRecord()
         }
     }
     steps_.stop(kNoOpeningRecord,
-                {.end = ReaderEnd::StopAndKeep, .beep = true, .resetProgress = true, .showHost = true});
+                {.end = ReaderEnd::StopAndKeep, .beep = true, .resetProgress = true});
 }
 
 void Gaeb90Reader::askForRules()
@@ -140,7 +140,7 @@ void Gaeb90Reader::askForRules()
     common::Answer answer = ctx_.ui.message(kRulesQuestion, common::Icon::Question, common::Buttons::YesNo);
     if (answer != common::Answer::Yes) return;
     rulesWanted_ = true;
-    steps_.required("", {.end = ReaderEnd::StopAndKeep, .showHost = true}, [this] { layout_.createRulesSheet(); });
+    steps_.required("", {.end = ReaderEnd::StopAndKeep}, [this] { layout_.createRulesSheet(); });
 }
 
 void Gaeb90Reader::acceptOpeningRecord()
@@ -183,7 +183,7 @@ void Gaeb90Reader::readRecords()
                 (this->*handler)();
             } catch (const std::exception&) {
                 steps_.stop(kHandlerFailure + faultyLineMessage(),
-                            {.end = ReaderEnd::StopAndKeep, .leaveBusy = true, .pumpFirst = true, .showHost = true});
+                            {.end = ReaderEnd::StopAndKeep, .leaveBusy = true, .pumpFirst = true});
             }
             ctx_.ui.pumpMessages();
             ctx_.ui.pumpMessages();

@@ -82,7 +82,7 @@ ReaderEnd GaebXmlReader::XML_start()
 
 void GaebXmlReader::loadDocument()
 {
-    const StopNotice loadFailed{.end = ReaderEnd::StopAndKeep, .leaveBusy = true, .pumpFirst = true, .showHost = true};
+    const StopNotice loadFailed{.end = ReaderEnd::StopAndKeep, .leaveBusy = true, .pumpFirst = true};
     steps_.required("GAEB XML, Prozedur \"LoadFromFile\"\n", loadFailed, [this] {
         try {
             // The parse of the bytes the source check read is the one long call that cannot
@@ -94,7 +94,7 @@ void GaebXmlReader::loadDocument()
             });
         } catch (const common::EFileError&) {
             steps_.stop("--- GAEB XML ---\rKann die Datei " + sourcePath_ + " nicht öffnen.",
-                        {.end = ReaderEnd::StopAndKeep, .showHost = true});
+                        {.end = ReaderEnd::StopAndKeep});
         }
     });
 }

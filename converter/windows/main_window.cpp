@@ -268,7 +268,6 @@ void MainWindow::FormCreate()
         int n = ExcelApp->workbookCount();
         if (n > 1) ExcelApp->activateWorkbook(n);
         pumpMessages();
-        ExcelApp->visible = true;
     } catch (const std::exception& e) {
         message(common::guardedMessage("GAEB90-Modul, Starten von Excel\n\n", e));
     }
@@ -419,17 +418,8 @@ void MainWindow::Button1Click()
 
 void MainWindow::Button3Click()
 {
-    if (host::IsHostRunning() && sourcePathEdit_->text().isEmpty()) {
-        common::Answer answer = message("Excel schliessen?", common::Icon::Question, common::Buttons::YesNo);
-        try {
-            if (answer == common::Answer::Yes && ExcelApp) {
-                ExcelApp->displayAlerts = false;
-                ExcelApp->quit();
-            }
-        } catch (const std::exception& e) {
-            message(common::guardedMessage("Fehler beim Schliessen von Excel\n\n", e));
-        }
-    }
+    // The host lives in this process and ends with it: there is no spreadsheet program
+    // outside to ask about closing.
     endProgram();
 }
 

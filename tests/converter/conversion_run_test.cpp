@@ -213,7 +213,6 @@ TEST_F(ConversionRunTest, StopAfterWhichTheWorkbookIsShownSavesWhatWasRead)
     EXPECT_EQ(out.exitStatus(), 2);
     EXPECT_EQ(out.savedPath, (dir / "bill.xlsx").string());
     EXPECT_TRUE(fs::exists(out.savedPath));
-    EXPECT_TRUE(app.visible);
     EXPECT_TRUE(ui.messages.empty());  // the reader told its own story; no closing message
 }
 
@@ -249,9 +248,6 @@ TEST_F(ConversionRunTest, RefusedPhaseRunsNoReaderAndSavesNothing)
     EXPECT_FALSE(fs::exists(dir / "bill.xlsx"));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Die Austauschphase 85\rwird nicht unterstützt!");
-    // Hidden whatever the check found, as before every run.
-    EXPECT_FALSE(app.visible);
-    EXPECT_FALSE(app.screenUpdating);
 }
 
 TEST_F(ConversionRunTest, UnrecognisedFileRunsNothingAndSaysNothing)

@@ -119,8 +119,6 @@ TEST_P(FinishingPerKind, PageSetupWidthsViewAndClosingMessage)
         EXPECT_EQ(s.view().splitRow, 7);
         EXPECT_EQ(s.view().splitColumn, 0);
         EXPECT_TRUE(s.view().freezePanes);
-        EXPECT_TRUE(b.app.visible);
-        EXPECT_TRUE(b.app.screenUpdating);
         EXPECT_EQ(b.app.windowState, host::xl::Maximized);
         EXPECT_EQ(b.tabs(), std::vector<std::string>{"Positionsteil"});
         EXPECT_FALSE(b.setup.errorsReported());
@@ -239,7 +237,6 @@ TEST_P(SubtotalsPerKind, NoAreaRemovesTheSheetWithoutAPrompt)
     b.finish();
     EXPECT_EQ(b.book().findSheet("Teilsummen"), nullptr);
     EXPECT_EQ(b.layout->subtotalsSheet, nullptr);
-    EXPECT_TRUE(b.app.displayAlerts);  // on again afterwards
     EXPECT_TRUE(b.ui.messages.empty());
 }
 
@@ -309,7 +306,6 @@ TEST(FinishingGaeb90, NoFaultyLineRemovesTheSheet)
     EXPECT_EQ(b.book().findSheet("Fehlerhafte Zeilen"), nullptr);
     EXPECT_TRUE(b.ui.messages.empty());
     EXPECT_EQ(b.ui.beeps, 0);
-    EXPECT_TRUE(b.app.displayAlerts);
 }
 
 TEST(FinishingGaeb90, WithoutLoggingNothingIsRemovedAndNothingShown)
@@ -373,9 +369,6 @@ TEST(FinishingGuards, AFailureSkipsTheRestOfItsGroupAndTheSequenceGoesOn)
     EXPECT_EQ(b.ui.messages[1].text.rfind("GAEB2000-Modul, Layout-Formatierung\n\nEHostError : ", 0), 0u);
     EXPECT_EQ(b.ui.messages[2].text.rfind("GAEB2000-Modul \"gaeb2k_run\", 2. Seiten-Layout\n\nEHostError : ", 0), 0u);
     EXPECT_TRUE(b.setup.errorsReported());
-    EXPECT_TRUE(b.app.displayAlerts);
-    // A failed view step leaves the host hidden.
-    EXPECT_FALSE(b.app.visible);
     EXPECT_EQ(b.ui.statuses.back(), "Konvertierung abgeschlossen..");
 }
 

@@ -68,32 +68,21 @@ struct StopCase {
     const char* name;
     StopNotice how;
     int beeps;
-    bool statusCleared, progressReset, hostShown;
+    bool statusCleared, progressReset;
 };
 
 TEST(ReaderSteps, StopDoesWhatItsNoticeAsksAndNothingElse)
 {
     const StopCase cases[] = {
-        {"plain", {.end = ReaderEnd::StopAndKeep}, 0, false, false, false},
+        {"plain", {.end = ReaderEnd::StopAndKeep}, 0, false, false},
         {"beep and discard",
          {.end = ReaderEnd::StopAndDiscard, .icon = common::Icon::Information, .beep = true},
          1,
          false,
-         false,
          false},
-        {"status cleared",
-         {.end = ReaderEnd::StopAndDiscard, .leaveBusy = true, .clearStatus = true},
-         0,
-         true,
-         false,
-         false},
-        {"progress reset, host shown",
-         {.end = ReaderEnd::StopAndKeep, .resetProgress = true, .showHost = true},
-         0,
-         false,
-         true,
-         true},
-        {"tidied", {.end = ReaderEnd::StopAndKeep, .tidyWorkbook = true}, 0, false, true, true},
+        {"status cleared", {.end = ReaderEnd::StopAndDiscard, .leaveBusy = true, .clearStatus = true}, 0, true, false},
+        {"progress reset", {.end = ReaderEnd::StopAndKeep, .resetProgress = true}, 0, false, true},
+        {"tidied", {.end = ReaderEnd::StopAndKeep, .tidyWorkbook = true}, 0, false, true},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +98,6 @@ TEST(ReaderSteps, StopDoesWhatItsNoticeAsksAndNothingElse)
         EXPECT_EQ(b.ui.beeps, c.beeps);
         EXPECT_EQ(b.ui.statuses, c.statusCleared ? std::vector<std::string>{""} : std::vector<std::string>{});
         EXPECT_EQ(b.ui.progress, c.progressReset ? 0 : 17);
-        EXPECT_EQ(b.app.visible, c.hostShown);
     }
 }
 
@@ -117,14 +105,13 @@ TEST(ReaderSteps, RequiredStepStopsWithItsFailure)
 {
     Bench b;
     const ReaderEnd end = b.steps->runUntilStopped([&] {
-        b.steps->required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep, .showHost = true},
+        b.steps->required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep},
                           [] { throw common::EFileError("nicht lesbar"); });
         return ReaderEnd::Finish;
     });
     EXPECT_EQ(end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(b.ui.messages.size(), 1u);
     EXPECT_EQ(b.ui.messages[0].text, "--- GAEB 2000 ---\n\nEFileError : nicht lesbar");
-    EXPECT_TRUE(b.app.visible);
 }
 
 TEST(ReaderSteps, FullSheetStopsOnceWithTheSharedMessage)
@@ -150,7 +137,6 @@ TEST(ReaderSteps, FullSheetStopsOnceWithTheSharedMessage)
               ReaderEnd::StopAndKeep);
     ASSERT_EQ(b.ui.messages.size(), 1u);
     EXPECT_EQ(b.ui.messages[0].text, fullSheet);
-    EXPECT_TRUE(b.app.visible) << "the workbook is tidied and shown";
 
     // Any cursor past the end stops the same way.
     Bench c;

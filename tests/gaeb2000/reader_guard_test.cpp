@@ -45,7 +45,6 @@ TEST(ExchangePhase, AFileWithoutPhaseIsRefusedBeforeAnythingIsWritten)
     EXPECT_EQ(run->end, ReaderEnd::StopAndDiscard);
     EXPECT_EQ(run->pos(1, 2), "");
     EXPECT_EQ(run->pos(8, 1), "");
-    EXPECT_FALSE(run->app->visible);
 }
 
 TEST(Loading, AMissingFileStopsWithItsMessageAndShowsTheWorkbook)
@@ -54,7 +53,6 @@ TEST(Loading, AMissingFileStopsWithItsMessageAndShowsTheWorkbook)
     EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(run->ui.messages.size(), 1u);
     EXPECT_EQ(run->ui.messages[0].text.rfind("--- GAEB 2000 ---\n\nEFileError : ", 0), 0u) << run->ui.messages[0].text;
-    EXPECT_TRUE(run->app->visible);
 }
 
 TEST(Loading, StlbLinesAreGoneBeforeTheLinesAreCounted)

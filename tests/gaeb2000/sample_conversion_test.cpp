@@ -78,5 +78,4 @@ TEST(SampleConversion, PhaseEightySixIsRefusedWithItsMessage)
     EXPECT_EQ(run->ui.messages[0].text, "--- GAEB 2000 ---\nKann die Austauschphase von " + path.string() +
                                             " nicht ermitteln!\nProgrammabbruch.");
     EXPECT_EQ(run->ui.beeps, 1);
-    EXPECT_FALSE(run->app->visible);
 }

@@ -104,7 +104,6 @@ TEST(FaultyLines, WithoutLoggingTheFirstOneStopsTheRun)
               "OrdForCase-Fehler.\rSatzart <05> nicht im gültigen Bereich.\rDas Programm wird abgebrochen.");
     EXPECT_EQ(run->ui.messages[0].icon, common::Icon::Error);
     EXPECT_EQ(run->ui.beeps, 1);
-    EXPECT_TRUE(run->app->visible);
     EXPECT_NE(run->end, ReaderEnd::Finish) << "a stop";
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(10, 1), "");  // nothing after the faulty line was read
@@ -127,7 +126,6 @@ TEST(ErrorStops, NoOpeningRecord)
     ASSERT_EQ(run->ui.messages.size(), 2u);
     EXPECT_EQ(run->ui.messages[1].text, "Kann den Eröffnungssatz \"00\" nicht finden.\rProgrammabbruch.");
     EXPECT_EQ(run->ui.messages[1].icon, common::Icon::Error);
-    EXPECT_TRUE(run->app->visible);
 }
 
 TEST(ErrorStops, PhaseThatIsNotReadGuardsItselfToo)
@@ -139,7 +137,6 @@ TEST(ErrorStops, PhaseThatIsNotReadGuardsItselfToo)
         EXPECT_EQ(run->ui.messages[0].text,
                   std::string("Die Austauschphase wird nicht unterstützt.\rSatzart: 00, Austauschphase: ") + phase);
         EXPECT_EQ(run->ui.messages[0].icon, common::Icon::Information);
-        EXPECT_FALSE(run->app->visible);
     }
 }
 
@@ -231,7 +228,6 @@ TEST(ErrorStops, SheetThatCannotBeCreatedEndsTheRun)
     ASSERT_EQ(optional->end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(optional->ui.messages.size(), 1u);
     EXPECT_EQ(optional->ui.messages[0].text, "EHostError : Der Tabellenname \"Hinweistext\" ist bereits vergeben");
-    EXPECT_TRUE(optional->app->visible);
 
     auto rules = convertSource(rulesFile(), logging(true), {Answer::Yes}, common::LocaleSettings::german(),
                                takeName("Regelungen"));

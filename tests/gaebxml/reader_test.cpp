@@ -138,7 +138,6 @@ TEST(XmlReaderStart, AFileThatIsNotWellFormedEndsTheRunWithTheParserMessage)
     ASSERT_EQ(run->ui.messages.size(), 1u);
     EXPECT_EQ(run->ui.messages[0].text.rfind("GAEB XML, Prozedur \"LoadFromFile\"\nEXmlError : ", 0), 0u)
         << run->ui.messages[0].text;
-    EXPECT_TRUE(run->app->visible);
 }
 
 TEST(XmlReaderStart, AFileThatCannotBeOpenedEndsTheRun)
@@ -323,7 +322,6 @@ TEST(XmlReaderAreas, ATitleThatCannotBeReadBelowTheFirstLevelEndsTheRun)
     EXPECT_EQ(run->ui.messages[0].text.rfind(
                   "Kann die Sub1-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich1 01.02.\n\nEXmlError : ", 0),
               0u);
-    EXPECT_TRUE(run->app->visible);
 }
 
 TEST(XmlReaderAreas, ATitleThatCannotBeReadAtTheFirstLevelIsReportedAndTheRowWritten)
@@ -740,7 +738,6 @@ TEST(XmlReaderStops, MoreRowsThanASheetHoldsStopOnceWithWhatWasRead)
     EXPECT_NE(run->end, ReaderEnd::Finish) << "a stop";
     EXPECT_EQ(run->pos(8, 1), "0001");
     EXPECT_EQ(run->pos(1048576, 2), "x");
-    EXPECT_TRUE(run->app->visible);
 }
 
 namespace {

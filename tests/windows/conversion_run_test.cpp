@@ -81,7 +81,6 @@ TEST_F(ConversionRunTest, FileOfNoKnownKindShowsNothingAndReturnsToIdle)
     EXPECT_TRUE(window->shown.empty());
     expectIdle();
     EXPECT_TRUE(control<QPushButton>("Button1")->isEnabled());
-    EXPECT_FALSE(window->excelApp()->visible) << "the host stays hidden until a later run";
 }
 
 TEST_F(ConversionRunTest, MissingFileIsReportedAndReturnsToIdle)

@@ -282,7 +282,6 @@ TEST_F(MainWindowTest, HostStartsWithOneSingleSheetWorkbook)
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->workbookCount(), 1);
     EXPECT_EQ(app->activeWorkbook().sheetCount(), 1);
-    EXPECT_TRUE(app->visible);
     EXPECT_EQ(app->windowState, host::xl::Minimized);
     EXPECT_TRUE(window->shown.empty());
 }
