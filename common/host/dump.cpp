@@ -1,6 +1,7 @@
 #include "common/host/dump.hpp"
 
 #include "common/codepage.hpp"
+#include "common/host/column_runs.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -164,20 +165,10 @@ void dumpPage(const PageSetup& page, std::string& out)
 void dumpColumns(const Worksheet& sheet, std::string& out)
 {
     const Workbook& book = sheet.workbook();
-    int last = sheet.lastSetColumn();
-    int c = 1;
-    while (c <= last) {
-        const ColumnSettings& s = *sheet.columnSettings(c);
-        int end = c;
-        while (end < last && sheet.columnSettings(end + 1)->width == s.width &&
-               sheet.columnSettings(end + 1)->style == s.style)
-            ++end;
-        if (s.width || s.style) {
-            out += "  columns " + columnName(c) + ":" + columnName(end) + " width ";
-            out += s.width ? dumpNumber(shownColumnWidth(*s.width)) : std::string("-");
-            out += styleSuffix(book.style(s.style)) + "\n";
-        }
-        c = end + 1;
+    for (const ColumnRun& run : columnRuns(sheet)) {
+        out += "  columns " + columnName(run.first) + ":" + columnName(run.last) + " width ";
+        out += run.settings.width ? dumpNumber(shownColumnWidth(*run.settings.width)) : std::string("-");
+        out += styleSuffix(book.style(run.settings.style)) + "\n";
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
+#include "common/host/column_runs.hpp"
 
 #include <xlsxwriter.h>
 
@@ -340,20 +341,12 @@ private:
         int last = sheet_.lastSetColumn();
         columnStyles_.assign(last, 0);
         for (int c = 1; c <= last; ++c) columnStyles_[c - 1] = sheet_.columnSettings(c)->style;
-        int c = 1;
-        while (c <= last) {
-            const ColumnSettings& s = *sheet_.columnSettings(c);
-            int end = c;
-            while (end < last && sheet_.columnSettings(end + 1)->width == s.width &&
-                   sheet_.columnSettings(end + 1)->style == s.style)
-                ++end;
-            if (s.width || s.style) {
-                lxw_format* format = formats_.get(s.style, 0);
-                check(worksheet_set_column_opt(out_, static_cast<lxw_col_t>(c - 1), static_cast<lxw_col_t>(end - 1),
-                                               s.width.value_or(LXW_DEF_COL_WIDTH), format, nullptr),
-                      1, c);
-            }
-            c = end + 1;
+        for (const ColumnRun& run : columnRuns(sheet_)) {
+            lxw_format* format = formats_.get(run.settings.style, 0);
+            check(worksheet_set_column_opt(out_, static_cast<lxw_col_t>(run.first - 1),
+                                           static_cast<lxw_col_t>(run.last - 1),
+                                           run.settings.width.value_or(LXW_DEF_COL_WIDTH), format, nullptr),
+                  1, run.first);
         }
     }
 
