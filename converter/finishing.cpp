@@ -27,88 +27,80 @@ constexpr double kSubstituteFontReserve = 1.25;
 constexpr double kA4LongSidePoints = 841.89;
 constexpr double kDefaultColumnWidth = 8.43;
 
-FinishingVariant gaeb90Finishing()
-{
-    FinishingVariant v;
-    v.kind = SourceKind::Gaeb90;
-    v.sequence = {
-        {"Prozedur \"gaeblesen\", Abschnitt \"checkbox4\"\n\n", {Step::Subtotals}},
-        {"Prozedur \"gaeblesen\", Löschen von leeren Tabellen\n\n", {Step::FaultyLinesMessage}},
-        {"Prozedur \"gaeblesen\", 1. Seiten-Layout\n\n", {Step::Notes, Step::FaultySheetFit, Step::RulesSheetFit}},
-        {"GAEB90-Modul, Layout-Formatierung\n\n", {Step::PageSetup}},
-        {"Prozedur \"gaeblesen\", 2. Seiten-Layout\n\n", {Step::PositionsView}},
-    };
-    v.removeEmptyNotes = false;
-    v.announcePageLayout = false;
-    v.normalCursorBeforePageSetup = false;
-    v.pageZoom = 75;
-    v.widthA = 20;
-    v.widthB = 100;
-    v.widthC = 12;
-    v.widthD = 8;
-    v.closingMessage = "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet.";
-    v.lineBreak = "\r";
-    return v;
-}
-
-FinishingVariant gaeb2000Finishing()
-{
-    FinishingVariant v;
-    v.kind = SourceKind::Gaeb2000;
-    v.sequence = {
-        {"GAEB2000-Modul \"gaeb2k_run\", 1. Seiten-Layout\n\n", {Step::Notes, Step::Subtotals}},
-        {"GAEB2000-Modul, Layout-Formatierung\n\n", {Step::PageSetup}},
-        {"GAEB2000-Modul \"gaeb2k_run\", 2. Seiten-Layout\n\n", {Step::PositionsView}},
-    };
-    v.removeEmptyNotes = true;
-    v.announcePageLayout = true;
-    v.normalCursorBeforePageSetup = true;
-    v.pageZoom = 65;
-    v.widthA = 20;
-    v.widthB = 150;
-    v.widthC = 12;
-    v.widthD = 8;
-    v.closingMessage = "Konvertierung abgeschlossen.\n\nDas Programm wird jetzt beendet.";
-    v.lineBreak = "\n";
-    return v;
-}
-
-FinishingVariant gaebXmlFinishing()
-{
-    FinishingVariant v;
-    v.kind = SourceKind::GaebXml;
-    v.sequence = {
-        {"XML-Modul, Formatierung der Teilsummentabelle\n\n", {Step::Subtotals}},
-        {"XML-Modul, Formatierung der Hinweistexttabelle\n\n", {Step::Notes}},
-        {"GAEB-XML, Layout-Formatierung\n\n", {Step::PageSetup}},
-        {"XML-Modul, Seitenlayout-Formatierung\n\n", {Step::PositionsView}},
-    };
-    v.removeEmptyNotes = true;
-    v.announcePageLayout = true;
-    v.normalCursorBeforePageSetup = true;
-    v.pageZoom = 65;
-    v.widthA = 18;
-    v.widthALongMask = 23;
-    v.widthB = 146;
-    v.widthC = 10;
-    v.widthD = 8;
-    v.closingMessage = "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet.";
-    v.lineBreak = "\r";
-    return v;
-}
+// How each reader's workbook is finished: the guarded groups of steps with their titles,
+// the column widths and the closing message.
+const FinishingVariant kFinishings[] = {
+    {
+        .kind = SourceKind::Gaeb90,
+        .sequence =
+            {
+                {"Prozedur \"gaeblesen\", Abschnitt \"checkbox4\"\n\n", {Step::Subtotals}},
+                {"Prozedur \"gaeblesen\", Löschen von leeren Tabellen\n\n", {Step::FaultyLinesMessage}},
+                {"Prozedur \"gaeblesen\", 1. Seiten-Layout\n\n",
+                 {Step::Notes, Step::FaultySheetFit, Step::RulesSheetFit}},
+                {"GAEB90-Modul, Layout-Formatierung\n\n", {Step::PageSetup}},
+                {"Prozedur \"gaeblesen\", 2. Seiten-Layout\n\n", {Step::PositionsView}},
+            },
+        .removeEmptyNotes = false,
+        .announcePageLayout = false,
+        .normalCursorBeforePageSetup = false,
+        .pageZoom = 75,
+        .widthA = 20,
+        .widthB = 100,
+        .widthC = 12,
+        .widthD = 8,
+        .closingMessage = "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet.",
+        .lineBreak = "\r",
+    },
+    {
+        .kind = SourceKind::Gaeb2000,
+        .sequence =
+            {
+                {"GAEB2000-Modul \"gaeb2k_run\", 1. Seiten-Layout\n\n", {Step::Notes, Step::Subtotals}},
+                {"GAEB2000-Modul, Layout-Formatierung\n\n", {Step::PageSetup}},
+                {"GAEB2000-Modul \"gaeb2k_run\", 2. Seiten-Layout\n\n", {Step::PositionsView}},
+            },
+        .removeEmptyNotes = true,
+        .announcePageLayout = true,
+        .normalCursorBeforePageSetup = true,
+        .pageZoom = 65,
+        .widthA = 20,
+        .widthB = 150,
+        .widthC = 12,
+        .widthD = 8,
+        .closingMessage = "Konvertierung abgeschlossen.\n\nDas Programm wird jetzt beendet.",
+        .lineBreak = "\n",
+    },
+    {
+        .kind = SourceKind::GaebXml,
+        .sequence =
+            {
+                {"XML-Modul, Formatierung der Teilsummentabelle\n\n", {Step::Subtotals}},
+                {"XML-Modul, Formatierung der Hinweistexttabelle\n\n", {Step::Notes}},
+                {"GAEB-XML, Layout-Formatierung\n\n", {Step::PageSetup}},
+                {"XML-Modul, Seitenlayout-Formatierung\n\n", {Step::PositionsView}},
+            },
+        .removeEmptyNotes = true,
+        .announcePageLayout = true,
+        .normalCursorBeforePageSetup = true,
+        .pageZoom = 65,
+        .widthA = 18,
+        .widthALongMask = 23,
+        .widthB = 146,
+        .widthC = 10,
+        .widthD = 8,
+        .closingMessage = "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet.",
+        .lineBreak = "\r",
+    },
+};
 
 }  // namespace
 
 const FinishingVariant& FinishingVariant::forKind(SourceKind kind)
 {
-    static const FinishingVariant gaeb90 = gaeb90Finishing();
-    static const FinishingVariant gaeb2000 = gaeb2000Finishing();
-    static const FinishingVariant gaebXml = gaebXmlFinishing();
-    switch (kind) {
-    case SourceKind::Gaeb2000: return gaeb2000;
-    case SourceKind::GaebXml: return gaebXml;
-    default: return gaeb90;
-    }
+    for (const FinishingVariant& v : kFinishings)
+        if (v.kind == kind) return v;
+    return kFinishings[0];  // GAEB 90's, as a run of unknown kind has always been finished
 }
 
 Finishing::Finishing(WorkbookLayout& layout) : Finishing(layout, FinishingVariant::forKind(layout.variant().kind)) {}
