@@ -1,6 +1,6 @@
 #include "converter/windows/about_window.hpp"
 
-#include "converter/windows/window_placement.hpp"
+#include "common/windows/window_placement.hpp"
 #include "lumvaro_version.hpp"
 
 #include <QDesktopServices>
@@ -85,7 +85,7 @@ AboutWindow::AboutWindow(const QString& webAddress, QWidget* parent)
 void AboutWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centreOnScreen(*this);
+    common::windows::centreOnScreen(*this);
     okButton_->setFocus();
 }
 

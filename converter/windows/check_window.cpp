@@ -1,6 +1,6 @@
 #include "converter/windows/check_window.hpp"
 
-#include "converter/windows/window_placement.hpp"
+#include "common/windows/window_placement.hpp"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -27,7 +27,7 @@ CheckWindow::CheckWindow(QWidget* parent)
 void CheckWindow::showNow()
 {
     show();
-    bringToFront(*this);
+    common::windows::bringToFront(*this);
     repaint();
     QCoreApplication::processEvents();
 }
@@ -35,7 +35,7 @@ void CheckWindow::showNow()
 void CheckWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centreOnScreen(*this);
+    common::windows::centreOnScreen(*this);
 }
 
 }  // namespace converter::windows

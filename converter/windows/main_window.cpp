@@ -1,14 +1,14 @@
 #include "converter/windows/main_window.hpp"
 
 #include "common/errors.hpp"
+#include "common/windows/message_box.hpp"
+#include "common/windows/window_placement.hpp"
 #include "converter/conversion_run.hpp"
 #include "converter/source_check.hpp"
 #include "converter/windows/about_window.hpp"
 #include "converter/windows/check_window.hpp"
-#include "converter/windows/message_box.hpp"
 #include "converter/windows/moving_bar.hpp"
 #include "converter/windows/open_dialog_filter.hpp"
-#include "converter/windows/window_placement.hpp"
 
 #include <QAction>
 #include <QApplication>
@@ -80,7 +80,7 @@ SourceKind kindByFirstLine(const std::string& path)
 }
 
 // What a hint says on screen: "\r" is a line break there as in a message box.
-QString hintText(const std::string& hint) { return messageBoxText(hint); }
+QString hintText(const std::string& hint) { return common::windows::onScreen(hint); }
 
 void setTextColour(QWidget* widget, const QColor& colour)
 {
@@ -278,7 +278,7 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (placed_) return;
     placed_ = true;
-    centreOnScreen(*this);
+    common::windows::centreOnScreen(*this);
     openButton_->setFocus();
 }
 
@@ -526,7 +526,7 @@ void MainWindow::finishRunDisplay()
     }
     progressBar_->hide();
     // The converter comes in front of the spreadsheet for its closing message.
-    bringToFront(*this);
+    common::windows::bringToFront(*this);
 }
 
 void MainWindow::stopRunDisplay()
@@ -575,7 +575,7 @@ common::Answer MainWindow::message(const std::string& text, common::Icon icon, c
 
 common::Answer MainWindow::showMessage(const std::string& text, common::Icon icon, common::Buttons buttons)
 {
-    return showMessageBox(this, text, icon, buttons);
+    return common::windows::showMessageBox(this, text, icon, buttons);
 }
 
 void MainWindow::pumpMessages()

@@ -1,9 +1,9 @@
 // The about window, the check window, the open dialog's filter and the message texts.
 #include "qt_test_application.hpp"
 
+#include "common/windows/message_box.hpp"
 #include "converter/windows/about_window.hpp"
 #include "converter/windows/check_window.hpp"
-#include "converter/windows/message_box.hpp"
 #include "converter/windows/open_dialog_filter.hpp"
 
 #include <QApplication>
@@ -107,10 +107,10 @@ TEST(MessageBoxTest, CarriageReturnAndLineFeedAreBothLineBreaks)
          "--- GAEB 90 ---\n/tmp/ä.d83 kann nicht geöffnet werden!"},
         {"ends\r", "ends\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(messageBoxText(c.in).toStdString(), c.out) << c.in;
-    EXPECT_EQ(messageBoxCaption(common::Icon::Error), "Fehler");
-    EXPECT_EQ(messageBoxCaption(common::Icon::Question), "Bestätigen");
-    EXPECT_EQ(messageBoxCaption(common::Icon::None), "Lumvaro 2.20.05");
+    for (const auto& c : cases) EXPECT_EQ(common::windows::onScreen(c.in).toStdString(), c.out) << c.in;
+    EXPECT_EQ(common::windows::boxCaption(common::Icon::Error), "Fehler");
+    EXPECT_EQ(common::windows::boxCaption(common::Icon::Question), "Bestätigen");
+    EXPECT_EQ(common::windows::boxCaption(common::Icon::None), "Lumvaro 2.20.05");
 }
 
 struct SeenBox {
@@ -134,7 +134,7 @@ common::Answer answerBox(const std::string& text, common::Icon icon, common::But
             if (b->text() == press) b->click();
         }
     });
-    return showMessageBox(nullptr, text, icon, buttons);
+    return common::windows::showMessageBox(nullptr, text, icon, buttons);
 }
 
 TEST(MessageBoxTest, IconButtonsAndAnswer)

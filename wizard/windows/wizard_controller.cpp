@@ -1,9 +1,10 @@
 #include "wizard/windows/wizard_controller.hpp"
 
+#include "common/windows/message_box.hpp"
+#include "common/windows/window_placement.hpp"
 #include "wizard/bid_file.hpp"
 #include "wizard/entry_checks.hpp"
 #include "wizard/windows/create_step.hpp"
-#include "wizard/windows/message_box.hpp"
 #include "wizard/windows/open_step.hpp"
 #include "wizard/windows/positions_preview.hpp"
 #include "wizard/windows/project_step.hpp"
@@ -98,7 +99,7 @@ void WizardController::moveTo(WizardWindow& next)
     WizardWindow* from = current_;
     if (from && from != &next) next.move(from->pos());
     next.show();
-    raiseWithoutActivating(next);
+    common::windows::raiseWithoutActivating(next);
     if (from && from != &next) from->hide();
     current_ = &next;
 }
@@ -151,7 +152,7 @@ void WizardController::openPreview()
 
 void WizardController::keepAbovePreview()
 {
-    if (current_) raiseWithoutActivating(*current_);
+    if (current_) common::windows::raiseWithoutActivating(*current_);
 }
 
 void WizardController::Beenden()
@@ -291,7 +292,7 @@ void WizardController::applicationStateChanged(Qt::ApplicationState state)
     // Set on the window itself, not the widget: a widget's new flags would recreate and
     // re-show the window, moving and activating it.
     if (QWindow* window = current_->windowHandle()) window->setFlag(Qt::WindowStaysOnTopHint, inactive);
-    if (inactive) raiseWithoutActivating(*current_);
+    if (inactive) common::windows::raiseWithoutActivating(*current_);
 }
 
 common::Answer WizardController::message(const std::string& text, common::Icon icon, common::Buttons buttons)
@@ -333,7 +334,7 @@ QString WizardController::chooseBidPath(QWidget* parent, const BidFileDialogSetu
 common::Answer WizardController::showMessage(QWidget* parent, const std::string& text, common::Icon icon,
                                              common::Buttons buttons)
 {
-    return showMessageBox(parent, text, icon, buttons);
+    return common::windows::showMessageBox(parent, text, icon, buttons);
 }
 
 }  // namespace wizard::windows

@@ -1,6 +1,7 @@
 #include "wizard/windows/wizard_window.hpp"
 
-#include "wizard/windows/message_box.hpp"
+#include "common/windows/message_box.hpp"
+#include "common/windows/window_placement.hpp"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -58,9 +59,9 @@ QLabel* WizardWindow::addLabel(QWidget* parent, const char* text, int left, int 
 
 void WizardWindow::setHint(QWidget* control, const std::string& hint)
 {
-    control->setToolTip(onScreen(hint));
+    control->setToolTip(common::windows::onScreen(hint));
     control->setToolTipDuration(hintDurationMs);
-    control->setStatusTip(onScreen(hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    control->setStatusTip(common::windows::onScreen(hint).replace(QLatin1Char('\n'), QLatin1Char(' ')));
 }
 
 void WizardWindow::showEvent(QShowEvent* event)
@@ -69,7 +70,7 @@ void WizardWindow::showEvent(QShowEvent* event)
     if (!placed_) {
         placed_ = true;
         // A window the wizard moved to its predecessor's place keeps that place.
-        if (!testAttribute(Qt::WA_Moved)) centreOnScreen(*this);
+        if (!testAttribute(Qt::WA_Moved)) common::windows::centreOnScreen(*this);
     }
     if (firstFocus_) firstFocus_->setFocus();
 }
@@ -81,24 +82,6 @@ void WizardWindow::closeEvent(QCloseEvent* event)
         return;
     }
     QMainWindow::closeEvent(event);
-}
-
-void centreOnScreen(QWidget& window)
-{
-    QScreen* screen = window.screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
-
-void raiseWithoutActivating(QWidget& window)
-{
-    if (!window.isVisible()) return;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
-    window.raise();
 }
 
 }  // namespace wizard::windows

@@ -55,11 +55,4 @@ private:
     bool placed_ = false;
 };
 
-/// Moves a window that is not shown yet, or is being shown, to the middle of its screen.
-void centreOnScreen(QWidget& window);
-
-/// Puts a shown window above the program's other windows without activating it, where
-/// the platform stacks windows at all (the offscreen platform of the tests does not).
-void raiseWithoutActivating(QWidget& window);
-
 }  // namespace wizard::windows

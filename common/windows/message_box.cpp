@@ -1,10 +1,10 @@
-#include "wizard/windows/message_box.hpp"
+#include "common/windows/message_box.hpp"
 
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace wizard::windows {
+namespace common::windows {
 
 namespace {
 
@@ -67,4 +67,4 @@ common::Answer showMessageBox(QWidget* parent, const std::string& text, common::
     return box.clickedButton() == yes ? common::Answer::Yes : common::Answer::No;
 }
 
-}  // namespace wizard::windows
+}  // namespace common::windows

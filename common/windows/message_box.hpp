@@ -1,5 +1,5 @@
-// The wizard's message boxes: a text, an icon and OK or Ja/Nein, modal over the step
-// that shows them.
+// The message boxes of both programs' windows: the system's texts with an icon and OK
+// or Ja/Nein, modal over the window that shows them.
 #pragma once
 
 #include "common/ui.hpp"
@@ -10,9 +10,9 @@
 
 class QWidget;
 
-namespace wizard::windows {
+namespace common::windows {
 
-/// A message's text for the screen. The wizard's texts break lines with "\r", "\n" or
+/// A message's text for the screen. The system's texts break lines with "\r", "\n" or
 /// "\r\n", and each of them is one line break in the box.
 ///
 ///     onScreen("Pfad kann nicht erstellt werden!\rFehler: 13")  // two lines
@@ -25,4 +25,4 @@ QString boxCaption(common::Icon icon);
 /// Shows the box and waits. A question answers Ja by default and Nein on Escape.
 common::Answer showMessageBox(QWidget* parent, const std::string& text, common::Icon icon, common::Buttons buttons);
 
-}  // namespace wizard::windows
+}  // namespace common::windows

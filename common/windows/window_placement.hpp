@@ -1,9 +1,9 @@
-// Placing the converter's windows on the screen.
+// Placing both programs' windows on the screen.
 #pragma once
 
 class QWidget;
 
-namespace converter::windows {
+namespace common::windows {
 
 /// Moves a top-level window to the middle of the screen it is on (the primary screen
 /// when it has none yet).
@@ -13,4 +13,8 @@ void centreOnScreen(QWidget& window);
 /// has such a thing: not on the offscreen platform of the tests).
 void bringToFront(QWidget& window);
 
-}  // namespace converter::windows
+/// Puts a shown window above the program's other windows without activating it, where
+/// the platform stacks windows at all.
+void raiseWithoutActivating(QWidget& window);
+
+}  // namespace common::windows
