@@ -89,7 +89,7 @@ void GaebXmlReader::loadDocument()
             // pump messages: the windows run it beside their event loop.
             ctx().ui.runLongStep([this] {
                 if (!sourceBytes_) throw common::EFileError("Die Datei " + sourcePath_ + " kann nicht gelesen werden.");
-                doc_.loadFromBytes(*sourceBytes_);
+                doc_.loadFromBytes(std::move(*sourceBytes_));
                 sourceBytes_.reset();
             });
         } catch (const common::EFileError&) {

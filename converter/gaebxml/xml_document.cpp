@@ -228,22 +228,14 @@ void XmlDocument::loadFromFile(const std::string& path)
     if (!in) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
     const std::streamoff size = in.tellg();
     if (size < 0) throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
-    // Read straight into storage that is not cleared first: the file fills all of it.
-    std::unique_ptr<char[]> content(new char[static_cast<std::size_t>(size) + 1]);
+    std::string content(static_cast<std::size_t>(size), '\0');
     in.seekg(0);
-    if (size > 0 && !in.read(content.get(), size))
+    if (size > 0 && !in.read(content.data(), size))
         throw common::EFileError("Die Datei " + path + " kann nicht gelesen werden.");
-    load(std::move(content), static_cast<std::size_t>(size));
+    loadFromBytes(std::move(content));
 }
 
-void XmlDocument::loadFromBytes(std::string_view bytes)
-{
-    std::unique_ptr<char[]> content(new char[bytes.size() + 1]);
-    std::memcpy(content.get(), bytes.data(), bytes.size());
-    load(std::move(content), bytes.size());
-}
-
-void XmlDocument::load(std::unique_ptr<char[]> content, std::size_t size)
+void XmlDocument::loadFromBytes(std::string content)
 {
     // The document is parsed in place in the file's own bytes whenever they are UTF-8
     // already, and refers to them as long as it lives: a large bill is held once, not
@@ -251,7 +243,11 @@ void XmlDocument::load(std::unique_ptr<char[]> content, std::size_t size)
     doc_.reset();
     converted_.clear();
     converted_.shrink_to_fit();
-    std::string_view bytes(content.get(), size);
+    // Kept first and read where it is kept: a short text moves by copying, so a pointer
+    // taken before the move would not point into what the document keeps.
+    buffer_ = std::move(content);
+    const std::size_t size = buffer_.size();
+    std::string_view bytes(buffer_);
     auto starts = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
     // Wide encodings carry a byte-order mark or zero bytes around the first "<"; pugixml
     // recognises and converts them itself.
@@ -259,7 +255,7 @@ void XmlDocument::load(std::unique_ptr<char[]> content, std::size_t size)
                       (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0'));
 
     pugi::xml_encoding encoding = pugi::encoding_utf8;
-    char* text = content.get();
+    char* text = buffer_.data();
     std::size_t length = size;
     if (wide) {
         encoding = pugi::encoding_auto;
@@ -276,13 +272,12 @@ void XmlDocument::load(std::unique_ptr<char[]> content, std::size_t size)
         } else {
             converted_ = isUtf8 ? common::validUtf8(bytes)
                                 : common::toUtf8(bytes, declared == "LATIN1" ? std::string("ISO-8859-1") : declared);
-            content.reset();
+            buffer_.clear();
+            buffer_.shrink_to_fit();
             text = converted_.data();
             length = converted_.size();
         }
     }
-    buffer_ = std::move(content);
-
     pugi::xml_parse_result result = doc_.load_buffer_inplace(text, length, pugi::parse_default, encoding);
     if (!result)
         throw common::EXmlError("Die Datei ist kein wohlgeformtes XML-Dokument (Stelle " +

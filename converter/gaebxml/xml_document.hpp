@@ -100,21 +100,21 @@ public:
     /// Reads and parses a file. Throws EFileError when it cannot be read, EXmlError when it
     /// is not well-formed, EConvertError when it names an encoding that is not known.
     void loadFromFile(const std::string& path);
-    /// Parses a file's bytes, as loadFromFile does after reading them.
+    /// Parses a file's bytes, as loadFromFile does after reading them. The document keeps
+    /// and points into the bytes, so a caller hands them over rather than copying them.
     ///
     /// UTF-8 with or without byte-order mark, UTF-16 and UTF-32 are read as they are; a
     /// declaration naming another encoding (ISO-8859-1, windows-1252, ISO-8859-15 …) is
     /// honoured by converting to UTF-8 first. Invalid UTF-8 becomes U+FFFD, so no invalid
     /// byte reaches a workbook.
-    void loadFromBytes(std::string_view bytes);
+    void loadFromBytes(std::string bytes);
 
     /// The root element, or nothing before a document is loaded.
     XmlNode documentElement() const;
 
 private:
-    void load(std::unique_ptr<char[]> content, std::size_t size);
-    std::unique_ptr<char[]> buffer_;  // the file's bytes when parsed as they are
-    std::string converted_;           // else their UTF-8 form; the document points into one
+    std::string buffer_;     // the file's bytes when parsed as they are
+    std::string converted_;  // else their UTF-8 form; the document points into one
 
     pugi::xml_document doc_;
 };

@@ -15,7 +15,7 @@ namespace {
 XmlDocument parse(std::string_view text)
 {
     XmlDocument doc;
-    doc.loadFromBytes(text);
+    doc.loadFromBytes(std::string(text));
     return doc;
 }
 
