@@ -57,12 +57,16 @@ bool readFirstLine(std::FILE* in, std::string& line)
 bool readWholeFile(std::FILE* in, std::string& bytes)
 {
     bytes.clear();
-    // The size tells how much to hold; a file that cannot tell it is read to its end.
+    // The size tells how much to hold, and the file is read straight into it; a file
+    // that cannot tell its size, or has grown meanwhile, is read on to its end.
+    std::size_t size = 0;
     if (std::fseek(in, 0, SEEK_END) == 0) {
-        const long size = std::ftell(in);
-        if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+        const long told = std::ftell(in);
+        if (told > 0) size = static_cast<std::size_t>(told);
     }
     std::rewind(in);
+    bytes.resize(size);
+    bytes.resize(std::fread(bytes.data(), 1, size, in));
     std::vector<char> buffer(1 << 16);
     std::size_t got;
     while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) bytes.append(buffer.data(), got);
