@@ -230,6 +230,7 @@ TEST(X84Writer, KeepsEverythingElseOfTheTender)
     original.save(tender, "", pugi::format_raw);
     EXPECT_EQ(back.str(), tender.str());
     EXPECT_TRUE(bid.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GAEB")) << "the line break stays";
+    EXPECT_TRUE(bid.ends_with("</GAEB>\n"));
 }
 
 TEST(TenderBill, NumbersAsTheConverterWritesThem)

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -341,14 +340,13 @@ void X84Writer::write(const std::string& FirstOz)
     // The declaration says UTF-8, since that is what is written.
     if (pugi::xml_node declaration = doc.first_child(); declaration.type() == pugi::node_declaration)
         if (pugi::xml_attribute encoding = declaration.attribute("encoding")) encoding.set_value("UTF-8");
-    // The document keeps no blanks outside its root; the line after the declaration comes back here.
-    std::ostringstream saved;
-    doc.save(saved, "", pugi::format_raw | (startsWithByteOrderMark(tenderPath) ? pugi::format_write_bom : 0u),
-             pugi::encoding_utf8);
-    std::string text = std::move(saved).str();
-    if (std::size_t end = text.find("?>"); doc.first_child().type() == pugi::node_declaration && end != std::string::npos)
-        text.insert(end + 2, "\n");
-    out_ << text;
+    // The document keeps no blanks outside its root element: the nodes there (declaration,
+    // comments, the root) go out one a line, as tenders write them.
+    if (startsWithByteOrderMark(tenderPath)) out_ << "\xEF\xBB\xBF";
+    for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
+        top.print(out_, "", pugi::format_raw, pugi::encoding_utf8);
+        out_ << '\n';
+    }
     run_.ui().setBusy(false);
 }
 
