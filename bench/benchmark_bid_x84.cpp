@@ -112,7 +112,8 @@ int main(int argc, char** argv)
     for (long positions : {maxPositions / 10, maxPositions}) {
         if (positions < 1) continue;
         const std::string stem = "bill-" + std::to_string(positions);
-        const pricedbill::Bill bill = pricedbill::save(folder / (stem + ".xlsx"), positions, pricedbill::Numbers::Short);
+        const pricedbill::Bill bill =
+            pricedbill::save(folder / (stem + ".xlsx"), positions, pricedbill::Numbers::Short);
         const fs::path tender = folder / (stem + ".x83");
         writeTender(tender, positions);
         const double tenderMb = static_cast<double>(fs::file_size(tender)) / 1e6;

@@ -57,7 +57,8 @@ int runBatch(int argc, char** argv)
     cli.add_option("--batch", request.workbookPath, "bepreiste Arbeitsmappe (.xlsx, .xlsm, .ods)")
         ->type_name("ARBEITSMAPPE")
         ->required();
-    cli.add_option("-o,--output", request.outputPath, "Angebotsdatei (.d84, bei langen Ordnungszahlen .p84; .x84 für GAEB DA XML)")
+    cli.add_option("-o,--output", request.outputPath,
+                   "Angebotsdatei (.d84, bei langen Ordnungszahlen .p84; .x84 für GAEB DA XML)")
         ->type_name("DATEI")
         ->required();
     cli.add_option("--tender-file", request.tenderPath,

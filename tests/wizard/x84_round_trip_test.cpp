@@ -154,14 +154,16 @@ TEST(X84RoundTrip, EveryPositionComesBackWithItsPricesAndTheRestIsTheTender)
         settings.locale = locale;
         common::RecordingUi ui;
         fs::path bid = folder / "bids" / (t.workbook.stem().string() + ".x84");
-        wizard::BidOutcome outcome = wizard::writeBidFile(book, data, wizard::BidFormat::X84, bid.string(), settings, ui);
+        wizard::BidOutcome outcome =
+            wizard::writeBidFile(book, data, wizard::BidFormat::X84, bid.string(), settings, ui);
         ASSERT_EQ(outcome.end, wizard::BidEnd::Complete) << (ui.messages.empty() ? "" : ui.messages.back().text);
 
         int status = -1;
         fs::path back = convert(bid, folder / "bids", locale, &status);
         ASSERT_FALSE(back.empty());
         EXPECT_EQ(status, 0);
-        std::map<std::string, PricedPosition> sheet = numberedRows(resaved, locale), bidRows = numberedRows(back, locale);
+        std::map<std::string, PricedPosition> sheet = numberedRows(resaved, locale),
+                                              bidRows = numberedRows(back, locale);
         EXPECT_EQ(bidRows.size(), sheet.size());
         for (const auto& [oz, prices] : sheet) {
             auto it = bidRows.find(oz);

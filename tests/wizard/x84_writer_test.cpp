@@ -111,9 +111,9 @@ TEST(X84Writer, FillsPricesTotalsBidderAndPhase)
         const char* unitPrice;
         const char* total;  // "" when the item gets none
     };
-    for (const Expected& e : {Expected{"I1", "12.500", "125.00"}, Expected{"I2", "7.250", ""},
-                              Expected{"I3", "99.990", ""}, Expected{"I4", "1000.100", "4000.40"},
-                              Expected{"I5", "300.000", "300.00"}}) {
+    for (const Expected& e :
+         {Expected{"I1", "12.500", "125.00"}, Expected{"I2", "7.250", ""}, Expected{"I3", "99.990", ""},
+          Expected{"I4", "1000.100", "4000.40"}, Expected{"I5", "300.000", "300.00"}}) {
         SCOPED_TRACE(e.id);
         EXPECT_EQ(text(item(doc, e.id), "UP"), e.unitPrice);
         EXPECT_EQ(text(item(doc, e.id), "IT"), e.total);
@@ -158,19 +158,20 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"MissingPrice", [](std::vector<Row>& rows, X84Fixture&) { rows[0][4] = ""; },
-     {"keinen Einheitspreis", "01.0010"}},
-    {"MissingRowOfAnItemThatNeedsAPrice", [](std::vector<Row>& rows, X84Fixture&) { rows.pop_back(); },
+    {"MissingPrice", [](std::vector<Row>& rows, X84Fixture&) { rows[0][4] = ""; }, {"keinen Einheitspreis", "01.0010"}},
+    {"MissingRowOfAnItemThatNeedsAPrice",
+     [](std::vector<Row>& rows, X84Fixture&) { rows.pop_back(); },
      {"keinen Einheitspreis", "02.0010"}},
     {"UnknownPricedPosition",
-     [](std::vector<Row>& rows, X84Fixture&) { rows.push_back({"02.0099", "", "1", "St", "5,00", "5,00"}); },
+     [](std::vector<Row>& rows, X84Fixture&) {
+         rows.push_back({"02.0099", "", "1", "St", "5,00", "5,00"});
+     },
      {"nicht in der Ausschreibung", "02.0099"}},
     {"ForeignProjectName",
-     [](std::vector<Row>&, X84Fixture& f) {
-         f.header[0][1] = "Schule";
-     },
+     [](std::vector<Row>&, X84Fixture& f) { f.header[0][1] = "Schule"; },
      {"gehört nicht zu dieser Arbeitsmappe", "Projektname", "\"Schule\""}},
-    {"ForeignBillName", [](std::vector<Row>&, X84Fixture& f) { f.header[2][1] = "Turnhalle"; },
+    {"ForeignBillName",
+     [](std::vector<Row>&, X84Fixture& f) { f.header[2][1] = "Turnhalle"; },
      {"gehört nicht zu dieser Arbeitsmappe", "LV-Bezeichnung"}},
     {"FewerThanHalfOfTheNumbers",
      [](std::vector<Row>& rows, X84Fixture&) {
@@ -186,7 +187,8 @@ const Refusal kRefusals[] = {
          testsupport::writeFile(f.tender, xml);
      },
      {"Austauschphase \"81\""}},
-    {"NoXml", [](std::vector<Row>&, X84Fixture& f) { testsupport::writeFile(f.tender, "#begin[GAEB]"); },
+    {"NoXml",
+     [](std::vector<Row>&, X84Fixture& f) { testsupport::writeFile(f.tender, "#begin[GAEB]"); },
      {"kann nicht gelesen werden"}},
 };
 
@@ -203,7 +205,8 @@ TEST_P(X84Refusal, StopsWithItsMessage)
         written = f.x84(rows[0][0]);
         ADD_FAILURE() << "no stop";
     } catch (const wizard::BidStop& stop) {
-        for (const char* part : GetParam().messageHolds) EXPECT_NE(std::string(stop.what()).find(part), std::string::npos) << stop.what();
+        for (const char* part : GetParam().messageHolds)
+            EXPECT_NE(std::string(stop.what()).find(part), std::string::npos) << stop.what();
     }
     EXPECT_TRUE(written.empty());
 }
@@ -220,7 +223,8 @@ TEST(X84Writer, KeepsEverythingElseOfTheTender)
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(bid.c_str(), pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata));
     for (const char* name : {"UP", "IT", "Totals", "CTR"})
-        for (pugi::xpath_node n : doc.select_nodes((std::string("//") + name).c_str())) n.parent().remove_child(n.node());
+        for (pugi::xpath_node n : doc.select_nodes((std::string("//") + name).c_str()))
+            n.parent().remove_child(n.node());
     doc.document_element().first_element_by_path("Award/DP").text().set("83");
     doc.document_element().attribute("xmlns").set_value("http://www.gaeb.de/GAEB_DA_XML/DA83/3.2");
     std::ostringstream back, tender;

@@ -86,7 +86,8 @@ void TenderBill::walk(pugi::xml_node body, int depth, const std::string& number)
         std::string_view name = localName(child);
         if (name == "BoQCtgy") {
             std::string_view part = child.attribute("RNoPart").value();
-            int length = depth < static_cast<int>(areaLengths_.size()) ? areaLengths_[static_cast<std::size_t>(depth)] : 0;
+            int length =
+                depth < static_cast<int>(areaLengths_.size()) ? areaLengths_[static_cast<std::size_t>(depth)] : 0;
             walk(childNamed(child, "BoQBody"), depth + 1, number + padded(part, length) + ".");
         } else if (name == "Itemlist") {
             for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling())
@@ -107,8 +108,7 @@ void TenderBill::addItem(pugi::xml_node item, int depth, const std::string& area
         for (std::size_t level = static_cast<std::size_t>(depth); level < areaLengths_.size(); ++level)
             entry.oz += std::string(static_cast<std::size_t>(std::max(areaLengths_[level], 1)), '0') + ".";
     entry.oz += padded(item.attribute("RNoPart").value(), itemLength_);
-    if (pugi::xml_attribute index = item.attribute("RNoIndex"))
-        entry.oz += "." + padded(index.value(), indexLength_);
+    if (pugi::xml_attribute index = item.attribute("RNoIndex")) entry.oz += "." + padded(index.value(), indexLength_);
 
     std::string provis = common::upperCase(textOf(childNamed(item, "Provis")));
     std::string_view serial = textOf(childNamed(item, "ALNSerNo"));

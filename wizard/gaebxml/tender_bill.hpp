@@ -34,7 +34,7 @@ struct TenderItem {
     bool needsPrice = true;     ///< not provisional (Provis), no alternative, not "not applicable"
     bool countsInTotal = true;  ///< neither an alternative nor provisional without total
     // Filled from the sheet.
-    int tableRow = -1;  ///< the sheet row that priced it; -1 when none did
+    int tableRow = -1;                        ///< the sheet row that priced it; -1 when none did
     std::optional<long long> unitPriceMills;  ///< UP in thousandths
     std::optional<long long> totalCents;      ///< IT in cents
 };

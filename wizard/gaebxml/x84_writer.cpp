@@ -53,8 +53,8 @@ struct Placement {
     std::initializer_list<std::string_view> before;
 };
 const Placement kUnitPricePlace{{"Qty", "QtyTBD", "QtySplit", "QU"}, {"Description"}};
-const Placement kItemTotalPlace{{"UP", "UPComp1", "UPComp2", "UPComp3", "UPComp4", "UPComp5", "UPComp6", "DiscountPcnt"},
-                                {"Description"}};
+const Placement kItemTotalPlace{
+    {"UP", "UPComp1", "UPComp2", "UPComp3", "UPComp4", "UPComp5", "UPComp6", "DiscountPcnt"}, {"Description"}};
 const Placement kAreaTotalsPlace{{"BoQBody"}, {}};
 const Placement kBillTotalsPlace{{"BoQBkdn", "NoUPComps", "LblUPComp1", "LblUPComp2", "LblUPComp3", "LblUPComp4",
                                   "LblUPComp5", "LblUPComp6", "LblTime"},
@@ -160,8 +160,177 @@ bool startsWithByteOrderMark(const std::string& path)
 struct SheetPosition {
     int tableRow;
     std::string oz;
-    bool priced;
+    bool priced;  ///< column E holds something
 };
+
+/// The parts of the tender the bid changes.
+struct TenderParts {
+    pugi::xml_node root, award, phase, boq;
+};
+
+/// Loads the tender whole; stops when it is no GAEB DA XML request for bids (phase 83).
+TenderParts loadTender(pugi::xml_document& doc, const std::string& path)
+{
+    pugi::xml_parse_result loaded = doc.load_file(path.c_str(), kTenderParseOptions, pugi::encoding_auto);
+    if (!loaded)
+        throw BidStop("Die Ausschreibungsdatei " + path + " kann nicht gelesen werden:\n" + loaded.description() +
+                      " (bei Byte " + std::to_string(loaded.offset) + ")" + kStopTail);
+    TenderParts t;
+    t.root = doc.document_element();
+    t.award = childNamed(t.root, "Award");
+    t.phase = childNamed(t.award, "DP");
+    t.boq = childNamed(t.award, "BoQ");
+    if (localName(t.root) != "GAEB" || !t.award || !t.boq)
+        throw BidStop("Die Datei " + path + " ist keine GAEB-DA-XML-Ausschreibung mit Leistungsverzeichnis." +
+                      kStopTail);
+    if (trimmedText(t.phase) != "83")
+        throw BidStop("Die Ausschreibungsdatei " + path + " hat die Austauschphase \"" +
+                      std::string(trimmedText(t.phase)) +
+                      "\".\nEin Angebot (X84) entsteht aus einer Angebotsaufforderung (X83)." + kStopTail);
+    return t;
+}
+
+std::vector<SheetPosition> sheetPositions(const BidRun& run, int firstRow)
+{
+    std::vector<SheetPosition> positions;
+    for (int row = firstRow; row < run.rowCount(); ++row) {
+        run.writeprogress(row);
+        std::string_view oz = common::trimSpaceAndControls(run.cell(0, row));
+        if (!oz.empty()) positions.push_back({row, std::string(oz), !run.cell(4, row).empty()});
+    }
+    return positions;
+}
+
+/// Stops unless the tender is the one the workbook came from: the names of its header rows
+/// above the first position, and at least half of its numbers known.
+void refuseForeignTender(const BidRun& run, pugi::xml_node root, TenderBill& bill,
+                         const std::vector<SheetPosition>& positions, int firstRow, const std::string& tenderName)
+{
+    std::vector<std::string> reasons;
+    for (const NameRule& rule : kNameRules) {
+        for (int row = 0; row < firstRow; ++row) {
+            if (common::trimSpaceAndControls(run.cell(0, row)) != rule.sheetLabel) continue;
+            std::string_view inSheet = run.cell(1, row);
+            std::string_view inTender = trimmedText(descend(root, rule.tenderPath));
+            if (!collapsedBlanks(inSheet).empty() && !sameName(inSheet, inTender))
+                reasons.push_back(std::string(rule.caption) + " in der Arbeitsmappe \"" + collapsedBlanks(inSheet) +
+                                  "\", in der Ausschreibung \"" + collapsedBlanks(inTender) + "\"");
+        }
+    }
+    std::size_t known = 0;
+    for (const SheetPosition& p : positions) known += bill.find(p.oz) != nullptr;
+    if (known * 2 < positions.size())
+        reasons.push_back("nur " + std::to_string(known) + " von " + std::to_string(positions.size()) +
+                          " Ordnungszahlen des Blattes stehen in der Ausschreibung");
+    if (reasons.empty()) return;
+    std::string list;
+    for (const std::string& r : reasons) list += "\n- " + r;
+    throw BidStop("Die Ausschreibungsdatei " + tenderName + " gehört nicht zu dieser Arbeitsmappe:" + list +
+                  "\n\nBitte die Ausschreibung wählen, aus der die Arbeitsmappe konvertiert wurde." + kStopTail);
+}
+
+/// The sheet's numbers the tender does not know, with and without a price.
+struct UnknownNumbers {
+    std::vector<std::string> priced, unpriced;
+    int firstPricedSheetRow = 0;
+};
+
+/// Gives each item the prices of its row, read as the D84 writer reads them: the unit
+/// price in thousandths, the total in cents, the unit price's sign for both.
+UnknownNumbers takePrices(const BidRun& run, const WriterSettings& settings, TenderBill& bill,
+                          const std::vector<SheetPosition>& positions)
+{
+    UnknownNumbers unknown;
+    const char decimal = settings.locale.decimalSeparator;
+    for (const SheetPosition& p : positions) {
+        TenderItem* item = bill.find(p.oz);
+        if (!item) {
+            if (p.priced && unknown.priced.empty()) unknown.firstPricedSheetRow = run.sheetRow(p.tableRow);
+            (p.priced ? unknown.priced : unknown.unpriced).push_back(p.oz);
+            continue;
+        }
+        if (item->tableRow >= 0)
+            run.stopAt(p.tableRow, "Die Ordnungszahl " + p.oz + " steht schon in der Zeile " +
+                                       std::to_string(run.sheetRow(item->tableRow)) + " und noch einmal in der Zeile ");
+        item->tableRow = p.tableRow;
+        if (!p.priced) continue;
+        const int row = p.tableRow;
+        const bool negative = run.negativePrices(row);
+        auto amount = [&](int column, int decimals, const char* what) -> std::optional<long long> {
+            std::optional<long long> units;
+            try {
+                units = amountUnits(cleanAmount(run.cell(column, row), decimal), settings.locale, decimals);
+            } catch (const std::exception& e) {
+                run.stopAt(row, std::string("Fehler bei der Verarbeitung des ") + what + ".\n\n" +
+                                    common::describeError(e) + "\n\nin der Zeile ");
+            }
+            if (units && negative) *units = -*units;
+            return units;
+        };
+        item->unitPriceMills = amount(4, 3, "Einzelpreises");
+        item->totalCents = amount(5, 2, "Gesamtpreises");
+    }
+    return unknown;
+}
+
+/// Stops when an item that must be priced has no unit price, or a priced row no item;
+/// returns the optional items left without a price.
+std::vector<std::string> stopOnLostPrices(const BidRun& run, TenderBill& bill, const UnknownNumbers& unknown,
+                                          const std::string& tenderName)
+{
+    std::vector<std::string> missing, optionalUnpriced;
+    int firstMissingRow = 0;
+    for (const TenderItem& item : bill.items()) {
+        if (item.unitPriceMills) continue;
+        if (item.needsPrice && missing.empty() && item.tableRow >= 0) firstMissingRow = run.sheetRow(item.tableRow);
+        (item.needsPrice ? missing : optionalUnpriced).push_back(item.oz);
+    }
+    if (!missing.empty())
+        throw BidStop("Diese Positionen der Ausschreibung haben in der Arbeitsmappe keinen Einheitspreis:" +
+                          numberList(missing) + kStopTail,
+                      firstMissingRow);
+    if (!unknown.priced.empty())
+        throw BidStop("Diese bepreisten Positionen der Arbeitsmappe stehen nicht in der Ausschreibung " + tenderName +
+                          ":" + numberList(unknown.priced) + "\n\nIhre Preise gingen im Angebot verloren." + kStopTail,
+                      unknown.firstPricedSheetRow);
+    return optionalUnpriced;
+}
+
+/// The bidder as the contractor (CTR/Address/Name1); the client (OWN) stays.
+void writeBidder(pugi::xml_node award, const std::string& bidder)
+{
+    pugi::xml_node contractor = placedChild(award, "CTR", kContractorPlace);
+    pugi::xml_node address = childNamed(contractor, "Address");
+    if (!address) address = contractor.prepend_child((prefixOf(award) + "Address").c_str());
+    pugi::xml_node name = childNamed(address, "Name1");
+    if (!name) name = address.prepend_child((prefixOf(award) + "Name1").c_str());
+    setText(name, common::validUtf8(bidder));
+}
+
+/// The namespace of the 3.x versions names the phase ("…/DA83/3.2"); the bid names its own.
+void namePhaseInNamespace(pugi::xml_node root)
+{
+    for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
+        std::string value = a.value();
+        if (std::size_t at = value.find("GAEB_DA_XML/DA83"); at != std::string::npos) {
+            value.replace(at + 14, 2, "84");
+            a.set_value(value.c_str());
+        }
+    }
+}
+
+/// The document as UTF-8. It keeps no blanks outside its root element: the nodes there
+/// (declaration, comments, the root) go out one a line, as tenders write them.
+void save(pugi::xml_document& doc, bool byteOrderMark, std::ostream& out)
+{
+    if (pugi::xml_node declaration = doc.first_child(); declaration.type() == pugi::node_declaration)
+        if (pugi::xml_attribute encoding = declaration.attribute("encoding")) encoding.set_value("UTF-8");
+    if (byteOrderMark) out << "\xEF\xBB\xBF";
+    for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
+        top.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+        out << '\n';
+    }
+}
 
 }  // namespace
 
@@ -182,108 +351,17 @@ void X84Writer::write(const std::string& FirstOz)
     const std::string& tenderPath = data_.TenderPath;
     const std::string tenderName = std::filesystem::path(tenderPath).filename().string();
     pugi::xml_document doc;
-    pugi::xml_parse_result loaded = doc.load_file(tenderPath.c_str(), kTenderParseOptions, pugi::encoding_auto);
-    if (!loaded)
-        throw BidStop("Die Ausschreibungsdatei " + tenderPath + " kann nicht gelesen werden:\n" +
-                      loaded.description() + " (bei Byte " + std::to_string(loaded.offset) + ")" + kStopTail);
-    pugi::xml_node root = doc.document_element();
-    pugi::xml_node award = childNamed(root, "Award");
-    pugi::xml_node phase = childNamed(award, "DP");
-    pugi::xml_node boq = childNamed(award, "BoQ");
-    if (localName(root) != "GAEB" || !award || !boq)
-        throw BidStop("Die Datei " + tenderPath + " ist keine GAEB-DA-XML-Ausschreibung mit Leistungsverzeichnis." +
-                      kStopTail);
-    if (trimmedText(phase) != "83")
-        throw BidStop("Die Ausschreibungsdatei " + tenderPath + " hat die Austauschphase \"" +
-                      std::string(trimmedText(phase)) +
-                      "\".\nEin Angebot (X84) entsteht aus einer Angebotsaufforderung (X83)." + kStopTail);
+    const TenderParts tender = loadTender(doc, tenderPath);
 
     run_.ui().setBusy(true);
-    int firstRow = run_.findFirstOz(FirstOz);
+    const int firstRow = run_.findFirstOz(FirstOz);
     if (firstRow < 0)
         throw BidStop("Die erste Positionsnummer " + FirstOz + " wurde im csvReader nicht gefunden." + kStopTail);
-
-    TenderBill bill(boq);
-    std::vector<SheetPosition> positions;
-    for (int row = firstRow; row < run_.rowCount(); ++row) {
-        run_.writeprogress(row);
-        std::string_view oz = common::trimSpaceAndControls(run_.cell(0, row));
-        if (!oz.empty()) positions.push_back({row, std::string(oz), !run_.cell(4, row).empty()});
-    }
-
-    // The tender must be the one the workbook came from: the same names, and most numbers known.
-    std::vector<std::string> reasons;
-    for (const NameRule& rule : kNameRules) {
-        for (int row = 0; row < firstRow; ++row) {
-            if (common::trimSpaceAndControls(run_.cell(0, row)) != rule.sheetLabel) continue;
-            std::string_view inSheet = run_.cell(1, row);
-            std::string_view inTender = trimmedText(descend(root, rule.tenderPath));
-            if (!collapsedBlanks(inSheet).empty() && !sameName(inSheet, inTender))
-                reasons.push_back(std::string(rule.caption) + " in der Arbeitsmappe \"" + collapsedBlanks(inSheet) +
-                                  "\", in der Ausschreibung \"" + collapsedBlanks(inTender) + "\"");
-        }
-    }
-    std::size_t known = 0;
-    for (const SheetPosition& p : positions) known += bill.find(p.oz) != nullptr;
-    if (known * 2 < positions.size())
-        reasons.push_back("nur " + std::to_string(known) + " von " + std::to_string(positions.size()) +
-                          " Ordnungszahlen des Blattes stehen in der Ausschreibung");
-    if (!reasons.empty()) {
-        std::string list;
-        for (const std::string& r : reasons) list += "\n- " + r;
-        throw BidStop("Die Ausschreibungsdatei " + tenderName + " gehört nicht zu dieser Arbeitsmappe:" + list +
-                      "\n\nBitte die Ausschreibung wählen, aus der die Arbeitsmappe konvertiert wurde." + kStopTail);
-    }
-
-    // Every row meets its item; a priced row without one would lose its price.
-    std::vector<std::string> unknownPriced, unknownUnpriced;
-    int firstUnknownPricedRow = 0;
-    const char decimal = settings_.locale.decimalSeparator;
-    for (const SheetPosition& p : positions) {
-        TenderItem* item = bill.find(p.oz);
-        if (!item) {
-            if (p.priced && unknownPriced.empty()) firstUnknownPricedRow = run_.sheetRow(p.tableRow);
-            (p.priced ? unknownPriced : unknownUnpriced).push_back(p.oz);
-            continue;
-        }
-        if (item->tableRow >= 0)
-            run_.stopAt(p.tableRow, "Die Ordnungszahl " + p.oz + " steht schon in der Zeile " +
-                                        std::to_string(run_.sheetRow(item->tableRow)) + " und noch einmal in der Zeile ");
-        item->tableRow = p.tableRow;
-        if (!p.priced) continue;
-        const int row = p.tableRow;
-        bool negative = run_.negativePrices(row);
-        auto amount = [&](int column, int decimals, const char* what) -> std::optional<long long> {
-            std::optional<long long> units;
-            try {
-                units = amountUnits(cleanAmount(run_.cell(column, row), decimal), settings_.locale, decimals);
-            } catch (const std::exception& e) {
-                run_.stopAt(row, std::string("Fehler bei der Verarbeitung des ") + what + ".\n\n" +
-                                     common::describeError(e) + "\n\nin der Zeile ");
-            }
-            if (units && negative) *units = -*units;
-            return units;
-        };
-        item->unitPriceMills = amount(4, 3, "Einzelpreises");
-        item->totalCents = amount(5, 2, "Gesamtpreises");
-        if (!item->unitPriceMills) item->tableRow = -1;  // "E" held no digits at all
-    }
-
-    std::vector<std::string> missing, optionalUnpriced;
-    int firstMissingRow = 0;
-    for (const TenderItem& item : bill.items()) {
-        if (item.unitPriceMills) continue;
-        if (item.needsPrice && missing.empty() && item.tableRow >= 0) firstMissingRow = run_.sheetRow(item.tableRow);
-        (item.needsPrice ? missing : optionalUnpriced).push_back(item.oz);
-    }
-    if (!missing.empty())
-        throw BidStop("Diese Positionen der Ausschreibung haben in der Arbeitsmappe keinen Einheitspreis:" +
-                          numberList(missing) + kStopTail,
-                      firstMissingRow);
-    if (!unknownPriced.empty())
-        throw BidStop("Diese bepreisten Positionen der Arbeitsmappe stehen nicht in der Ausschreibung " + tenderName +
-                          ":" + numberList(unknownPriced) + "\n\nIhre Preise gingen im Angebot verloren." + kStopTail,
-                      firstUnknownPricedRow);
+    TenderBill bill(tender.boq);
+    const std::vector<SheetPosition> positions = sheetPositions(run_, firstRow);
+    refuseForeignTender(run_, tender.root, bill, positions, firstRow, tenderName);
+    const UnknownNumbers unknown = takePrices(run_, settings_, bill, positions);
+    const std::vector<std::string> optionalUnpriced = stopOnLostPrices(run_, bill, unknown, tenderName);
 
     // The prices into the items, and each item's total into the areas above it.
     std::unordered_map<pugi::xml_node_struct*, long long> areaCents;
@@ -293,60 +371,37 @@ void X84Writer::write(const std::string& FirstOz)
         if (item.totalCents) setText(placedChild(item.node, "IT", kItemTotalPlace), decimalText(*item.totalCents, 2));
         if (!item.countsInTotal || !item.totalCents) continue;
         netTotalCents_ += *item.totalCents;
-        for (pugi::xml_node up = item.node.parent(); up && up != boq; up = up.parent())
+        for (pugi::xml_node up = item.node.parent(); up && up != tender.boq; up = up.parent())
             if (localName(up) == "BoQCtgy") areaCents[up.internal_object()] += *item.totalCents;
     }
-    forEachArea(childNamed(boq, "BoQBody"), [&](pugi::xml_node area) {
+    forEachArea(childNamed(tender.boq, "BoQBody"), [&](pugi::xml_node area) {
         auto found = areaCents.find(area.internal_object());
         writeTotals(area, kAreaTotalsPlace, {{"Total", decimalText(found == areaCents.end() ? 0 : found->second, 2)}});
     });
 
-    // Gross = net + VAT, the VAT rounded half away from zero to the cent.
+    // Gross = net + VAT, the VAT rounded half away from zero to the cent, as in the D84.
     long long vatHundredths = netTotalCents_ * data_.VatPercent;
     long long vatCents = vatHundredths >= 0 ? (vatHundredths + 50) / 100 : -((-vatHundredths + 50) / 100);
-    writeTotals(childNamed(boq, "BoQInfo"), kBillTotalsPlace,
+    writeTotals(childNamed(tender.boq, "BoQInfo"), kBillTotalsPlace,
                 {{"Total", decimalText(netTotalCents_, 2)},
                  {"VAT", decimalText(static_cast<long long>(data_.VatPercent) * 100, 2)},
                  {"TotalNet", decimalText(netTotalCents_, 2)},
                  {"VATAmount", decimalText(vatCents, 2)},
                  {"TotalGross", decimalText(netTotalCents_ + vatCents, 2)}});
-
-    setText(phase, "84");
-    pugi::xml_node contractor = placedChild(award, "CTR", kContractorPlace);
-    pugi::xml_node address = childNamed(contractor, "Address");
-    if (!address) address = contractor.prepend_child((prefixOf(award) + "Address").c_str());
-    pugi::xml_node name = childNamed(address, "Name1");
-    if (!name) name = address.prepend_child((prefixOf(award) + "Name1").c_str());
-    setText(name, common::validUtf8(data_.BidderName));
-    // The namespace of the 3.x versions names the phase ("…/DA83/3.2"); the bid names its own.
-    for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
-        std::string value = a.value();
-        if (std::size_t at = value.find("GAEB_DA_XML/DA83"); at != std::string::npos) {
-            value.replace(at + 14, 2, "84");
-            a.set_value(value.c_str());
-        }
-    }
+    setText(tender.phase, "84");
+    writeBidder(tender.award, data_.BidderName);
+    namePhaseInNamespace(tender.root);
 
     if (!optionalUnpriced.empty())
         run_.ui().message("Ohne Preis geblieben sind diese Bedarfs-, Wahl- oder entfallenen Positionen:" +
                               numberList(optionalUnpriced),
                           common::Icon::Information);
-    if (!unknownUnpriced.empty())
+    if (!unknown.unpriced.empty())
         run_.ui().message("Diese Ordnungszahlen der Arbeitsmappe stehen nicht in der Ausschreibung; sie tragen "
                           "keinen Preis und fehlen im Angebot:" +
-                              numberList(unknownUnpriced),
+                              numberList(unknown.unpriced),
                           common::Icon::Warning);
-
-    // The declaration says UTF-8, since that is what is written.
-    if (pugi::xml_node declaration = doc.first_child(); declaration.type() == pugi::node_declaration)
-        if (pugi::xml_attribute encoding = declaration.attribute("encoding")) encoding.set_value("UTF-8");
-    // The document keeps no blanks outside its root element: the nodes there (declaration,
-    // comments, the root) go out one a line, as tenders write them.
-    if (startsWithByteOrderMark(tenderPath)) out_ << "\xEF\xBB\xBF";
-    for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
-        top.print(out_, "", pugi::format_raw, pugi::encoding_utf8);
-        out_ << '\n';
-    }
+    save(doc, startsWithByteOrderMark(tenderPath), out_);
     run_.ui().setBusy(false);
 }
 

@@ -101,9 +101,8 @@ void SaveStep::showEntries(const BidData& data, const std::vector<std::pair<std:
 void SaveStep::showBidFile(const QString& path, const QString& tenderPath)
 {
     bidFileEdit->setText(path);
-    tenderFileField->setText(tenderPath.isEmpty() ? QString()
-                                                  : QStringLiteral("Ausschreibung: ") +
-                                                        QFileInfo(tenderPath).fileName());
+    tenderFileField->setText(
+        tenderPath.isEmpty() ? QString() : QStringLiteral("Ausschreibung: ") + QFileInfo(tenderPath).fileName());
     tenderFileField->setToolTip(tenderPath);
     saveAsButton->setEnabled(false);
     nextButton->setEnabled(true);

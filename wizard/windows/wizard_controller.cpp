@@ -264,8 +264,9 @@ std::string WizardController::askForTender()
     const RecordedSource recorded = recordedSource(book_->Workbook());
     std::string proposed = locateTender(recorded, book_->WorkbookPath());
     if (proposed.empty() && !recorded.fileName.empty())
-        proposed = (QFileInfo(QString::fromStdString(book_->WorkbookPath())).absoluteDir().filePath(
-                        QString::fromStdString(recorded.fileName)))
+        proposed = (QFileInfo(QString::fromStdString(book_->WorkbookPath()))
+                        .absoluteDir()
+                        .filePath(QString::fromStdString(recorded.fileName)))
                        .toStdString();
     const QString chosen = chooseTenderPath(step3_.get(), QString::fromStdString(proposed));
     if (chosen.isEmpty()) return {};
@@ -313,8 +314,8 @@ void WizardController::stopAfterError()
     moveTo(*step1_);
     for (WizardWindow* step :
          {static_cast<WizardWindow*>(step4Gaeb90_.get()), static_cast<WizardWindow*>(step4Gaeb2000_.get()),
-          static_cast<WizardWindow*>(step4Xml_.get()),
-          static_cast<WizardWindow*>(step3_.get()), static_cast<WizardWindow*>(step2_.get())})
+          static_cast<WizardWindow*>(step4Xml_.get()), static_cast<WizardWindow*>(step3_.get()),
+          static_cast<WizardWindow*>(step2_.get())})
         step->hide();
     endProgram();
 }
