@@ -151,6 +151,7 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     }
 
     ui_.setStatus(kSavingStatus);
+    recordSource(setup.book(), sourcePath, checked.kind, layout.phase);
     const std::string savedPath = saveWhereTheUserCan(setup.book(), workbookTarget(sourcePath, outputPath_));
     if (savedPath.empty()) return {RunEnd::NotSaved, {}};
     ui_.setStatus(finishing ? kFinishedStatus : "");

@@ -25,6 +25,26 @@ std::string numberedPath(const fs::path& target, int number)
     return numbered.string();
 }
 
+struct FormatName {
+    SourceKind kind;
+    const char* name;
+};
+constexpr FormatName kFormatNames[] = {
+    {SourceKind::Gaeb90, "GAEB 90"},
+    {SourceKind::Gaeb2000, "GAEB 2000"},
+    {SourceKind::GaebXml, "GAEB DA XML"},
+};
+
+// "x83", "D84", "p81": the last two characters of the ending, when they are digits.
+std::string phaseOfEnding(const fs::path& source)
+{
+    std::string ending = source.extension().string();
+    if (ending.size() < 3) return {};
+    std::string digits = ending.substr(ending.size() - 2);
+    bool allDigits = digits[0] >= '0' && digits[0] <= '9' && digits[1] >= '0' && digits[1] <= '9';
+    return allDigits ? digits : std::string();
+}
+
 bool exists(const std::string& path)
 {
     std::error_code ec;
@@ -48,6 +68,18 @@ std::string nextFreePath(const std::string& target)
         if (!exists(candidate)) return candidate;
     }
     throw common::EFileError("Für " + target + " ist kein freier Dateiname zu finden.");
+}
+
+void recordSource(host::Workbook& book, const std::string& sourcePath, SourceKind kind, int phase)
+{
+    const fs::path source(sourcePath);
+    std::error_code ec;
+    fs::path absolute = fs::absolute(source, ec);
+    book.setCustomProperty(kSourceFileProperty, source.filename().string());
+    book.setCustomProperty(kSourcePathProperty, (ec ? source : absolute.lexically_normal()).string());
+    for (const FormatName& format : kFormatNames)
+        if (format.kind == kind) book.setCustomProperty(kSourceFormatProperty, format.name);
+    book.setCustomProperty(kSourcePhaseProperty, phase > 0 ? std::to_string(phase) : phaseOfEnding(source));
 }
 
 std::string saveWorkbookAsNewFile(host::Workbook& book, const std::string& target)

@@ -5,7 +5,13 @@
 //
 //     defaultWorkbookPath("/bills/school.d83")            // "/bills/school.xlsx"
 //     saveWorkbookAsNewFile(book, "/bills/school.xlsx")   // "/bills/school (2).xlsx" when taken
+//
+// Before it is saved, the workbook is told where it came from (recordSource): the source's
+// name, place, format and phase go into its custom document properties, which Excel and
+// LibreOffice keep, so the bid wizard can later find the tender a bid is written into.
 #pragma once
+
+#include "converter/conversion.hpp"
 
 #include "common/host/workbook.hpp"
 
@@ -19,6 +25,18 @@ std::string defaultWorkbookPath(const std::string& sourcePath);
 /// `target` itself when no file of that name exists, else "STEM (2).EXT", "STEM (3).EXT" ...
 /// the first name that is free. Throws EFileError when no free name is found.
 std::string nextFreePath(const std::string& target);
+
+/// The custom properties that name a workbook's source. The bid wizard reads them by
+/// these names, so they never change.
+inline constexpr const char* kSourceFileProperty = "GAEB-Quelldatei";  ///< "Schule.x83"
+inline constexpr const char* kSourcePathProperty = "GAEB-Quellpfad";   ///< the absolute path at converting
+inline constexpr const char* kSourceFormatProperty = "GAEB-Format";    ///< "GAEB 90", "GAEB 2000", "GAEB DA XML"
+inline constexpr const char* kSourcePhaseProperty = "GAEB-Phase";      ///< "81" ... "84"; empty when unknown
+
+/// Records the source in the workbook's custom properties. `phase` is the phase the reader
+/// read (0 when it knows none); then the two digits of the file's ending stand for it
+/// ("x83" gives 83), else the phase stays empty.
+void recordSource(host::Workbook& book, const std::string& sourcePath, SourceKind kind, int phase);
 
 /// Saves the workbook under the first free name from `target` on and returns that name.
 /// The name is claimed exclusively before writing, so two runs never pick the same one;

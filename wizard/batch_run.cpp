@@ -3,6 +3,7 @@
 #include "wizard/bid_file.hpp"
 #include "wizard/entry_checks.hpp"
 #include "wizard/priced_workbook.hpp"
+#include "wizard/tender_source.hpp"
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
@@ -11,6 +12,9 @@
 #include <memory>
 
 namespace wizard {
+
+ExitStatus finishBatchBid(PricedWorkbook& book, const BidData& data, BidFormat format, const std::string& outputPath,
+                          const WriterSettings& settings, common::Ui& ui);
 
 namespace {
 
@@ -34,6 +38,26 @@ std::string lowerEnding(const std::string& path)
     for (char& c : ending)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return ending;
+}
+
+// The tender of an X84: the one named, else the workbook's recorded source where it is
+// found. Empty after telling the person why there is none.
+std::string tenderOf(const BatchRequest& request, const PricedWorkbook& book, common::Ui& ui)
+{
+    if (!request.tenderPath.empty()) return request.tenderPath;
+    RecordedSource source = recordedSource(book.Workbook());
+    if (source.fileName.empty()) {
+        ui.message("Die Arbeitsmappe nennt keine Ausschreibung, aus der sie konvertiert wurde.\n"
+                   "Bitte die GAEB-DA-XML-Ausschreibung (X83) angeben (--tender-file).",
+                   common::Icon::Error);
+        return {};
+    }
+    std::string found = locateTender(source, request.workbookPath);
+    if (found.empty())
+        ui.message("Die Ausschreibungsdatei " + source.fileName + " wurde weder neben der Arbeitsmappe noch unter\n" +
+                       source.path + " gefunden.\nBitte sie angeben (--tender-file).",
+                   common::Icon::Error);
+    return found;
 }
 
 }  // namespace
@@ -77,6 +101,16 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
                    common::Icon::Error);
         return ExitNoFirstPosition;
     }
+    if (lowerEnding(request.outputPath) == ".x84") {
+        data.TenderPath = tenderOf(request, *book, ui);
+        if (data.TenderPath.empty()) return ExitUsageError;
+        return finishBatchBid(*book, data, BidFormat::X84, request.outputPath, settings, ui);
+    }
+    if (!request.tenderPath.empty()) {
+        ui.message("Die Ausschreibungsdatei (--tender-file) gilt nur für eine X84-Datei (-o DATEI.x84).",
+                   common::Icon::Error);
+        return ExitUsageError;
+    }
     BidFormat format = check.LongOz ? BidFormat::P84 : BidFormat::D84;
     std::string wanted = std::string(".") + fileEnding(format);
     if (lowerEnding(request.outputPath) != wanted) {
@@ -86,8 +120,13 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
         return ExitUsageError;
     }
     if (check.LongOz) ui.message(kP84Notice, common::Icon::Information);
+    return finishBatchBid(*book, data, format, request.outputPath, settings, ui);
+}
 
-    BidOutcome outcome = writeBidFile(*book, data, format, request.outputPath, settings, ui);
+ExitStatus finishBatchBid(PricedWorkbook& book, const BidData& data, BidFormat format, const std::string& outputPath,
+                          const WriterSettings& settings, common::Ui& ui)
+{
+    BidOutcome outcome = writeBidFile(book, data, format, outputPath, settings, ui);
     if (outcome.end != BidEnd::Complete) {
         ui.message("Es wurde keine Angebotsdatei geschrieben.", common::Icon::Error);
         return ExitStopped;

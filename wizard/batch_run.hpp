@@ -2,6 +2,7 @@
 // entries from options, the same checks and messages on standard error.
 //
 //     bietvaro --batch angebot.xlsx -o angebot.d84 --tender "Kita" --client "Stadt" --bidder "Bau GmbH"
+//     bietvaro --batch angebot.xlsx -o angebot.x84 --tender-file kita.x83 ...   // into the XML tender
 #pragma once
 
 #include "wizard/bid_data.hpp"
@@ -25,6 +26,9 @@ enum ExitStatus : int {
 struct BatchRequest {
     std::string workbookPath;
     std::string outputPath;
+    /// --tender-file: the X83 an X84 is written into; without it the workbook's recorded
+    /// source is looked for beside the workbook and at its recorded place.
+    std::string tenderPath;
     BidData data;
     /// --first-row was given; without it the first position of the sheet is taken.
     bool firstRowGiven = true;

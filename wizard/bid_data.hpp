@@ -13,13 +13,23 @@ struct BidData {
     int VatPercent = 19;                ///< 0 to 30
     int FirstPositionRow = 8;           ///< sheet row of the first position, 2 to 400 in the window
     bool TransferAllTexts = true;       ///< "alle Positionstexte übergeben"
+    std::string TenderPath;             ///< X84 only: the GAEB DA XML tender the prices go into
 };
 
-/// The two bid files: GAEB 90 for ordinal numbers of at most 9 characters besides their
-/// dots, GAEB 2000 for longer ones (`LongOz`).
-enum class BidFormat { D84, P84 };
+/// The bid files: GAEB 90 for ordinal numbers of at most 9 characters besides their
+/// dots, GAEB 2000 for longer ones (`LongOz`), and GAEB DA XML for a bill converted from an
+/// XML tender, which the bid is written into.
+enum class BidFormat { D84, P84, X84 };
 
-/// The file ending of a format, without the dot: "d84" or "p84".
-inline const char* fileEnding(BidFormat format) { return format == BidFormat::P84 ? "p84" : "d84"; }
+/// The file ending of a format, without the dot: "d84", "p84" or "x84".
+inline const char* fileEnding(BidFormat format)
+{
+    switch (format) {
+    case BidFormat::P84: return "p84";
+    case BidFormat::X84: return "x84";
+    case BidFormat::D84: break;
+    }
+    return "d84";
+}
 
 }  // namespace wizard

@@ -2,6 +2,7 @@
 
 #include "wizard/gaeb2000/p84_writer.hpp"
 #include "wizard/gaeb90/d84_writer.hpp"
+#include "wizard/gaebxml/x84_writer.hpp"
 #include "wizard/sheet_export.hpp"
 
 #include "common/errors.hpp"
@@ -34,7 +35,22 @@ struct WriterRow {
 constexpr WriterRow kWriters[] = {
     {BidFormat::D84, &runWriter<D84Writer>},
     {BidFormat::P84, &runWriter<P84Writer>},
+    {BidFormat::X84, &runWriter<X84Writer>},
 };
+
+// The tender an X84 is written into is only read: it must be named, and never be the bid.
+std::string tenderRefusal(const BidData& data, BidFormat format, const std::string& outputPath)
+{
+    if (format != BidFormat::X84) return {};
+    if (data.TenderPath.empty()) return "Für eine X84-Datei fehlt die Ausschreibungsdatei (X83).";
+    std::error_code ec;
+    bool same = fs::weakly_canonical(outputPath, ec) == fs::weakly_canonical(data.TenderPath, ec) ||
+                fs::equivalent(outputPath, data.TenderPath, ec);
+    if (same)
+        return "Die Angebotsdatei darf nicht die Ausschreibungsdatei " + data.TenderPath +
+               " sein:\nsie wird nur gelesen. Bitte einen anderen Namen für das Angebot wählen.";
+    return {};
+}
 
 // The permissions a file newly made by the user would get, so that the finished bid does
 // not keep the private file's 0600 unless the name already had narrower ones.
@@ -53,6 +69,10 @@ fs::perms finishedFilePermissions(const std::string& target)
 BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat format, const std::string& outputPath,
                         const WriterSettings& settings, common::Ui& ui)
 {
+    if (std::string refusal = tenderRefusal(data, format, outputPath); !refusal.empty()) {
+        ui.message(refusal, common::Icon::Error);
+        return {};
+    }
     PositionsTable exported;
     try {
         exported = exportPositionsTable(book.PositionsSheet(), settings.locale);

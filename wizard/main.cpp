@@ -25,7 +25,8 @@ constexpr const char* kExitStatuses = "Exit-Status:\n"
                                       "  2  abgebrochen: Arbeitsmappe nicht lesbar oder Fehler beim Schreiben;\n"
                                       "     es wurde keine Angebotsdatei unter dem Namen geschrieben\n"
                                       "  3  Aufruf fehlerhaft: unbekannte oder falsche Optionen, fehlende Angaben\n"
-                                      "     oder eine Ausgabedatei mit der falschen Endung (.d84 / .p84)\n"
+                                      "     oder eine Ausgabedatei mit der falschen Endung (.d84 / .p84 / .x84);\n"
+                                      "     für .x84: die Ausschreibungsdatei fehlt oder ist nicht zu finden\n"
                                       "  4  in der Zeile der ersten Angebotsposition steht keine Ordnungszahl\n";
 
 bool wantsBatchMode(int argc, char** argv)
@@ -41,7 +42,8 @@ bool wantsBatchMode(int argc, char** argv)
 int runBatch(int argc, char** argv)
 {
     CLI::App cli(std::string(kTitle) + " - schreibt aus einer bepreisten Arbeitsmappe die Angebotsdatei\n"
-                                       "(GAEB 90 .d84, bei Ordnungszahlen über 9 Stellen GAEB 2000 .p84).",
+                                       "(GAEB 90 .d84, bei Ordnungszahlen über 9 Stellen GAEB 2000 .p84,\n"
+                                       "aus einer GAEB-DA-XML-Ausschreibung auch .x84).",
                  "bietvaro");
     cli.footer(kExitStatuses);
     cli.set_version_flag("--version", kTitle);
@@ -55,9 +57,14 @@ int runBatch(int argc, char** argv)
     cli.add_option("--batch", request.workbookPath, "bepreiste Arbeitsmappe (.xlsx, .xlsm, .ods)")
         ->type_name("ARBEITSMAPPE")
         ->required();
-    cli.add_option("-o,--output", request.outputPath, "Angebotsdatei (.d84, bei langen Ordnungszahlen .p84)")
+    cli.add_option("-o,--output", request.outputPath,
+                   "Angebotsdatei (.d84, bei langen Ordnungszahlen .p84; .x84 für GAEB DA XML)")
         ->type_name("DATEI")
         ->required();
+    cli.add_option("--tender-file", request.tenderPath,
+                   "X84: die Ausschreibung (.x83), in die die Preise kommen (Vorgabe: die in der Arbeitsmappe "
+                   "vermerkte Quelldatei, neben der Arbeitsmappe oder an ihrem alten Ort)")
+        ->type_name("DATEI");
     cli.add_option("--tender", data.TenderName, "Bezeichnung der Ausschreibung (höchstens 60 Zeichen)")
         ->type_name("TEXT");
     cli.add_option("--client", data.ClientName, "Name des Auftraggebers (höchstens 60 Zeichen)")->type_name("TEXT");

@@ -26,6 +26,8 @@ public:
     PricedWorkbook(const std::string& path, const common::LocaleSettings& locale);
 
     const std::string& WorkbookPath() const { return path_; }
+    /// The opened workbook, for what it says about itself (its document properties).
+    const host::Workbook& Workbook() const { return sheet_->workbook(); }
     host::Worksheet& PositionsSheet() { return *sheet_; }
     const host::Worksheet& PositionsSheet() const { return *sheet_; }
     /// Rows of the used range of "Positionsteil" when it was opened.

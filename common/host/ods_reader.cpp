@@ -16,6 +16,7 @@
 #include "common/host/ods_reader.hpp"
 
 #include "common/codepage.hpp"
+#include "common/host/custom_properties.hpp"
 #include "common/host/ods_nodes.hpp"
 #include "common/host/ods_package.hpp"
 #include "common/host/ods_sheet_loader.hpp"
@@ -113,6 +114,7 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
     for (std::size_t i = 0; i < tables.size(); ++i)
         loadTable(book->sheet(static_cast<int>(i) + 1), tables[i], styles, ns, budget);
     if (Worksheet* active = book->findSheet(activeSheetName(package))) book->activateSheet(*active);
+    readUserDefinedProperties(package, *book);
     return book;
 }
 

@@ -505,6 +505,12 @@ void Workbook::activateSheet(Worksheet& sheet)
     active_ = index - 1;
 }
 
+std::string Workbook::customProperty(const std::string& name) const
+{
+    auto found = customProperties_.find(name);
+    return found == customProperties_.end() ? std::string() : found->second;
+}
+
 std::uint32_t Workbook::internStyle(const CellStyle& style)
 {
     if (style.empty()) return 0;

@@ -17,6 +17,7 @@
 #include "common/locale_settings.hpp"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -302,6 +303,13 @@ public:
     const std::string& path() const { return path_; }
     void setPath(std::string p) { path_ = std::move(p); }
 
+    /// The custom document properties (File > Properties > Custom): name -> text. They
+    /// travel with the file, so a workbook can say where it came from.
+    const std::map<std::string, std::string>& customProperties() const { return customProperties_; }
+    void setCustomProperty(const std::string& name, std::string text) { customProperties_[name] = std::move(text); }
+    /// The text of a custom property; empty when the workbook has none of that name.
+    std::string customProperty(const std::string& name) const;
+
     // Style table shared by all cells and columns; index 0 is the empty style.
     std::uint32_t internStyle(const CellStyle& style);
     const CellStyle& style(std::uint32_t index) const { return styles_[index]; }
@@ -317,6 +325,7 @@ private:
     int active_ = 0;
     std::vector<CellStyle> styles_;
     std::string path_;
+    std::map<std::string, std::string> customProperties_;
     std::uint32_t generation_ = 1;
 };
 

@@ -13,6 +13,7 @@
 #include "common/host/xlsx_reader.hpp"
 
 #include "common/codepage.hpp"
+#include "common/host/custom_properties.hpp"
 #include "common/host/package_reading.hpp"
 #include "common/host/xlsx_defined_names.hpp"
 #include "common/host/xlsx_nodes.hpp"
@@ -123,6 +124,7 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
     if (activeTab >= 0 && activeTab < book->sheetCount())
         book->activateSheet(book->sheet(static_cast<int>(activeTab) + 1));
     readPrintNames(child(workbook, "definedNames"), *book);
+    readCustomProperties(package, *book);
     return book;
 }
 

@@ -556,6 +556,11 @@ void writeXlsx(const Workbook& book, const std::string& path, const XlsxWriteOpt
             if (&sheet == &active) worksheet_activate(out);
             SheetWriter(sheet, out, formats, path).write();
         }
+        for (const auto& [name, text] : book.customProperties()) {
+            std::string validName = common::validUtf8(name), validText = common::validUtf8(text);
+            if (lxw_error e = workbook_set_custom_property_string(lxw.get(), validName.c_str(), validText.c_str()))
+                failSaving(path, "Dokumenteigenschaft \"" + validName + "\": " + describeLxwError(e));
+        }
         if (lxw_error e = lxw.close()) failSaving(path, describeLxwError(e));
     }
     file.commit(options.syncToDisk);

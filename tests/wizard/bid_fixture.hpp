@@ -7,6 +7,7 @@
 #include "wizard/csv_table.hpp"
 #include "wizard/gaeb2000/p84_writer.hpp"
 #include "wizard/gaeb90/d84_writer.hpp"
+#include "wizard/gaebxml/x84_writer.hpp"
 
 #include "common/ui.hpp"
 
@@ -26,6 +27,8 @@ struct BidFixture {
     wizard::BidData data;
     wizard::WriterSettings settings;
     int removedLineCount = 0;
+    /// Sheet rows 1 to 6 above the headings ("Projektname:" ...); empty rows when not set.
+    std::vector<Row> header;
 
     BidFixture()
     {
@@ -44,9 +47,11 @@ struct BidFixture {
     void positions(const std::vector<Row>& rows)
     {
         std::string csv;
-        for (int r = 1; r <= 6; ++r) csv += ";;;;;\r\n";
-        csv += "Ordnungszahl;Positionstext;Menge;ME;E-Preis;G-Preis\r\n";
-        for (const Row& row : rows) {
+        std::vector<Row> all = header;
+        all.resize(6, Row{"", "", "", "", "", ""});
+        all.push_back({"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis"});
+        all.insert(all.end(), rows.begin(), rows.end());
+        for (const Row& row : all) {
             for (std::size_t c = 0; c < row.size(); ++c) {
                 if (c) csv += ';';
                 bool quote = row[c].find_first_of(";\"\r\n") != std::string::npos;
@@ -78,6 +83,14 @@ struct BidFixture {
         wizard::BidRun run(table, removedLineCount, ui);
         std::ostringstream out;
         wizard::P84Writer(data, settings, run, out).write(firstOz);
+        return out.str();
+    }
+    /// The X84 of the tender at data.TenderPath.
+    std::string x84(const std::string& firstOz)
+    {
+        wizard::BidRun run(table, removedLineCount, ui);
+        std::ostringstream out;
+        wizard::X84Writer(data, settings, run, out).write(firstOz);
         return out.str();
     }
 };

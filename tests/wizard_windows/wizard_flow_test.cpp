@@ -368,6 +368,88 @@ TEST_F(WizardFlow, AWholeRunWritesTheBidFileOfTheFormat)
     }
 }
 
+TEST_F(WizardFlow, AWorkbookFromAnXmlTenderOffersX84AndWritesItIntoTheTender)
+{
+    const char* tenderXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/DA83/3.3"><Award><DP>83</DP><BoQ ID="B"><BoQInfo>
+<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn><BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>
+<BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn></BoQInfo><BoQBody><BoQCtgy ID="A" RNoPart="1"><BoQBody>
+<BoQCtgy ID="AB" RNoPart="2"><BoQBody><Itemlist><Item ID="I1" RNoPart="10"><Qty>12.5</Qty><QU>m2</QU></Item>
+<Item ID="I2" RNoPart="20"><Qty>3</Qty><QU>m2</QU></Item></Itemlist></BoQBody></BoQCtgy></BoQBody></BoQCtgy>
+</BoQBody></BoQ></Award></GAEB>
+)";
+    const fs::path tender = folder / "kita.x83";
+    testsupport::writeFile(tender, tenderXml);
+    // The workbook names its source as the converter records it.
+    const std::string workbook = savePricedWorkbook(folder / "kita.xlsx", kBid);
+    {
+        host::Application app;
+        host::Workbook& book = host::openWorkbook(app, workbook);
+        book.setCustomProperty("GAEB-Quelldatei", "kita.x83");
+        book.setCustomProperty("GAEB-Quellpfad", "/anderswo/kita.x83");
+        book.setCustomProperty("GAEB-Format", "GAEB DA XML");
+        book.setCustomProperty("GAEB-Phase", "83");
+        host::saveWorkbookAs(book, workbook);
+    }
+    wizard.workbookToOpen = QString::fromStdString(workbook);
+    wizard.start();
+    wizard.openStep().openButton->click();
+    wizard.openStep().nextButton->click();
+    checkRow(8);
+    enterNames();
+    wizard.projectStep().nextButton->click();
+    EXPECT_TRUE(wizard.offersX84());
+
+    wizard.bidFileToChoose = bidPath("kita.x84");
+    wizard.tenderToChoose = QString::fromStdString(tender.string());
+    wizard.saveStep().saveAsButton->click();
+    ASSERT_EQ(wizard.saveDialogs.size(), 1u);
+    EXPECT_EQ(wizard.saveDialogs[0].filter, "Angebotsabgabedatei (*.x84);;Angebotsabgabedatei (*.d84)");
+    EXPECT_EQ(wizard.saveDialogs[0].defaultSuffix, "x84");
+    ASSERT_EQ(wizard.tenderProposals.size(), 1u);
+    EXPECT_EQ(wizard.tenderProposals[0], QString::fromStdString(tender.string())) << "found beside the workbook";
+    EXPECT_EQ(wizard.saveStep().tenderFileField->text(), "Ausschreibung: kita.x83");
+    EXPECT_EQ(wizard.chosenFormat(), BidFormat::X84);
+
+    wizard.saveStep().nextButton->click();
+    auto& step4 = wizard.createStep(BidFormat::X84);
+    ASSERT_EQ(wizard.currentStep(), &step4);
+    step4.createButton->click();
+    const std::string bid = testsupport::readFile(folder / "kita.x84");
+    EXPECT_NE(bid.find("<DP>84</DP>"), std::string::npos) << (wizard.shown.empty() ? "" : wizard.shown[0].text);
+    EXPECT_NE(bid.find("<UP>10.000</UP><IT>125.00</IT>"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile(tender), tenderXml) << "the tender is only read";
+    step4.closeButton->click();
+    step4.hide();
+}
+
+TEST_F(WizardFlow, CancellingTheTenderKeepsStepThreeWithoutABidFile)
+{
+    const std::string workbook = savePricedWorkbook(folder / "kita.xlsx", kBid);
+    {
+        host::Application app;
+        host::Workbook& book = host::openWorkbook(app, workbook);
+        book.setCustomProperty("GAEB-Quelldatei", "fehlt.x83");
+        book.setCustomProperty("GAEB-Format", "GAEB DA XML");
+        book.setCustomProperty("GAEB-Phase", "83");
+        host::saveWorkbookAs(book, workbook);
+    }
+    wizard.workbookToOpen = QString::fromStdString(workbook);
+    wizard.start();
+    wizard.openStep().openButton->click();
+    wizard.openStep().nextButton->click();
+    checkRow(8);
+    enterNames();
+    wizard.projectStep().nextButton->click();
+    wizard.bidFileToChoose = bidPath("kita.x84");
+    wizard.saveStep().saveAsButton->click();
+    ASSERT_EQ(wizard.tenderProposals.size(), 1u);
+    EXPECT_TRUE(wizard.tenderProposals[0].endsWith("fehlt.x83")) << "the recorded name, though not found";
+    EXPECT_FALSE(wizard.saveStep().nextButton->isEnabled());
+    EXPECT_FALSE(fs::exists(folder / "kita.x84"));
+    wizard.saveStep().hide();
+}
+
 TEST_F(WizardFlow, AStoppedRunEndsTheProgramFromStepOne)
 {
     // Row 9 has a quantity and prices but no ordinal number.

@@ -38,6 +38,12 @@ QString RecordingWizard::chooseBidPath(QWidget*, const wizard::windows::BidFileD
     return bidFileToChoose;
 }
 
+QString RecordingWizard::chooseTenderPath(QWidget*, const QString& proposed)
+{
+    tenderProposals.push_back(proposed);
+    return tenderToChoose;
+}
+
 common::Answer RecordingWizard::showMessage(QWidget* parent, const std::string& text, common::Icon icon,
                                             common::Buttons buttons)
 {

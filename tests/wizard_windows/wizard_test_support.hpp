@@ -42,6 +42,10 @@ public:
     /// What the save dialog returns; empty as if cancelled.
     QString bidFileToChoose;
     std::vector<wizard::windows::BidFileDialogSetup> saveDialogs;
+    /// What the tender dialog of an X84 returns; empty as if cancelled.
+    QString tenderToChoose;
+    /// The tender each of those dialogs proposed.
+    std::vector<QString> tenderProposals;
     int endRequests = 0;
 
     RecordingWizard();
@@ -49,6 +53,7 @@ public:
 protected:
     QString chooseWorkbookPath(QWidget* parent, const QString& startFolder) override;
     QString chooseBidPath(QWidget* parent, const wizard::windows::BidFileDialogSetup& setup) override;
+    QString chooseTenderPath(QWidget* parent, const QString& proposed) override;
     common::Answer showMessage(QWidget* parent, const std::string& text, common::Icon icon,
                                common::Buttons buttons) override;
 };

@@ -16,6 +16,7 @@ namespace {
 constexpr CreateStepVariant kVariants[] = {
     {BidFormat::D84, "Bietvaro - Schritt 4 von 4 (GAEB90)", "D84-Datei", "Erstelle D84.. "},
     {BidFormat::P84, "Bietvaro - Schritt 4 von 4 (GAEB2000)", "P84-Datei", "Erstelle P84.. "},
+    {BidFormat::X84, "Bietvaro - Schritt 4 von 4 (GAEB DA XML)", "X84-Datei", "Erstelle X84.. "},
 };
 
 const char* const kPurple = "#800080";

@@ -1,5 +1,6 @@
 #include "wizard/windows/save_step.hpp"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,7 +14,7 @@ SaveStep::SaveStep()
     : WizardWindow(QStringLiteral("Bietvaro - Schritt 3 von 4"), clientHeight), tenderNameField(new QLabel(client())),
       clientNameField(new QLabel(client())), bidderNameField(new QLabel(client())),
       columnList(new QTableWidget(0, 2, client())), bidFileEdit(new QLineEdit),
-      saveAsButton(new QPushButton(QStringLiteral("&Speichern unter"))),
+      saveAsButton(new QPushButton(QStringLiteral("&Speichern unter"))), tenderFileField(new QLabel),
       backButton(new QPushButton(QStringLiteral("&Zurück"), client())),
       nextButton(new QPushButton(QStringLiteral("&Weiter"), client()))
 {
@@ -66,6 +67,9 @@ SaveStep::SaveStep()
     saveAsButton->setParent(panel);
     saveAsButton->setObjectName(QStringLiteral("saveAsButton"));
     saveAsButton->setGeometry(8, 52, 130, 26);
+    tenderFileField->setParent(panel);
+    tenderFileField->setObjectName(QStringLiteral("tenderFileField"));
+    tenderFileField->setGeometry(146, 52, 222, 26);
 
     backButton->setObjectName(QStringLiteral("backButton"));
     backButton->setGeometry(8, 418, 116, 27);
@@ -94,9 +98,12 @@ void SaveStep::showEntries(const BidData& data, const std::vector<std::pair<std:
     }
 }
 
-void SaveStep::showBidFile(const QString& path)
+void SaveStep::showBidFile(const QString& path, const QString& tenderPath)
 {
     bidFileEdit->setText(path);
+    tenderFileField->setText(
+        tenderPath.isEmpty() ? QString() : QStringLiteral("Ausschreibung: ") + QFileInfo(tenderPath).fileName());
+    tenderFileField->setToolTip(tenderPath);
     saveAsButton->setEnabled(false);
     nextButton->setEnabled(true);
     nextButton->setFocus();
@@ -105,6 +112,8 @@ void SaveStep::showBidFile(const QString& path)
 void SaveStep::clearBidFile()
 {
     bidFileEdit->clear();
+    tenderFileField->clear();
+    tenderFileField->setToolTip({});
     saveAsButton->setEnabled(true);
     nextButton->setEnabled(false);
 }

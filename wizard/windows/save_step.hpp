@@ -26,8 +26,9 @@ public:
 
     /// Shows the names of step 2 and the list of fields and their columns.
     void showEntries(const BidData& data, const std::vector<std::pair<std::string, std::string>>& columns);
-    /// The bid file exists under `path`: it is shown, and the wizard may go on.
-    void showBidFile(const QString& path);
+    /// The bid file exists under `path`: it is shown, and the wizard may go on. For an X84
+    /// the tender it is written into is shown beside the button.
+    void showBidFile(const QString& path, const QString& tenderPath = {});
     /// No bid file chosen: as the step first looks.
     void clearBidFile();
 
@@ -37,6 +38,7 @@ public:
     QTableWidget* const columnList;   // ListView1
     QLineEdit* const bidFileEdit;     // Edit1
     QPushButton* const saveAsButton;  // Button1 "&Speichern unter" (DateiSpeichern)
+    QLabel* const tenderFileField;    // the X84's tender, "Ausschreibung: NAME.x83"
     QPushButton* const backButton;    // Button2 "&Zurück" (Zurueck2)
     QPushButton* const nextButton;    // Button3 "&Weiter" (Weiter4)
 };

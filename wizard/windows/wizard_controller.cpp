@@ -4,6 +4,7 @@
 #include "common/windows/window_placement.hpp"
 #include "wizard/bid_file.hpp"
 #include "wizard/entry_checks.hpp"
+#include "wizard/tender_source.hpp"
 #include "wizard/windows/create_step.hpp"
 #include "wizard/windows/open_step.hpp"
 #include "wizard/windows/positions_preview.hpp"
@@ -31,6 +32,7 @@
 namespace wizard::windows {
 
 const char* const kWorkbookFilter = "Arbeitsmappen (*.xlsx *.xlsm *.ods);;Excel-Dateien (*.xl*)";
+const char* const kTenderFilter = "GAEB-DA-XML-Ausschreibung (*.x83 *.X83);;Alle Dateien (*)";
 
 namespace {
 
@@ -52,11 +54,19 @@ BidFileDialogSetup BidFileDialogSetup::forFormat(BidFormat format, const QString
             fileName};
 }
 
+BidFileDialogSetup BidFileDialogSetup::withX84(BidFormat classic, const QString& fileName)
+{
+    BidFileDialogSetup setup = forFormat(BidFormat::X84, fileName);
+    setup.filter += QStringLiteral(";;") + forFormat(classic).filter;
+    return setup;
+}
+
 WizardController::WizardController()
     : locale_(common::LocaleSettings::fromEnvironment()), step1_(std::make_unique<OpenStep>()),
       step2_(std::make_unique<ProjectStep>()), step3_(std::make_unique<SaveStep>()),
       step4Gaeb90_(std::make_unique<CreateStep>(CreateStepVariant::forFormat(BidFormat::D84), *this)),
-      step4Gaeb2000_(std::make_unique<CreateStep>(CreateStepVariant::forFormat(BidFormat::P84), *this))
+      step4Gaeb2000_(std::make_unique<CreateStep>(CreateStepVariant::forFormat(BidFormat::P84), *this)),
+      step4Xml_(std::make_unique<CreateStep>(CreateStepVariant::forFormat(BidFormat::X84), *this))
 {
     settings_.locale = locale_;
 
@@ -75,7 +85,7 @@ WizardController::WizardController()
     connect(step3_->backButton, &QPushButton::clicked, this, [this] { Zurueck2(); });
     connect(step3_->nextButton, &QPushButton::clicked, this, [this] { Weiter4(); });
 
-    for (BidFormat format : {BidFormat::D84, BidFormat::P84}) {
+    for (BidFormat format : {BidFormat::D84, BidFormat::P84, BidFormat::X84}) {
         CreateStep& step = createStep(format);
         connect(step.createButton, &QPushButton::clicked, this, [this, format] { CreateLauf(format); });
         connect(step.closeButton, &QPushButton::clicked, this, [this] { AppClose(); });
@@ -89,8 +99,15 @@ WizardController::~WizardController() = default;
 
 CreateStep& WizardController::createStep(BidFormat format) const
 {
-    return format == BidFormat::P84 ? *step4Gaeb2000_ : *step4Gaeb90_;
+    switch (format) {
+    case BidFormat::P84: return *step4Gaeb2000_;
+    case BidFormat::X84: return *step4Xml_;
+    case BidFormat::D84: break;
+    }
+    return *step4Gaeb90_;
 }
+
+bool WizardController::offersX84() const { return book_ && recordedSource(book_->Workbook()).isXmlTender(); }
 
 void WizardController::start() { moveTo(*step1_); }
 
@@ -215,10 +232,17 @@ void WizardController::Zurueck1() { moveTo(*step1_); }
 
 void WizardController::DateiSpeichern()
 {
-    const BidFileDialogSetup setup =
-        BidFileDialogSetup::forFormat(LongOz_ ? BidFormat::P84 : BidFormat::D84, lastBidFileName_);
+    const BidFormat classic = LongOz_ ? BidFormat::P84 : BidFormat::D84;
+    const BidFileDialogSetup setup = offersX84() ? BidFileDialogSetup::withX84(classic, lastBidFileName_)
+                                                 : BidFileDialogSetup::forFormat(classic, lastBidFileName_);
     const QString chosen = chooseBidPath(step3_.get(), setup);
     if (chosen.isEmpty()) return;
+    const BidFormat format = chosen.endsWith(QStringLiteral(".x84"), Qt::CaseInsensitive) ? BidFormat::X84 : classic;
+    std::string tender;
+    if (format == BidFormat::X84) {
+        tender = askForTender();
+        if (tender.empty()) return;
+    }
     lastBidFileName_ = chosen;
     const std::string path = QDir::toNativeSeparators(chosen).toStdString();
     // The name is taken now, empty; the bid is written beside it and moved onto it only
@@ -231,18 +255,36 @@ void WizardController::DateiSpeichern()
     }
     ::close(file);
     OutputPath_ = path;
-    step3_->showBidFile(QString::fromStdString(path));
+    chosenFormat_ = format;
+    TenderPath_ = tender;
+    step3_->showBidFile(QString::fromStdString(path), QString::fromStdString(tender));
+}
+
+std::string WizardController::askForTender()
+{
+    const RecordedSource recorded = recordedSource(book_->Workbook());
+    std::string proposed = locateTender(recorded, book_->WorkbookPath());
+    if (proposed.empty() && !recorded.fileName.empty())
+        proposed = (QFileInfo(QString::fromStdString(book_->WorkbookPath()))
+                        .absoluteDir()
+                        .filePath(QString::fromStdString(recorded.fileName)))
+                       .toStdString();
+    const QString chosen = chooseTenderPath(step3_.get(), QString::fromStdString(proposed));
+    if (chosen.isEmpty()) return {};
+    return QDir::toNativeSeparators(chosen).toStdString();
 }
 
 void WizardController::Zurueck2()
 {
     OutputPath_.clear();
+    TenderPath_.clear();
+    chosenFormat_ = BidFormat::D84;
     lastBidFileName_.clear();
     step3_->clearBidFile();
     moveTo(*step2_);
 }
 
-void WizardController::Weiter4() { moveTo(createStep(LongOz_ ? BidFormat::P84 : BidFormat::D84)); }
+void WizardController::Weiter4() { moveTo(createStep(chosenFormat_)); }
 
 void WizardController::CreateLauf(BidFormat format)
 {
@@ -255,7 +297,9 @@ void WizardController::CreateLauf(BidFormat format)
     step.startRun();
     BidOutcome outcome;
     try {
-        outcome = writeBidFile(*book_, step2_->data(), format, OutputPath_, settings_, step);
+        BidData data = step2_->data();
+        data.TenderPath = TenderPath_;
+        outcome = writeBidFile(*book_, data, format, OutputPath_, settings_, step);
     } catch (const std::exception& e) {
         // writeBidFile reports its own failures; anything else still ends the run as a stop.
         step.message(common::describeError(e) + "\n\nProgrammabbruch!", common::Icon::Error);
@@ -271,7 +315,8 @@ void WizardController::stopAfterError()
     moveTo(*step1_);
     for (WizardWindow* step :
          {static_cast<WizardWindow*>(step4Gaeb90_.get()), static_cast<WizardWindow*>(step4Gaeb2000_.get()),
-          static_cast<WizardWindow*>(step3_.get()), static_cast<WizardWindow*>(step2_.get())})
+          static_cast<WizardWindow*>(step4Xml_.get()), static_cast<WizardWindow*>(step3_.get()),
+          static_cast<WizardWindow*>(step2_.get())})
         step->hide();
     endProgram();
 }
@@ -327,6 +372,18 @@ QString WizardController::chooseBidPath(QWidget* parent, const BidFileDialogSetu
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(setup.defaultSuffix);
     if (!setup.fileName.isEmpty()) dialog.selectFile(setup.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+QString WizardController::chooseTenderPath(QWidget* parent, const QString& proposed)
+{
+    QFileDialog dialog(parent, QStringLiteral("Ausschreibung (X83) wählen"), QFileInfo(proposed).absolutePath(),
+                       QString::fromUtf8(kTenderFilter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!proposed.isEmpty()) dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }

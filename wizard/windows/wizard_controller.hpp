@@ -42,7 +42,13 @@ struct BidFileDialogSetup {
     QString fileName;       ///< the name proposed, empty after going back
 
     static BidFileDialogSetup forFormat(BidFormat format, const QString& fileName = {});
+    /// For a workbook converted from a GAEB DA XML tender: "Angebotsabgabedatei (*.x84)"
+    /// first, then the filter of `classic` (D84 or P84).
+    static BidFileDialogSetup withX84(BidFormat classic, const QString& fileName = {});
 };
+
+/// The open dialog's filter for the tender an X84 is written into.
+extern const char* const kTenderFilter;
 
 /// The open dialog's filters: the workbooks the wizard reads, and Excel's own pattern.
 extern const char* const kWorkbookFilter;
@@ -71,6 +77,12 @@ public:
     int FirstColumn() const { return FirstColumn_; }
     /// The bid file created in step 3; empty before.
     const std::string& OutputPath() const { return OutputPath_; }
+    /// The format of that file: D84 or P84 by the numbers, X84 when its name ends so.
+    BidFormat chosenFormat() const { return chosenFormat_; }
+    /// The tender an X84 is written into, chosen in step 3; empty for the other formats.
+    const std::string& TenderPath() const { return TenderPath_; }
+    /// Whether the workbook was converted from a GAEB DA XML tender, so that step 3 offers X84.
+    bool offersX84() const;
     bool programEnded() const { return programEnded_; }
 
     // Step 1.
@@ -118,6 +130,8 @@ protected:
     virtual QString chooseWorkbookPath(QWidget* parent, const QString& startFolder);
     /// The save dialog; the chosen file, empty when cancelled.
     virtual QString chooseBidPath(QWidget* parent, const BidFileDialogSetup& setup);
+    /// The open dialog for the tender of an X84, `proposed` selected; empty when cancelled.
+    virtual QString chooseTenderPath(QWidget* parent, const QString& proposed);
     /// The message box itself, modal over `parent`.
     virtual common::Answer showMessage(QWidget* parent, const std::string& text, common::Icon icon,
                                        common::Buttons buttons);
@@ -131,6 +145,9 @@ private:
     /// The wizard over the preview whenever the preview comes to the front.
     void keepAbovePreview();
     void openPreview();
+    /// The tender for an X84 chosen by the person, starting from the recorded one; empty
+    /// when cancelled.
+    std::string askForTender();
 
     common::LocaleSettings locale_;
     /// The writers' locale and code pages; the time is taken when a run starts.
@@ -139,6 +156,8 @@ private:
     bool LongOz_ = false;
     int FirstColumn_ = 1;
     std::string OutputPath_;
+    BidFormat chosenFormat_ = BidFormat::D84;
+    std::string TenderPath_;
     QString lastBidFileName_;
     bool programEnded_ = false;
     bool running_ = false;  ///< a bid is being written
@@ -148,6 +167,7 @@ private:
     std::unique_ptr<SaveStep> step3_;
     std::unique_ptr<CreateStep> step4Gaeb90_;
     std::unique_ptr<CreateStep> step4Gaeb2000_;
+    std::unique_ptr<CreateStep> step4Xml_;
     std::unique_ptr<PositionsPreview> preview_;
     WizardWindow* current_ = nullptr;
 };

@@ -1,0 +1,172 @@
+// Writing a large bid as GAEB DA XML: the priced workbook and its tender (X83) become an
+// X84, against the least such a run has to do.
+//
+// For 10,000 and 100,000 positions in the converter's layout (see priced_bill.hpp) it saves
+// the workbook as .xlsx and writes the matching tender, about 800 bytes of XML a position
+// (some 80 MB for 100,000), then measures in CPU time the fastest of three runs of each,
+// every run in its own child process, the two taking turns:
+//   lower bound:  opening the workbook (wizard::PricedWorkbook), loading the tender with
+//                 pugixml as the writer loads it, and saving it unchanged;
+//   X84:          opening the workbook and wizard::writeBidFile, which exports the sheet,
+//                 matches every position, fills prices and totals and moves the file into place;
+// and prints each with its ratio (goal: at most 1.5) and the peak memory of the X84 run
+// against the tender's size (goal: below 5 x tender + 100 MB).
+//
+//     benchmark_bid_x84 [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
+#include "priced_bill.hpp"
+
+#include "wizard/bid_file.hpp"
+#include "wizard/priced_workbook.hpp"
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRounds = 3;
+// The writer's own options: declaration, comments and the blanks between elements kept.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
+                                   pugi::parse_pi | pugi::parse_doctype | pugi::parse_ws_pcdata;
+
+// A long text of a tender position, some 600 characters.
+const std::string kLongText =
+    "Ausfuehrung nach DIN 18331 und den Angaben der Bauleitung. Die Leistung umfasst das Liefern aller "
+    "Baustoffe, das Vorhalten der Geraete und das Herstellen der Bauteile in den Abmessungen nach Plan. "
+    "Schalung, Bewehrung und Nachbehandlung sind einzurechnen. Toleranzen nach DIN 18202, Tabelle 3, Zeile 6. "
+    "Abrechnung nach Aufmass, Oeffnungen ueber 2,5 m2 werden abgezogen. Anschluesse an angrenzende Bauteile "
+    "sind dicht herzustellen; Fugen nach Detailzeichnung. Die Oberflaeche ist sauber abzuziehen und vor "
+    "Witterung zu schuetzen. Nebenleistungen nach VOB/C sind einzurechnen.";
+
+// The tender of the priced bill: its areas (two levels of two digits) and per position an
+// item with quantity, unit, short and long text.
+void writeTender(const fs::path& path, long positions)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\">\n"
+           "<GAEBInfo><Version>3.3</Version><VersDate>2021-05</VersDate></GAEBInfo>\n"
+           "<PrjInfo><NamePrj>Benchmark Neubau</NamePrj></PrjInfo>\n"
+           "<Award><DP>83</DP><AwardInfo><Cur>EUR</Cur></AwardInfo>"
+           "<OWN><Address><Name1>Stadt Musterhausen</Name1></Address></OWN>\n"
+           "<BoQ ID=\"B\"><BoQInfo><Name>LV</Name><LblBoQ>Rohbau</LblBoQ>"
+           "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>"
+           "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>"
+           "<BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn></BoQInfo>\n<BoQBody>\n";
+    const char* const units[] = {"m2", "m3", "St", "t", "m", "psch"};
+    long openFirst = -1;
+    for (long i = 0; i < positions; ++i) {
+        std::string number = pricedbill::ordinalNumber(i, pricedbill::Numbers::Short);
+        if (i % pricedbill::kPositionsPerArea == 0) {
+            long first = std::atol(number.substr(0, 2).c_str());
+            if (openFirst >= 0) out << "</Itemlist></BoQBody></BoQCtgy>\n";
+            if (openFirst != first) {
+                if (openFirst >= 0) out << "</BoQBody></BoQCtgy>\n";
+                out << "<BoQCtgy ID=\"A" << first << "\" RNoPart=\"" << number.substr(0, 2)
+                    << "\"><LblTx><p><span>Rohbau</span></p></LblTx><BoQBody>\n";
+                openFirst = first;
+            }
+            out << "<BoQCtgy ID=\"A" << i << "\" RNoPart=\"" << number.substr(3, 2)
+                << "\"><LblTx><p><span>Rohbau</span></p></LblTx><BoQBody><Itemlist>\n";
+        }
+        out << "<Item ID=\"I" << i << "\" RNoPart=\"" << number.substr(6) << "\">\n  <Qty>"
+            << static_cast<double>(i % 97) * 0.5 + 0.125 << "</Qty>\n  <QU>" << units[i % 6]
+            << "</QU>\n  <Description><CompleteText><DetailTxt><Text><p><span>" << kLongText
+            << "</span></p></Text></DetailTxt><OutlineText><OutlTxt><TextOutlTxt><p><span>Position " << i + 1
+            << "</span></p></TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description>\n</Item>\n";
+    }
+    if (openFirst >= 0) out << "</Itemlist></BoQBody></BoQCtgy>\n</BoQBody></BoQCtgy>\n";
+    out << "</BoQBody></BoQ></Award>\n</GAEB>\n";
+}
+
+long countOf(const fs::path& file, const std::string& what)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    long count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long maxPositions = argc > 1 ? std::atol(argv[1]) : 100000;
+    const bool ownFolder = argc <= 2;
+    const fs::path folder = ownFolder ? pricedbill::privateFolder("benchmark-bid-x84") : fs::path(argv[2]);
+    const common::LocaleSettings locale = common::LocaleSettings::german();
+    wizard::WriterSettings settings;
+    settings.locale = locale;
+
+    std::printf("%10s %9s %13s %10s %7s %12s %16s %12s\n", "positions", "tender MB", "lower bound s", "x84 s", "ratio",
+                "us/pos x84", "peak MiB l/x84", "memory goal");
+    int status = 0;
+    for (long positions : {maxPositions / 10, maxPositions}) {
+        if (positions < 1) continue;
+        const std::string stem = "bill-" + std::to_string(positions);
+        const pricedbill::Bill bill =
+            pricedbill::save(folder / (stem + ".xlsx"), positions, pricedbill::Numbers::Short);
+        const fs::path tender = folder / (stem + ".x83");
+        writeTender(tender, positions);
+        const double tenderMb = static_cast<double>(fs::file_size(tender)) / 1e6;
+        const fs::path copy = folder / (stem + "-unverändert.x83");
+        const fs::path bid = folder / (stem + ".x84");
+
+        auto openLoadAndSave = [&] {
+            const double start = bench::cpuSeconds();
+            wizard::PricedWorkbook book(bill.path.string(), locale);
+            pugi::xml_document doc;
+            if (!doc.load_file(tender.c_str(), kParseOptions)) return -1.0;
+            if (!doc.save_file(copy.c_str(), "", pugi::format_raw, pugi::encoding_utf8)) return -1.0;
+            const double used = bench::cpuSeconds() - start;
+            return book.SheetRowCount() > 0 ? used : -1.0;
+        };
+        auto openAndWrite = [&] {
+            pricedbill::QuietUi ui;
+            wizard::BidData data;
+            data.TenderName = "Benchmark Neubau";
+            data.ClientName = "Stadt Musterhausen";
+            data.BidderName = "Bau GmbH";
+            data.FirstPositionRow = bill.firstPositionRow;
+            data.TenderPath = tender.string();
+            const double start = bench::cpuSeconds();
+            wizard::PricedWorkbook book(bill.path.string(), locale);
+            wizard::BidOutcome outcome =
+                wizard::writeBidFile(book, data, wizard::BidFormat::X84, bid.string(), settings, ui);
+            const double used = bench::cpuSeconds() - start;
+            if (outcome.end != wizard::BidEnd::Complete) {
+                std::fprintf(stderr, "%s\n", ui.first.c_str());
+                return -1.0;
+            }
+            return used;
+        };
+        auto [lower, written] = pricedbill::fastestOfEach(kRounds, openLoadAndSave, openAndWrite);
+        if (!lower.ok || !written.ok || countOf(bid, "<UP>") != positions) {
+            std::fprintf(stderr, "Messung für %ld Positionen fehlgeschlagen\n", positions);
+            return 2;
+        }
+        const double ratio = written.cpuSeconds / lower.cpuSeconds;
+        const double peakMb = static_cast<double>(written.peakKb) / 1024.0;
+        const double memoryGoalMb = 5 * tenderMb * 1e6 / (1024.0 * 1024.0) + 100;
+        std::printf("%10ld %9.1f %13.3f %10.3f %7.2f %12.2f %7.0f/%-8.0f %12.0f\n", positions, tenderMb,
+                    lower.cpuSeconds, written.cpuSeconds, ratio,
+                    written.cpuSeconds / static_cast<double>(positions) * 1e6,
+                    static_cast<double>(lower.peakKb) / 1024.0, peakMb, memoryGoalMb);
+        if (ratio > 1.5 || peakMb >= memoryGoalMb) status = 1;
+        for (const fs::path& p : {bill.path, tender, copy, bid}) fs::remove(p);
+    }
+    std::printf("goal: the X84 at most 1.5 x the lower bound (open workbook + load tender + save it unchanged),\n"
+                "      CPU time, fastest of %d; peak memory of the X84 run below 5 x tender + 100 MB\n",
+                kRounds);
+    std::printf("RESULT %s\n", status == 0 ? "ok" : "MISSED");
+    if (ownFolder) fs::remove_all(folder);
+    return status;
+}

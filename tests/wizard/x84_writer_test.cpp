@@ -1,0 +1,263 @@
+// The X84 writer: the tender with the sheet's prices in its items, the totals of areas and
+// bill, the bidder and phase 84, everything else as the tender has it; and the stops that
+// keep a bid from leaving out a price or going into another tender.
+#include "bid_fixture.hpp"
+
+#include "wizard/gaebxml/tender_bill.hpp"
+
+#include "support/test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace wizardtest;
+
+// Two areas; a normal item, one provisional without total, an alternative, an item with
+// index, and a lump sum without quantity.
+constexpr const char* kTender = R"(<?xml version="1.0" encoding="UTF-8"?>
+<GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/DA83/3.2">
+  <GAEBInfo><Version>3.2</Version></GAEBInfo>
+  <PrjInfo><NamePrj>Kita</NamePrj></PrjInfo>
+  <Award>
+    <DP>83</DP>
+    <AwardInfo><Cur>EUR</Cur></AwardInfo>
+    <OWN><Address><Name1>Stadt</Name1></Address></OWN>
+    <BoQ ID="B1">
+      <BoQInfo>
+        <Name>LV</Name>
+        <LblBoQ>Kita Neubau</LblBoQ>
+        <BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>
+        <BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn>
+        <BoQBkdn><Type>Index</Type><Length>1</Length></BoQBkdn>
+      </BoQInfo>
+      <BoQBody>
+        <BoQCtgy ID="C1" RNoPart="1">
+          <LblTx>Erdarbeiten</LblTx>
+          <BoQBody>
+            <Itemlist>
+              <Item ID="I1" RNoPart="10"><Qty>10.000</Qty><QU>m</QU><Description><CompleteText/></Description></Item>
+              <Item ID="I2" RNoPart="20"><Provis>WithoutTotal</Provis><Qty>2.000</Qty><QU>St</QU><Description/></Item>
+              <Item ID="I3" RNoPart="30"><ALNGroupNo>1</ALNGroupNo><ALNSerNo>1</ALNSerNo><Qty>1.000</Qty><QU>St</QU><Description/></Item>
+              <Item ID="I4" RNoPart="10" RNoIndex="A"><Qty>4.000</Qty><QU>m</QU><Description/></Item>
+            </Itemlist>
+          </BoQBody>
+        </BoQCtgy>
+        <BoQCtgy ID="C2" RNoPart="2">
+          <BoQBody>
+            <Itemlist>
+              <Item ID="I5" RNoPart="10"><LumpSumItem>Yes</LumpSumItem><QU>psch</QU><Description/></Item>
+            </Itemlist>
+          </BoQBody>
+        </BoQCtgy>
+      </BoQBody>
+    </BoQ>
+  </Award>
+</GAEB>
+)";
+
+std::vector<Row> pricedRows()
+{
+    return {
+        {"01.0010", "*** Normalposition", "10", "m", "12,50", "125,00"},
+        {"", "Aushub", "", "", "", ""},
+        {"01.0020", "*** Bedarfsposition ohne G-Preis", "2", "St", "7,25", ""},
+        {"01.0030", "*** Normalposition (Alternative)", "1", "St", "99,99", ""},
+        {"01.0010.A", "*** Normalposition", "4", "m", "1.000,10", "4.000,40"},
+        {"02.0010", "*** Normalposition", "", "psch", "300,00", "300,00"},
+    };
+}
+
+struct X84Fixture : BidFixture {
+    fs::path tender;
+    explicit X84Fixture(const std::string& xml = kTender)
+    {
+        tender = testsupport::scratchDir() / "kita.x83";
+        testsupport::writeFile(tender, xml);
+        data.TenderPath = tender.string();
+        header = {{"Projektname:", "Kita"}, {}, {"LV-Bezeichnung:", "Kita Neubau"}};
+        for (Row& r : header) r.resize(6);
+    }
+};
+
+pugi::xml_node item(const pugi::xml_document& doc, const char* id)
+{
+    return doc.find_node([&](pugi::xml_node n) { return std::string_view(n.attribute("ID").value()) == id; });
+}
+
+std::string text(pugi::xml_node node, const char* path) { return node.first_element_by_path(path).text().get(); }
+
+TEST(X84Writer, FillsPricesTotalsBidderAndPhase)
+{
+    X84Fixture f;
+    f.positions(pricedRows());
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(f.x84("01.0010").c_str()));
+    pugi::xml_node root = doc.document_element();
+    EXPECT_STREQ(root.attribute("xmlns").value(), "http://www.gaeb.de/GAEB_DA_XML/DA84/3.2");
+    EXPECT_EQ(text(root, "Award/DP"), "84");
+    EXPECT_EQ(text(root, "Award/CTR/Address/Name1"), "Bau GmbH");
+    EXPECT_EQ(text(root, "Award/OWN/Address/Name1"), "Stadt") << "the client stays";
+
+    struct Expected {
+        const char* id;
+        const char* unitPrice;
+        const char* total;  // "" when the item gets none
+    };
+    for (const Expected& e :
+         {Expected{"I1", "12.500", "125.00"}, Expected{"I2", "7.250", ""}, Expected{"I3", "99.990", ""},
+          Expected{"I4", "1000.100", "4000.40"}, Expected{"I5", "300.000", "300.00"}}) {
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(text(item(doc, e.id), "UP"), e.unitPrice);
+        EXPECT_EQ(text(item(doc, e.id), "IT"), e.total);
+    }
+    // UP and IT stand after the quantity and unit, before the description.
+    std::vector<std::string> order;
+    for (pugi::xml_node c : item(doc, "I1").children()) order.push_back(c.name());
+    EXPECT_EQ(order, (std::vector<std::string>{"Qty", "QU", "UP", "IT", "Description"}));
+
+    // The provisional item without total and the alternative do not count.
+    EXPECT_EQ(text(item(doc, "C1"), "Totals/Total"), "4125.40");
+    EXPECT_EQ(text(item(doc, "C2"), "Totals/Total"), "300.00");
+    pugi::xml_node totals = root.first_element_by_path("Award/BoQ/BoQInfo/Totals");
+    EXPECT_EQ(text(totals, "Total"), "4425.40");
+    EXPECT_EQ(text(totals, "VAT"), "19.00");
+    EXPECT_EQ(text(totals, "TotalNet"), "4425.40");
+    EXPECT_EQ(text(totals, "VATAmount"), "840.83");
+    EXPECT_EQ(text(totals, "TotalGross"), "5266.23");
+    EXPECT_TRUE(f.ui.messages.empty()) << f.ui.messages.front().text;
+}
+
+TEST(X84Writer, OptionalItemsMayStayUnpricedAndAreReported)
+{
+    X84Fixture f;
+    std::vector<Row> rows = pricedRows();
+    rows[2][4] = "";  // the provisional item
+    rows[3][4] = "";  // the alternative
+    f.positions(rows);
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(f.x84("01.0010").c_str()));
+    EXPECT_TRUE(item(doc, "I2").child("UP").empty());
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_NE(f.ui.messages[0].text.find("01.0020"), std::string::npos);
+    EXPECT_NE(f.ui.messages[0].text.find("01.0030"), std::string::npos);
+}
+
+// Each stop names what is wrong and writes nothing.
+struct Refusal {
+    const char* name;
+    void (*change)(std::vector<Row>& rows, X84Fixture& f);
+    std::vector<const char*> messageHolds;
+};
+
+const Refusal kRefusals[] = {
+    {"MissingPrice", [](std::vector<Row>& rows, X84Fixture&) { rows[0][4] = ""; }, {"keinen Einheitspreis", "01.0010"}},
+    {"MissingRowOfAnItemThatNeedsAPrice",
+     [](std::vector<Row>& rows, X84Fixture&) { rows.pop_back(); },
+     {"keinen Einheitspreis", "02.0010"}},
+    {"UnknownPricedPosition",
+     [](std::vector<Row>& rows, X84Fixture&) {
+         rows.push_back({"02.0099", "", "1", "St", "5,00", "5,00"});
+     },
+     {"nicht in der Ausschreibung", "02.0099"}},
+    {"ForeignProjectName",
+     [](std::vector<Row>&, X84Fixture& f) { f.header[0][1] = "Schule"; },
+     {"gehört nicht zu dieser Arbeitsmappe", "Projektname", "\"Schule\""}},
+    {"ForeignBillName",
+     [](std::vector<Row>&, X84Fixture& f) { f.header[2][1] = "Turnhalle"; },
+     {"gehört nicht zu dieser Arbeitsmappe", "LV-Bezeichnung"}},
+    {"FewerThanHalfOfTheNumbers",
+     [](std::vector<Row>& rows, X84Fixture&) {
+         for (Row& r : rows)
+             if (!r[0].empty()) r[0] = "9" + r[0];
+         rows[0][0] = "01.0010";
+     },
+     {"gehört nicht zu dieser Arbeitsmappe", "nur 1 von 5 Ordnungszahlen"}},
+    {"TenderOfAnotherPhase",
+     [](std::vector<Row>&, X84Fixture& f) {
+         std::string xml = kTender;
+         xml.replace(xml.find("<DP>83"), 6, "<DP>81");
+         testsupport::writeFile(f.tender, xml);
+     },
+     {"Austauschphase \"81\""}},
+    {"NoXml",
+     [](std::vector<Row>&, X84Fixture& f) { testsupport::writeFile(f.tender, "#begin[GAEB]"); },
+     {"kann nicht gelesen werden"}},
+};
+
+class X84Refusal : public testing::TestWithParam<Refusal> {};
+
+TEST_P(X84Refusal, StopsWithItsMessage)
+{
+    X84Fixture f;
+    std::vector<Row> rows = pricedRows();
+    GetParam().change(rows, f);
+    f.positions(rows);
+    std::string written;
+    try {
+        written = f.x84(rows[0][0]);
+        ADD_FAILURE() << "no stop";
+    } catch (const wizard::BidStop& stop) {
+        for (const char* part : GetParam().messageHolds)
+            EXPECT_NE(std::string(stop.what()).find(part), std::string::npos) << stop.what();
+    }
+    EXPECT_TRUE(written.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, X84Refusal, testing::ValuesIn(kRefusals),
+                         [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST(X84Writer, KeepsEverythingElseOfTheTender)
+{
+    X84Fixture f;
+    f.positions(pricedRows());
+    std::string bid = f.x84("01.0010");
+    // Take the bid's own values out again; what stays must be the tender byte for byte.
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(bid.c_str(), pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata));
+    for (const char* name : {"UP", "IT", "Totals", "CTR"})
+        for (pugi::xpath_node n : doc.select_nodes((std::string("//") + name).c_str()))
+            n.parent().remove_child(n.node());
+    doc.document_element().first_element_by_path("Award/DP").text().set("83");
+    doc.document_element().attribute("xmlns").set_value("http://www.gaeb.de/GAEB_DA_XML/DA83/3.2");
+    std::ostringstream back, tender;
+    doc.save(back, "", pugi::format_raw);
+    pugi::xml_document original;
+    ASSERT_TRUE(original.load_string(kTender, pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata));
+    original.save(tender, "", pugi::format_raw);
+    EXPECT_EQ(back.str(), tender.str());
+    EXPECT_TRUE(bid.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GAEB")) << "the line break stays";
+    EXPECT_TRUE(bid.ends_with("</GAEB>\n"));
+}
+
+TEST(TenderBill, NumbersAsTheConverterWritesThem)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(kTender));
+    wizard::gaebxml::TenderBill bill(doc.document_element().child("Award").child("BoQ"));
+    std::vector<std::string> numbers;
+    for (const auto& i : bill.items()) numbers.push_back(i.oz);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"01.0010", "01.0020", "01.0030", "01.0010.A", "02.0010"}));
+    EXPECT_NE(bill.find("1.10"), nullptr);
+    EXPECT_EQ(bill.find("01.0040"), nullptr);
+}
+
+TEST(TenderBill, OzKeyDropsOnlyThePaddingZeros)
+{
+    struct Case {
+        const char* oz;
+        const char* key;
+    };
+    for (const Case& c : {Case{"01.02.0010", "1.2.10"}, Case{"1.2.10", "1.2.10"}, Case{"00.0010", "0.10"},
+                          Case{" 01.0010.A ", "1.10.A"}, Case{"0100", "100"}})
+        EXPECT_EQ(wizard::gaebxml::ozKey(c.oz), c.key) << c.oz;
+}
+
+}  // namespace

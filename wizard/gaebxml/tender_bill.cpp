@@ -1,0 +1,130 @@
+#include "wizard/gaebxml/tender_bill.hpp"
+
+#include "common/codepage.hpp"
+#include "common/text.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+namespace wizard::gaebxml {
+
+namespace {
+
+// The area levels of a breakdown; "Item" and "Index" are the position's own parts.
+constexpr std::string_view kAreaLevelTypes[] = {"Lot", "BoQLevel"};
+
+std::string_view textOf(pugi::xml_node node) { return common::trimSpaceAndControls(node.text().get()); }
+
+int lengthOf(pugi::xml_node breakdown)
+{
+    std::string_view text = textOf(childNamed(breakdown, "Length"));
+    int length = 0;
+    std::from_chars(text.data(), text.data() + text.size(), length);
+    return length;
+}
+
+// A part filled with zeros on the left to the breakdown's length, as the bill shows it.
+std::string padded(std::string_view part, int length)
+{
+    std::string out;
+    std::size_t have = common::codePointCount(part);
+    if (length > 0 && have < static_cast<std::size_t>(length)) out.assign(static_cast<std::size_t>(length) - have, '0');
+    out += part;
+    return out;
+}
+
+}  // namespace
+
+std::string_view localName(pugi::xml_node node)
+{
+    std::string_view name = node.name();
+    std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+pugi::xml_node childNamed(pugi::xml_node node, std::string_view name)
+{
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element && localName(child) == name) return child;
+    return {};
+}
+
+std::string ozKey(std::string_view oz)
+{
+    std::string key;
+    for (;;) {
+        std::size_t dot = oz.find('.');
+        std::string_view part = common::trimSpaceAndControls(oz.substr(0, dot));
+        std::size_t firstKept = part.find_first_not_of('0');
+        part = firstKept == std::string_view::npos ? (part.empty() ? part : std::string_view("0"))
+                                                   : part.substr(firstKept);
+        key += part;
+        if (dot == std::string_view::npos) return key;
+        key += '.';
+        oz.remove_prefix(dot + 1);
+    }
+}
+
+TenderBill::TenderBill(pugi::xml_node boq)
+{
+    pugi::xml_node info = childNamed(boq, "BoQInfo");
+    for (pugi::xml_node b = info.first_child(); b; b = b.next_sibling()) {
+        if (localName(b) != "BoQBkdn") continue;
+        std::string_view type = textOf(childNamed(b, "Type"));
+        bool areaLevel = false;
+        for (std::string_view t : kAreaLevelTypes) areaLevel = areaLevel || type == t;
+        if (areaLevel) areaLengths_.push_back(lengthOf(b));
+        if (type == "Item") itemLength_ = lengthOf(b);
+        if (type == "Index") indexLength_ = lengthOf(b);
+    }
+    walk(childNamed(boq, "BoQBody"), 0, {});
+}
+
+void TenderBill::walk(pugi::xml_node body, int depth, const std::string& number)
+{
+    for (pugi::xml_node child = body.first_child(); child; child = child.next_sibling()) {
+        std::string_view name = localName(child);
+        if (name == "BoQCtgy") {
+            std::string_view part = child.attribute("RNoPart").value();
+            int length =
+                depth < static_cast<int>(areaLengths_.size()) ? areaLengths_[static_cast<std::size_t>(depth)] : 0;
+            walk(childNamed(child, "BoQBody"), depth + 1, number + padded(part, length) + ".");
+        } else if (name == "Itemlist") {
+            for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling())
+                if (localName(item) == "Item" && item.attribute("ID") && item.attribute("RNoPart"))
+                    addItem(item, depth, number);
+        }
+    }
+}
+
+void TenderBill::addItem(pugi::xml_node item, int depth, const std::string& areaNumber)
+{
+    TenderItem entry;
+    entry.node = item;
+    entry.oz = areaNumber;
+    // Items of an area above the deepest level get a zero part for each level left out;
+    // items standing directly in the bill's body get none.
+    if (depth > 0)
+        for (std::size_t level = static_cast<std::size_t>(depth); level < areaLengths_.size(); ++level)
+            entry.oz += std::string(static_cast<std::size_t>(std::max(areaLengths_[level], 1)), '0') + ".";
+    entry.oz += padded(item.attribute("RNoPart").value(), itemLength_);
+    if (pugi::xml_attribute index = item.attribute("RNoIndex")) entry.oz += "." + padded(index.value(), indexLength_);
+
+    std::string provis = common::upperCase(textOf(childNamed(item, "Provis")));
+    std::string_view serial = textOf(childNamed(item, "ALNSerNo"));
+    bool alternative = childNamed(item, "ALNSerNo") && serial != "0";
+    bool notApplicable = static_cast<bool>(childNamed(item, "NotAppl"));
+    entry.needsPrice = provis.empty() && !alternative && !notApplicable;
+    entry.countsInTotal = !alternative && provis != "WITHOUTTOTAL";
+
+    byKey_.emplace(ozKey(entry.oz), items_.size());
+    items_.push_back(std::move(entry));
+}
+
+TenderItem* TenderBill::find(std::string_view oz)
+{
+    auto found = byKey_.find(ozKey(oz));
+    return found == byKey_.end() ? nullptr : &items_[found->second];
+}
+
+}  // namespace wizard::gaebxml

@@ -1,0 +1,63 @@
+// The bill of a GAEB DA XML tender as the X84 writer needs it: every Item with the ordinal
+// number the converter gave its row, whether it must carry a price, and whether its total
+// counts. The numbers are built from the breakdown (BoQBkdn) and the RNoPart of each area
+// and item, as the converter builds them, so that a sheet row finds its item.
+//
+//     wizard::gaebxml::TenderBill bill(boqNode);
+//     wizard::gaebxml::TenderItem* item = bill.find("01.02.0010");
+//     if (item && item->needsPrice) ...
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace wizard::gaebxml {
+
+/// The name of an element without its namespace prefix: "g:Item" gives "Item".
+std::string_view localName(pugi::xml_node node);
+/// The first child of `node` with the local name `name`.
+pugi::xml_node childNamed(pugi::xml_node node, std::string_view name);
+
+/// An ordinal number as matching compares it: each part between the dots without blanks
+/// and leading zeros, so "01.02.0010" and "1.2.10" are the same number. Only the zeros a
+/// part is padded with go, a part of zeros stays "0".
+std::string ozKey(std::string_view oz);
+
+struct TenderItem {
+    pugi::xml_node node;
+    std::string oz;             ///< as the converter writes it: "01.02.0010", "01.02.0010.1"
+    bool needsPrice = true;     ///< not provisional (Provis), no alternative, not "not applicable"
+    bool countsInTotal = true;  ///< neither an alternative nor provisional without total
+    // Filled from the sheet.
+    int tableRow = -1;                        ///< the sheet row that priced it; -1 when none did
+    std::optional<long long> unitPriceMills;  ///< UP in thousandths
+    std::optional<long long> totalCents;      ///< IT in cents
+};
+
+class TenderBill {
+public:
+    /// Walks the BoQ element's body. Items without ID or RNoPart are no positions.
+    explicit TenderBill(pugi::xml_node boq);
+
+    std::vector<TenderItem>& items() { return items_; }
+    const std::vector<TenderItem>& items() const { return items_; }
+    /// The item of an ordinal number from the sheet; nullptr when the tender has none.
+    TenderItem* find(std::string_view oz);
+
+private:
+    void walk(pugi::xml_node body, int depth, const std::string& number);
+    void addItem(pugi::xml_node item, int depth, const std::string& areaNumber);
+
+    std::vector<int> areaLengths_;  // per area level (Lot, BoQLevel), from the breakdown
+    int itemLength_ = 0;
+    int indexLength_ = 0;
+    std::vector<TenderItem> items_;
+    std::unordered_map<std::string, std::size_t> byKey_;
+};
+
+}  // namespace wizard::gaebxml

@@ -1,0 +1,38 @@
+// Where a priced workbook came from: the converter records the source's name, place,
+// format and phase in the workbook's custom document properties, and these survive saving
+// in Excel and LibreOffice. A bid as GAEB DA XML (X84) is written into that source, so the
+// wizard looks for it beside the workbook first and then at its recorded place.
+//
+//     wizard::RecordedSource source = wizard::recordedSource(book.Workbook());
+//     if (source.isXmlTender()) tender = wizard::locateTender(source, book.WorkbookPath());
+#pragma once
+
+#include "common/host/workbook.hpp"
+
+#include <string>
+
+namespace wizard {
+
+/// The property names as the converter writes them.
+inline constexpr const char* kSourceFileProperty = "GAEB-Quelldatei";
+inline constexpr const char* kSourcePathProperty = "GAEB-Quellpfad";
+inline constexpr const char* kSourceFormatProperty = "GAEB-Format";
+inline constexpr const char* kSourcePhaseProperty = "GAEB-Phase";
+
+struct RecordedSource {
+    std::string fileName;  ///< "Schule.x83"; empty for a workbook the converter did not make
+    std::string path;      ///< the absolute path when it was converted
+    std::string format;    ///< "GAEB 90", "GAEB 2000", "GAEB DA XML"
+    std::string phase;     ///< "83"
+
+    /// A GAEB DA XML bill of the request phase: the tender an X84 is written into.
+    bool isXmlTender() const { return format == "GAEB DA XML" && phase == "83"; }
+};
+
+RecordedSource recordedSource(const host::Workbook& book);
+
+/// The tender file: the recorded name beside the workbook, else the recorded path; empty
+/// when neither is a file.
+std::string locateTender(const RecordedSource& source, const std::string& workbookPath);
+
+}  // namespace wizard
