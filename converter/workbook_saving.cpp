@@ -2,6 +2,7 @@
 
 #include "common/errors.hpp"
 #include "common/host/workbook_files.hpp"
+#include "common/source_properties.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -30,9 +31,9 @@ struct FormatName {
     const char* name;
 };
 constexpr FormatName kFormatNames[] = {
-    {SourceKind::Gaeb90, "GAEB 90"},
-    {SourceKind::Gaeb2000, "GAEB 2000"},
-    {SourceKind::GaebXml, "GAEB DA XML"},
+    {SourceKind::Gaeb90, common::kGaeb90Format},
+    {SourceKind::Gaeb2000, common::kGaeb2000Format},
+    {SourceKind::GaebXml, common::kGaebXmlFormat},
 };
 
 // "x83", "D84", "p81": the last two characters of the ending, when they are digits.
@@ -75,11 +76,11 @@ void recordSource(host::Workbook& book, const std::string& sourcePath, SourceKin
     const fs::path source(sourcePath);
     std::error_code ec;
     fs::path absolute = fs::absolute(source, ec);
-    book.setCustomProperty(kSourceFileProperty, source.filename().string());
-    book.setCustomProperty(kSourcePathProperty, (ec ? source : absolute.lexically_normal()).string());
+    book.setCustomProperty(common::kSourceFileProperty, source.filename().string());
+    book.setCustomProperty(common::kSourcePathProperty, (ec ? source : absolute.lexically_normal()).string());
     for (const FormatName& format : kFormatNames)
-        if (format.kind == kind) book.setCustomProperty(kSourceFormatProperty, format.name);
-    book.setCustomProperty(kSourcePhaseProperty, phase > 0 ? std::to_string(phase) : phaseOfEnding(source));
+        if (format.kind == kind) book.setCustomProperty(common::kSourceFormatProperty, format.name);
+    book.setCustomProperty(common::kSourcePhaseProperty, phase > 0 ? std::to_string(phase) : phaseOfEnding(source));
 }
 
 std::string saveWorkbookAsNewFile(host::Workbook& book, const std::string& target)

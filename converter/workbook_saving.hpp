@@ -26,14 +26,7 @@ std::string defaultWorkbookPath(const std::string& sourcePath);
 /// the first name that is free. Throws EFileError when no free name is found.
 std::string nextFreePath(const std::string& target);
 
-/// The custom properties that name a workbook's source. The bid wizard reads them by
-/// these names, so they never change.
-inline constexpr const char* kSourceFileProperty = "GAEB-Quelldatei";  ///< "Schule.x83"
-inline constexpr const char* kSourcePathProperty = "GAEB-Quellpfad";   ///< the absolute path at converting
-inline constexpr const char* kSourceFormatProperty = "GAEB-Format";    ///< "GAEB 90", "GAEB 2000", "GAEB DA XML"
-inline constexpr const char* kSourcePhaseProperty = "GAEB-Phase";      ///< "81" ... "84"; empty when unknown
-
-/// Records the source in the workbook's custom properties. `phase` is the phase the reader
+/// Records the source in the workbook's custom properties (common/source_properties.hpp). `phase` is the phase the reader
 /// read (0 when it knows none); then the two digits of the file's ending stand for it
 /// ("x83" gives 83), else the phase stays empty.
 void recordSource(host::Workbook& book, const std::string& sourcePath, SourceKind kind, int phase);

@@ -8,8 +8,8 @@ namespace fs = std::filesystem;
 
 RecordedSource recordedSource(const host::Workbook& book)
 {
-    return {book.customProperty(kSourceFileProperty), book.customProperty(kSourcePathProperty),
-            book.customProperty(kSourceFormatProperty), book.customProperty(kSourcePhaseProperty)};
+    return {book.customProperty(common::kSourceFileProperty), book.customProperty(common::kSourcePathProperty),
+            book.customProperty(common::kSourceFormatProperty), book.customProperty(common::kSourcePhaseProperty)};
 }
 
 std::string locateTender(const RecordedSource& source, const std::string& workbookPath)

@@ -8,25 +8,20 @@
 #pragma once
 
 #include "common/host/workbook.hpp"
+#include "common/source_properties.hpp"
 
 #include <string>
 
 namespace wizard {
 
-/// The property names as the converter writes them.
-inline constexpr const char* kSourceFileProperty = "GAEB-Quelldatei";
-inline constexpr const char* kSourcePathProperty = "GAEB-Quellpfad";
-inline constexpr const char* kSourceFormatProperty = "GAEB-Format";
-inline constexpr const char* kSourcePhaseProperty = "GAEB-Phase";
-
 struct RecordedSource {
     std::string fileName;  ///< "Schule.x83"; empty for a workbook the converter did not make
     std::string path;      ///< the absolute path when it was converted
-    std::string format;    ///< "GAEB 90", "GAEB 2000", "GAEB DA XML"
+    std::string format;    ///< common::kGaeb90Format, kGaeb2000Format or kGaebXmlFormat
     std::string phase;     ///< "83"
 
     /// A GAEB DA XML bill of the request phase: the tender an X84 is written into.
-    bool isXmlTender() const { return format == "GAEB DA XML" && phase == "83"; }
+    bool isXmlTender() const { return format == common::kGaebXmlFormat && phase == "83"; }
 };
 
 RecordedSource recordedSource(const host::Workbook& book);
