@@ -1,7 +1,8 @@
 // Takes the pictures of the bid wizard for the user guide: the four steps and the
-// preview, on a sample priced workbook made here. Run it on a display (xvfb-run in
-// docs/make-screenshots.sh); it writes wizard-step1.png ... wizard-step4.png and
-// wizard-preview.png into the folder given as its first argument.
+// preview, on a sample priced workbook made here, and step 3 once more with a bid as GAEB
+// DA XML chosen for a workbook converted from an XML tender. Run it on a display (xvfb-run
+// in docs/make-screenshots.sh); it writes wizard-step1.png ... wizard-step4.png,
+// wizard-step3-x84.png and wizard-preview.png into the folder given as its first argument.
 #include "wizard/windows/create_step.hpp"
 #include "wizard/windows/open_step.hpp"
 #include "wizard/windows/positions_preview.hpp"
@@ -11,6 +12,7 @@
 
 #include "common/host/workbook.hpp"
 #include "common/host/workbook_files.hpp"
+#include "common/source_properties.hpp"
 #include "common/windows/german_translations.hpp"
 
 #include <QApplication>
@@ -34,10 +36,12 @@ class PictureWizard : public WizardController {
 public:
     QString workbook;
     QString bidFile;
+    QString tenderFile;
 
 protected:
     QString chooseWorkbookPath(QWidget*, const QString&) override { return workbook; }
     QString chooseBidPath(QWidget*, const wizard::windows::BidFileDialogSetup&) override { return bidFile; }
+    QString chooseTenderPath(QWidget*, const QString&) override { return tenderFile; }
     common::Answer showMessage(QWidget*, const std::string& text, common::Icon, common::Buttons) override
     {
         std::fprintf(stderr, "%s\n", text.c_str());
@@ -54,7 +58,8 @@ struct SampleRow {
 };
 
 // A small bill as the converter lays it out: heading in row 7, positions from row 8.
-void saveSampleWorkbook(const std::string& path)
+// `tenderName`, when given, is recorded as the XML tender the workbook was converted from.
+void saveSampleWorkbook(const std::string& path, const std::string& tenderName = {})
 {
     const SampleRow rows[] = {
         {"01", "Rohbauarbeiten", 0, "", 0},
@@ -91,6 +96,11 @@ void saveSampleWorkbook(const std::string& path)
             sheet.cells(row, 6).setFormula("=ROUND(C" + n + "*E" + n + ",2)");
         }
         ++row;
+    }
+    if (!tenderName.empty()) {
+        book.setCustomProperty(common::kSourceFileProperty, tenderName);
+        book.setCustomProperty(common::kSourceFormatProperty, common::kGaebXmlFormat);
+        book.setCustomProperty(common::kSourcePhaseProperty, "83");
     }
     host::saveWorkbookAs(book, path);
 }
@@ -157,5 +167,25 @@ int main(int argc, char** argv)
     auto& step4 = wizard.createStep(wizard::BidFormat::D84);
     step4.createButton->click();
     ok = save(step4, folder, "wizard-step4.png") && ok;
+
+    // Step 3 once more, for a workbook from an XML tender with the X84 chosen: the step
+    // names the tender the bid is written into.
+    PictureWizard xml;
+    xml.workbook = scratch.filePath(QStringLiteral("Kita-Angebot-XML.xlsx"));
+    xml.bidFile = scratch.filePath(QStringLiteral("Kita-Angebot.x84"));
+    xml.tenderFile = scratch.filePath(QStringLiteral("Kita-Neubau.x83"));
+    saveSampleWorkbook(xml.workbook.toStdString(), "Kita-Neubau.x83");
+    xml.start();
+    xml.openStep().openButton->click();
+    xml.openStep().nextButton->click();
+    auto& xmlStep2 = xml.projectStep();
+    xmlStep2.tenderNameEdit->setText(QStringLiteral("Neubau Kindertagesstätte"));
+    xmlStep2.clientNameEdit->setText(QStringLiteral("Stadt Musterhausen"));
+    xmlStep2.bidderNameEdit->setText(QStringLiteral("Muster Bau GmbH"));
+    xmlStep2.firstRowSpin->setValue(10);
+    xml.spin_check();
+    xmlStep2.nextButton->click();
+    xml.saveStep().saveAsButton->click();
+    ok = save(xml.saveStep(), folder, "wizard-step3-x84.png") && ok;
     return ok ? 0 : 1;
 }
