@@ -119,8 +119,8 @@ void planWorkbookTargets(std::vector<BatchSource>& sources, const std::string& o
         if (source.emptyFolder) continue;
         const fs::path file(source.sourcePath);
         const bool shared = sameStem[{folderOf(source).lexically_normal().string(), file.stem().string()}] > 1;
-        const std::string name =
-            shared ? file.filename().string() + ".xlsx" : fs::path(defaultWorkbookPath(file.string())).filename().string();
+        const std::string name = shared ? file.filename().string() + ".xlsx"
+                                        : fs::path(defaultWorkbookPath(file.string())).filename().string();
         source.workbookTarget = (folderOf(source) / name).string();
     }
 }

@@ -166,7 +166,9 @@ int runBatch(int argc, char** argv)
     std::error_code ec;
     if (batchPaths.size() > 1 || std::filesystem::is_directory(sourcePath, ec)) {
         if (!outputPath.empty() && !prepareOutputFolder(outputPath)) return converter::ExitUsageError;
-        std::vector<converter::BatchSource> sources = converter::collectBatchSources(batchPaths);
+        // A folder may also come as the one file of --dump.
+        std::vector<converter::BatchSource> sources =
+            converter::collectBatchSources(batchPaths.empty() ? std::vector<std::string>{sourcePath} : batchPaths);
         converter::planWorkbookTargets(sources, outputPath);
         // Each file has a host and a run of its own, so that one file's workbook is gone
         // before the next is read.

@@ -54,10 +54,9 @@ TEST(BatchFilesTest, GaebEndingsOfTheThreeKindsInAnyCase)
         bool gaeb;
     };
     const Case cases[] = {
-        {"a.d81", true},  {"a.D86", true},  {"a.d80", false}, {"a.d87", false}, {"a.p81", true},
-        {"a.P84", true},  {"a.p86", true},  {"a.p80", false}, {"a.x80", true},  {"a.X89", true},
-        {"a.x90", false}, {"a.xlsx", false}, {"a.d8", false},  {"a", false},     {"d83", false},
-        {"a.txt", false}, {"a.d8x", false},  {"a.e83", false},
+        {"a.d81", true}, {"a.D86", true},  {"a.d80", false}, {"a.d87", false}, {"a.p81", true},  {"a.P84", true},
+        {"a.p86", true}, {"a.p80", false}, {"a.x80", true},  {"a.X89", true},  {"a.x90", false}, {"a.xlsx", false},
+        {"a.d8", false}, {"a", false},     {"d83", false},   {"a.txt", false}, {"a.d8x", false}, {"a.e83", false},
     };
     for (const Case& c : cases) EXPECT_EQ(converter::hasGaebEnding(c.name), c.gaeb) << c.name;
 }
@@ -93,7 +92,10 @@ TEST(BatchFilesTest, WorkbookNamesTellSourcesOfTheSameNameApart)
     };
     const Case cases[] = {
         {"different names", {"in/a.d83", "in/b.x83"}, "", {"in/a.xlsx", "in/b.xlsx"}},
-        {"same name, two kinds", {"in/X.d83", "in/X.x83", "in/Y.p83"}, "", {"in/X.d83.xlsx", "in/X.x83.xlsx", "in/Y.xlsx"}},
+        {"same name, two kinds",
+         {"in/X.d83", "in/X.x83", "in/Y.p83"},
+         "",
+         {"in/X.d83.xlsx", "in/X.x83.xlsx", "in/Y.xlsx"}},
         {"same name in two folders", {"a/X.d83", "b/X.x83"}, "", {"a/X.xlsx", "b/X.xlsx"}},
         {"two folders into one", {"a/X.d83", "b/X.x83"}, "out", {"out/X.d83.xlsx", "out/X.x83.xlsx"}},
         {"one folder for all", {"a/X.d83", "b/Y.d83"}, "out", {"out/X.xlsx", "out/Y.xlsx"}},
@@ -164,7 +166,8 @@ TEST_F(BatchFilesRunTest, TwoFilesEachIntoItsWorkbook)
     fs::path out = dir / "out";
     fs::create_directories(out);
 
-    const std::vector<BatchFileResult> results = runOn({(dir / "a.d83").string(), (dir / "b.d81").string()}, out.string());
+    const std::vector<BatchFileResult> results =
+        runOn({(dir / "a.d83").string(), (dir / "b.d81").string()}, out.string());
     ASSERT_EQ(results.size(), 2u);
     EXPECT_EQ(results[0].outcome.savedPath, (out / "a.xlsx").string());
     EXPECT_EQ(results[1].outcome.savedPath, (out / "b.xlsx").string());
@@ -205,7 +208,8 @@ TEST_F(BatchFilesRunTest, AFailureOutsideTheRunStopsOnlyItsFile)
 {
     testsupport::writeFile(dir / "a.d83", gaeb90Bill());
     testsupport::writeFile(dir / "b.d83", gaeb90Bill());
-    std::vector<BatchSource> sources = converter::collectBatchSources({(dir / "a.d83").string(), (dir / "b.d83").string()});
+    std::vector<BatchSource> sources =
+        converter::collectBatchSources({(dir / "a.d83").string(), (dir / "b.d83").string()});
     converter::planWorkbookTargets(sources, {});
     int calls = 0;
     const std::vector<BatchFileResult> results = converter::runBatchFiles(
@@ -297,10 +301,10 @@ TEST_F(BatchFilesProgram, OutputThatIsNoFolderIsAUsageError)
     testsupport::writeFile(dir / "b.d83", gaeb90Bill());
     testsupport::writeFile(dir / "taken.xlsx", "x");
     std::string err;
-    EXPECT_EQ(execute("--batch " + quoted(dir / "a.d83") + " " + quoted(dir / "b.d83") + " -o " +
-                          quoted(dir / "taken.xlsx"),
-                      err),
-              3);
+    EXPECT_EQ(
+        execute("--batch " + quoted(dir / "a.d83") + " " + quoted(dir / "b.d83") + " -o " + quoted(dir / "taken.xlsx"),
+                err),
+        3);
     EXPECT_NE(err.find("muss -o einen Ordner nennen"), std::string::npos) << err;
     EXPECT_FALSE(fs::exists(dir / "a.xlsx"));
 }
