@@ -1,5 +1,7 @@
 // lumvaro: converts a GAEB bill of quantities into a workbook. Without options it opens
-// the main window; with --batch (or --dump) it converts without windows.
+// the main window; with --batch (or --dump) it converts without windows, one file as
+// always, or several files and folders in turn (converter/batch_files.hpp).
+#include "converter/batch_files.hpp"
 #include "converter/conversion_run.hpp"
 
 #include "common/command_line.hpp"
@@ -9,10 +11,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 #ifdef LUMVARO_WITH_WINDOWS
 #include "converter/windows/window_app.hpp"
@@ -51,6 +55,22 @@ std::string elapsedText(std::chrono::steady_clock::time_point start)
     return buffer;
 }
 
+// -o for several files names the folder of all workbooks; a missing one is made.
+bool prepareOutputFolder(const std::string& folder)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) return true;
+    if (std::filesystem::exists(folder, ec)) {
+        std::cerr << "-o " << folder << ": bei mehreren Dateien oder einem Ordner muss -o einen Ordner nennen.\n";
+        return false;
+    }
+    if (!std::filesystem::create_directories(folder, ec)) {
+        std::cerr << "Der Ordner " << folder << " kann nicht angelegt werden: " << ec.message() << "\n";
+        return false;
+    }
+    return true;
+}
+
 int runBatch(int argc, char** argv)
 {
     CLI::App cli(std::string(kTitle) + " - wandelt ein GAEB-Leistungsverzeichnis (GAEB 90, GAEB 2000, GAEB DA XML)\n"
@@ -59,17 +79,22 @@ int runBatch(int argc, char** argv)
     cli.footer(kExitStatuses);
     cli.set_version_flag("--version", kTitle);
 
-    std::string batchFile, positionalFile, outputPath, rulesAnswer = "yes", localeName;
+    std::vector<std::string> batchPaths;
+    std::string positionalFile, outputPath, rulesAnswer = "yes", localeName;
     bool dump = false;
     converter::ConversionOptions options;
     common::CodePages codePages;
 
-    cli.add_option("--batch", batchFile, "GAEB-Datei ohne Fenster umwandeln")->type_name("DATEI");
+    cli.add_option("--batch", batchPaths,
+                   "GAEB-Datei ohne Fenster umwandeln; mehrere Dateien oder ein Ordner (dessen Dateien\n"
+                   "mit den Endungen .d81-.d86, .p81-.p86, .x80-.x89) nacheinander, mit Zusammenfassung")
+        ->type_name("DATEI|ORDNER ...");
     cli.add_option("datei", positionalFile, "GAEB-Datei (mit --dump statt --batch)")->type_name("DATEI");
     cli.add_option("-o,--output", outputPath,
                    "Arbeitsmappe oder Ordner dafür (Vorgabe: neben der Quelle, Name der Quelle mit .xlsx;\n"
-                   "eine vorhandene Datei wird nie überschrieben, dann \"NAME (2).xlsx\" ...)")
-        ->type_name("DATEI");
+                   "eine vorhandene Datei wird nie überschrieben, dann \"NAME (2).xlsx\" ...);\n"
+                   "bei mehreren Dateien oder einem Ordner: der Ordner für alle Arbeitsmappen")
+        ->type_name("DATEI|ORDNER");
     // Each check box and radio button: a switch to set it and one to clear it.
     auto checkBox = [&cli](const std::string& on, const std::string& off, bool& target, const std::string& label) {
         const std::string defaultText = target ? " (Vorgabe)" : "";
@@ -111,11 +136,11 @@ int runBatch(int argc, char** argv)
         return converter::ExitUsageError;
     }
 
-    if (!batchFile.empty() && !positionalFile.empty()) {
+    if (!batchPaths.empty() && !positionalFile.empty()) {
         std::cerr << "Bitte nur eine GAEB-Datei angeben.\n";
         return converter::ExitUsageError;
     }
-    const std::string sourcePath = batchFile.empty() ? positionalFile : batchFile;
+    const std::string sourcePath = batchPaths.empty() ? positionalFile : batchPaths.front();
     if (sourcePath.empty()) {
         std::cerr << "Keine GAEB-Datei angegeben (--batch DATEI).\n" << cli.help();
         return converter::ExitUsageError;
@@ -138,6 +163,29 @@ int runBatch(int argc, char** argv)
         (rulesAnswer == "yes" || rulesAnswer == "ja") ? common::Answer::Yes : common::Answer::No;
     common::ConsoleUi ui(rules, onTerminal);
 
+    std::error_code ec;
+    if (batchPaths.size() > 1 || std::filesystem::is_directory(sourcePath, ec)) {
+        if (!outputPath.empty() && !prepareOutputFolder(outputPath)) return converter::ExitUsageError;
+        // A folder may also come as the one file of --dump.
+        std::vector<converter::BatchSource> sources =
+            converter::collectBatchSources(batchPaths.empty() ? std::vector<std::string>{sourcePath} : batchPaths);
+        converter::planWorkbookTargets(sources, outputPath);
+        // Each file has a host and a run of its own, so that one file's workbook is gone
+        // before the next is read.
+        auto convertOne = [&](const converter::BatchSource& source) {
+            host::Application app(locale);
+            converter::ConversionRun run(app, ui, options, codePages);
+            run.setOutputPath(source.workbookTarget);
+            const auto start = std::chrono::steady_clock::now();
+            converter::RunOutcome outcome = run.run(source.sourcePath);
+            ui.finishProgress();
+            if (onTerminal && converter::readerRan(outcome.end)) std::cerr << "Dauer: " << elapsedText(start) << "\n";
+            if (dump && run.workbook()) std::cout << host::dumpWorkbook(*run.workbook()) << std::flush;
+            return outcome;
+        };
+        return converter::worstExitStatus(converter::runBatchFiles(sources, convertOne, std::cerr));
+    }
+
     host::Application app(locale);
     converter::ConversionRun run(app, ui, options, codePages);
     run.setOutputPath(outputPath);
@@ -146,11 +194,7 @@ int runBatch(int argc, char** argv)
     ui.finishProgress();
 
     const int status = outcome.exitStatus();
-    if (status == converter::ExitUnrecognised)
-        std::cerr << "Die Datei " << sourcePath << " wurde nicht erkannt: sie ist weder eine GAEB-90-,\n"
-                  << "eine GAEB-2000- noch eine GAEB-DA-XML-Datei. Es wurde nichts umgewandelt.\n";
-    if (outcome.end == converter::RunEnd::StoppedAndKept)
-        std::cerr << "Die bis zum Abbruch gelesene Arbeitsmappe ist gespeichert: " << outcome.savedPath << "\n";
+    std::cerr << converter::runEndNotice(sourcePath, outcome);
     if (onTerminal && converter::readerRan(outcome.end)) std::cerr << "Dauer: " << elapsedText(start) << "\n";
     if (dump && run.workbook()) std::cout << host::dumpWorkbook(*run.workbook()) << std::flush;
     return status;

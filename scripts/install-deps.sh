@@ -12,6 +12,7 @@ packages=(
   libreoffice-calc-nogui
   xvfb xauth imagemagick
   pandoc weasyprint fonts-dejavu-core poppler-utils
+  desktop-file-utils libxml2-utils shared-mime-info
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "common/windows/message_box.hpp"
 #include "common/windows/window_placement.hpp"
 #include "converter/conversion_run.hpp"
+#include "converter/guide_location.hpp"
 #include "converter/source_check.hpp"
 #include "converter/windows/about_window.hpp"
 #include "converter/windows/check_window.hpp"
@@ -33,7 +34,9 @@
 
 #include <chrono>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #ifndef LUMVARO_WEB_ADDRESS
@@ -425,15 +428,17 @@ void MainWindow::Button3Click()
 
 QString MainWindow::helpFilePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("lumvadoc.pdf"));
+    // The guide where it stands; when it stands nowhere, the first place looked at.
+    const std::filesystem::path programFolder = QCoreApplication::applicationDirPath().toStdString();
+    const std::optional<std::filesystem::path> guide = findGuide(programFolder);
+    return QString::fromStdString(guide ? guide->string() : guideCandidates(programFolder).front().string());
 }
 
 void MainWindow::PDFHilfe()
 {
     QString path = helpFilePath();
     if (!QFileInfo::exists(path)) {
-        message("Die Hilfedatei " + QDir::toNativeSeparators(path).toStdString() + " wurde nicht gefunden.",
-                common::Icon::Information);
+        message(guideMissingMessage(QCoreApplication::applicationDirPath().toStdString()), common::Icon::Information);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))

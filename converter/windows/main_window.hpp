@@ -69,7 +69,8 @@ public:
     void Button2Click();
     /// `Button3Click` (quit): releases the host and ends the program.
     void Button3Click();
-    /// `PDFHilfe`: opens "lumvadoc.pdf" beside the program.
+    /// `PDFHilfe`: opens "lumvadoc.pdf" beside the program or in the installation's data
+    /// folder; when it is in neither, says where it looked.
     void PDFHilfe();
     /// `InfoFenster`: the about window, modal.
     void InfoFenster();
@@ -94,7 +95,8 @@ public:
     /// Whether a run is under way.
     bool running() const { return running_; }
 
-    /// The path of the help file: "lumvadoc.pdf" in the program's folder.
+    /// The path of the help file: "lumvadoc.pdf" where `converter::findGuide` finds it, else
+    /// beside the program (the first place looked at).
     static QString helpFilePath();
 
     // What a run asks of the person in front of the program.
