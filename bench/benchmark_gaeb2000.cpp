@@ -18,6 +18,7 @@
 //
 //     benchmark_gaeb2000 [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
 #include "bench_clock.hpp"
+#include "child_measurement.hpp"
 #include "common/host/workbook.hpp"
 #include "common/host/xlsx_writer.hpp"
 #include "common/ui.hpp"
@@ -177,27 +178,6 @@ Measurement measure(const std::string& source, const std::string& folder)
     return m;
 }
 
-/// Runs one size in a child process, so that each size gets its own peak memory.
-bool measureInChild(const std::string& source, const std::string& folder, Measurement& out)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        close(fds[0]);
-        Measurement m = measure(source, folder);
-        ssize_t written = write(fds[1], &m, sizeof m);
-        _exit(written == static_cast<ssize_t>(sizeof m) ? 0 : 1);
-    }
-    close(fds[1]);
-    ssize_t got = read(fds[0], &out, sizeof out);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return got == static_cast<ssize_t>(sizeof out) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -225,7 +205,7 @@ int main(int argc, char** argv)
                 file << generateBill(n, deep);
             }
             Measurement m;
-            if (!measureInChild(source, folder, m)) {
+            if (!bench::measureInChild(m, [&] { return measure(source, folder); })) {
                 std::fprintf(stderr, "Messung für %ld Positionen fehlgeschlagen\n", n);
                 return 2;
             }

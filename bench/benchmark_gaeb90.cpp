@@ -12,6 +12,7 @@
 // linear) and the child's peak memory.
 //
 //     benchmark_gaeb90 [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
+#include "child_measurement.hpp"
 #include "gaeb90_bill.hpp"
 #include "lower_bound_copy.hpp"
 
@@ -118,27 +119,6 @@ Measurement measure(const std::string& source, const std::string& folder)
     return m;
 }
 
-/// Runs one size in a child process, so that each size gets its own peak memory.
-bool measureInChild(const std::string& source, const std::string& folder, Measurement& out)
-{
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    pid_t pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        close(fds[0]);
-        Measurement m = measure(source, folder);
-        ssize_t written = write(fds[1], &m, sizeof m);
-        _exit(written == static_cast<ssize_t>(sizeof m) ? 0 : 1);
-    }
-    close(fds[1]);
-    ssize_t got = read(fds[0], &out, sizeof out);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return got == static_cast<ssize_t>(sizeof out) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -168,7 +148,7 @@ int main(int argc, char** argv)
             std::fclose(f);
         }
         Measurement m;
-        if (!measureInChild(source, folder, m)) {
+        if (!bench::measureInChild(m, [&] { return measure(source, folder); })) {
             std::fprintf(stderr, "Messung für %ld Positionen fehlgeschlagen\n", positions);
             return 2;
         }

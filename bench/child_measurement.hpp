@@ -1,0 +1,38 @@
+// Runs one measurement in a child process and hands its result back through a pipe, so
+// that each measurement gets its own peak memory and starts from a fresh heap.
+//
+//     Measurement m;
+//     if (!bench::measureInChild(m, [&] { return measure(source, folder); })) fail();
+#pragma once
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <type_traits>
+
+namespace bench {
+
+/// Runs `measure` in a child process; `out` receives what it returned. False when the
+/// child could not be started or did not hand back a whole result.
+template <class Result, class Measure> bool measureInChild(Result& out, Measure&& measure)
+{
+    static_assert(std::is_trivially_copyable_v<Result>, "the result crosses a pipe as bytes");
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        close(fds[0]);
+        Result m = measure();
+        ssize_t written = write(fds[1], &m, sizeof m);
+        _exit(written == static_cast<ssize_t>(sizeof m) ? 0 : 1);
+    }
+    close(fds[1]);
+    ssize_t got = read(fds[0], &out, sizeof out);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return got == static_cast<ssize_t>(sizeof out) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace bench
