@@ -13,17 +13,7 @@
 
 namespace host::ods {
 
-struct Xml {
-    explicit Xml(MemoryBudget& b) : budget(b) {}
-    ~Xml() { budget.release(charged); }
-    Xml(const Xml&) = delete;
-    Xml& operator=(const Xml&) = delete;
-    MemoryBudget& budget;
-    std::size_t charged = 0;
-    std::string bytes;
-    pugi::xml_document doc;
-    pugi::xml_node root() const { return doc.document_element(); }
-};
+using Xml = ParsedPart;
 
 /// The archive, read within the size limits; every parsed part is charged to the budget.
 class Package {

@@ -11,9 +11,12 @@
 #include "common/host/workbook.hpp"
 #include "common/host/zip_archive.hpp"
 
+#include <pugixml.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -68,6 +71,31 @@ private:
     std::size_t limit_;
     std::size_t used_ = 0;
 };
+
+/// A part of the archive parsed as XML, charged to the read's budget while it lives. The
+/// document keeps the part's bytes alive.
+struct ParsedPart {
+    explicit ParsedPart(MemoryBudget& b) : budget(b) {}
+    ~ParsedPart() { budget.release(charged); }
+    ParsedPart(const ParsedPart&) = delete;
+    ParsedPart& operator=(const ParsedPart&) = delete;
+    MemoryBudget& budget;
+    std::size_t charged = 0;
+    std::string bytes;
+    pugi::xml_document doc;
+    pugi::xml_node root() const { return doc.document_element(); }
+};
+
+/// What a parsed part is charged per tag and attribute, before it is parsed: what pugixml
+/// allocates for them, however short their text.
+struct PartCharges {
+    std::size_t perOpeningTag, perClosingTag, perAttribute;
+};
+
+/// Reads `part` from the archive, charges it and parses it with `parseOptions`. Fails
+/// when it is no well-formed XML or empty.
+std::unique_ptr<ParsedPart> parsePart(ZipArchive& zip, const std::string& part, MemoryBudget& budget,
+                                      const PartCharges& charges, unsigned parseOptions);
 
 /// Gives the sheets of a new workbook the names the file gives them, in tab order, checked
 /// as the host checks a name it is given; fails for a name it refuses or one given twice.

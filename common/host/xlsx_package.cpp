@@ -41,23 +41,9 @@ std::string folderOf(const std::string& partName)
 
 std::unique_ptr<Package::Xml> Package::xml(const std::string& part)
 {
-    auto x = std::make_unique<Xml>(budget_);
-    x->bytes = zip_.read(part);
     // A parsed node takes some 64 bytes, an attribute 40, however short their text.
-    std::size_t tags = 0, attributes = 0;
-    for (char c : x->bytes) {
-        tags += c == '<';
-        attributes += c == '=';
-    }
-    x->charged = tags * 64 + attributes * 40;
-    budget_.use(x->charged);
     // Whitespace alone is a cell's text too (" " in <t xml:space="preserve"> </t>).
-    pugi::xml_parse_result result = x->doc.load_buffer_inplace(
-        x->bytes.data(), x->bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
-    if (!result)
-        fail("der Teil " + part + " ist kein gültiges XML (Fehler bei Byte " + std::to_string(result.offset) + ")");
-    if (!x->root()) fail("der Teil " + part + " ist leer");
-    return x;
+    return parsePart(zip_, part, budget_, {64, 64, 40}, pugi::parse_default | pugi::parse_ws_pcdata_single);
 }
 
 std::map<std::string, Relationship> Package::relationships(const std::string& part)

@@ -36,18 +36,7 @@ public:
 
     bool contains(const std::string& part) const { return zip_.contains(part); }
 
-    /// A part parsed as XML. The document keeps the part's bytes alive.
-    struct Xml {
-        explicit Xml(MemoryBudget& b) : budget(b) {}
-        ~Xml() { budget.release(charged); }
-        Xml(const Xml&) = delete;
-        Xml& operator=(const Xml&) = delete;
-        MemoryBudget& budget;
-        std::size_t charged = 0;
-        std::string bytes;
-        pugi::xml_document doc;
-        pugi::xml_node root() const { return doc.document_element(); }
-    };
+    using Xml = ParsedPart;
 
     /// The part parsed as XML. Fails when it is no well-formed XML or empty.
     std::unique_ptr<Xml> xml(const std::string& part);
