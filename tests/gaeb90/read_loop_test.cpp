@@ -183,7 +183,9 @@ TEST(ReadLoop, FileWithoutClosingRecordIsReportedAsCut)
             EXPECT_TRUE(run->messages().empty());
         }
         EXPECT_EQ(run->errorsReported(), *c.message != 0);
-        if (!c.body.empty()) EXPECT_EQ(run->pos(8, 1), "01.02.0010");
+        if (!c.body.empty()) {
+            EXPECT_EQ(run->pos(8, 1), "01.02.0010");
+        }
     }
 }
 
