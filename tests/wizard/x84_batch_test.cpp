@@ -90,8 +90,9 @@ TEST_P(X84Batch, FindsOrRefusesTheTender)
     std::string shown;
     for (const auto& m : ui.messages) shown += m.text + "\n";
     EXPECT_NE(shown.find(c.messageHolds), std::string::npos) << shown;
-    if (c.status != wizard::ExitComplete && std::string(c.output) == "carport.x84")
+    if (c.status != wizard::ExitComplete && std::string(c.output) == "carport.x84") {
         EXPECT_EQ(testsupport::readFile(named), kTender) << "the tender is only read";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, X84Batch, testing::ValuesIn(kCases),
