@@ -29,7 +29,7 @@ std::vector<XmlNode> textPieces(const XmlNode& element)
 bool GaebXmlReader::writeRows(TextLane lane, std::string_view text, const char* cutTitle, const char* lastTitle)
 {
     const bool notes = lane == TextLane::Notes;
-    std::vector<std::string> rows = cutIntoRows(text);
+    const std::vector<std::string_view> rows = cutIntoRowViews(text);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool last = i + 1 == rows.size();
         const char* title = last ? lastTitle : cutTitle;
