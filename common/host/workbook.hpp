@@ -277,6 +277,8 @@ private:
     };
     std::unordered_map<std::uint64_t, StoredResult> storedResults_;
     const StoredResult* storedResult(int row, int column) const;
+    /// Whether the cell's effective number format is text ("@"): a value typed into it stays text.
+    bool isTextFormatted(int row, int column) const;
 };
 
 class Workbook {
