@@ -20,7 +20,8 @@ std::string replaceAll(std::string text, char from, char to)
 std::vector<XmlNode> textPieces(const XmlNode& element)
 {
     std::vector<XmlNode> pieces;
-    for (const XmlNode& child : element.children())
+    // Walked in place: a list of all children first would be built only to be filtered.
+    for (XmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
         if (child.hasName("span") || !child.isElement()) pieces.push_back(child);
     return pieces;
 }
