@@ -93,8 +93,10 @@ constexpr std::size_t kXmlHeadBytes = 1 << 20;
 
 // The head of an XML file as single bytes: UTF-16 (with or without byte order mark) is
 // narrowed to one byte a unit, any character beyond ASCII standing as 0x80; a UTF-8 byte
-// order mark is dropped. Markup is ASCII, so that is all the root search needs.
-std::string narrowedXmlHead(const std::string& head)
+// order mark is dropped. Markup is ASCII, so that is all the root search needs. A head
+// that needs no narrowing is handed back as it stands, not copied; a narrowed one is
+// built in `narrowed`.
+std::string_view narrowedXmlHead(std::string_view head, std::string& narrowed)
 {
     auto at = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
     const bool twoBytes = head.size() >= 2;
@@ -109,7 +111,7 @@ std::string narrowedXmlHead(const std::string& head)
     }
     const bool littleEndian = markLittle || bareLittle;
     const std::size_t start = markLittle || markBig ? 2 : 0;
-    std::string narrowed;
+    narrowed.clear();
     narrowed.reserve(head.size() / 2);
     for (std::size_t i = start; i + 1 < head.size(); i += 2) {
         unsigned unit = littleEndian ? (at(i) | at(i + 1) << 8) : (at(i) << 8 | at(i + 1));
@@ -171,9 +173,10 @@ std::optional<std::string> rootElementName(std::string_view xml)
 
 }  // namespace
 
-bool SourceCheck::xmlRootIsGaeb(const std::string& head)
+bool SourceCheck::xmlRootIsGaeb(std::string_view head)
 {
-    std::optional<std::string> root = rootElementName(narrowedXmlHead(head));
+    std::string narrowed;
+    std::optional<std::string> root = rootElementName(narrowedXmlHead(head, narrowed));
     if (!root) return true;
     std::string_view name = *root;
     if (auto colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
@@ -221,7 +224,7 @@ SourceCheckResult SourceCheck::run(const std::string& sourcePath, const std::str
             }
             // An XML file is a bill only when its root element is GAEB; any other XML
             // document is no file this program knows, and no GAEB 90 either.
-            if (result.kind == SourceKind::GaebXml && !xmlRootIsGaeb(result.bytes.substr(0, kXmlHeadBytes))) {
+            if (result.kind == SourceKind::GaebXml && !xmlRootIsGaeb(std::string_view(result.bytes).substr(0, kXmlHeadBytes))) {
                 result.bytes.clear();
                 result.kind = SourceKind::Unknown;
             }

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace converter {
 
@@ -84,7 +85,7 @@ public:
     /// GAEB as its root element, with or without a namespace prefix and compared without
     /// regard to letter case as the XML reader does. True when the head shows no root
     /// element, so the XML reader reports what is wrong with the file.
-    static bool xmlRootIsGaeb(const std::string& head);
+    static bool xmlRootIsGaeb(std::string_view head);
 
 private:
     common::Ui& ui_;

@@ -266,7 +266,7 @@ void WorkbookLayout::writeSubtotal(const std::string& label, int firstRow, int l
     closeSubtotalRow();
 }
 
-void WorkbookLayout::appendNote(const std::string& line)
+void WorkbookLayout::appendNote(std::string_view line)
 {
     if (!notesSheet) return;
     notesSheet->cells(notesRow_, 1).setValue(line);

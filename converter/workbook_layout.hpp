@@ -150,7 +150,7 @@ public:
     void writeSubtotalFormula(int row, const std::string& formula);
 
     /// A line of the notes sheet, column A, then `NotesRow` + 1.
-    void appendNote(const std::string& line);
+    void appendNote(std::string_view line);
     /// A bold heading line of the notes sheet, column A, then `NotesRow` + 1.
     void appendNoteHeading(const std::string& line);
     /// An empty row on the notes sheet.

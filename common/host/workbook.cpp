@@ -132,10 +132,8 @@ void Range::setValue(std::string_view text)
 {
     const common::LocaleSettings& locale = sheet_->workbook().locale();
     forEachValueTarget([&](int r, int c, Cell& cell) {
-        CellStyle style = sheet_->effectiveStyle(r, c);
-        bool textFormat = style.numberFormat && *style.numberFormat == "@";
         std::optional<double> number;
-        if (!textFormat) number = locale.tryStrToFloat(text);
+        if (!sheet_->isTextFormatted(r, c)) number = locale.tryStrToFloat(text);
         if (number) {
             cell.kind = CellKind::Number;
             cell.number = *number;
@@ -421,6 +419,20 @@ CellStyle Worksheet::effectiveStyle(int row, int column) const
     if (const ColumnSettings* col = columnSettings(column)) s = book_->style(col->style);
     if (const Cell* cell = cellAt(row, column)) s = s.overlaid(book_->style(cell->style));
     return s;
+}
+
+bool Worksheet::isTextFormatted(int row, int column) const
+{
+    // The number format of effectiveStyle, read where it is kept instead of copying both
+    // styles for every value written.
+    if (const Cell* cell = cellAt(row, column)) {
+        const std::optional<std::string>& own = book_->style(cell->style).numberFormat;
+        if (own) return *own == "@";
+    }
+    const ColumnSettings* settings = columnSettings(column);
+    if (!settings) return false;
+    const std::optional<std::string>& format = book_->style(settings->style).numberFormat;
+    return format && *format == "@";
 }
 
 // ---------------------------------------------------------------- Workbook

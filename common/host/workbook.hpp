@@ -17,6 +17,7 @@
 #include "common/locale_settings.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -260,7 +261,9 @@ private:
     friend class Range;
     Workbook* book_;
     std::string name_;
-    std::vector<std::vector<Cell>> rows_;  // rows_[r-1][c-1]
+    // rows_[r-1][c-1]. A deque: a new row never moves the rows above it, so a sheet of
+    // hundreds of thousands of rows grows without copying its row table again and again.
+    std::deque<std::vector<Cell>> rows_;
     std::vector<ColumnSettings> columns_;  // columns_[c-1]
     std::vector<std::uint8_t> outline_;    // outline_[r-1]
     PageSetup pageSetup_;
@@ -274,6 +277,8 @@ private:
     };
     std::unordered_map<std::uint64_t, StoredResult> storedResults_;
     const StoredResult* storedResult(int row, int column) const;
+    /// Whether the cell's effective number format is text ("@"): a value typed into it stays text.
+    bool isTextFormatted(int row, int column) const;
 };
 
 class Workbook {

@@ -427,6 +427,7 @@ private:
     /// Works on the whole string: a NUL must not end the text early.
     static const char* cellText(const std::string& text, std::string& repaired)
     {
+        if (storableAsIs(text)) return text.c_str();
         std::string_view v = text;
         if (!common::isValidUtf8(text)) {
             repaired = common::validUtf8(text);
@@ -449,6 +450,32 @@ private:
         }
         repaired = std::move(out);
         return repaired.c_str();
+    }
+
+    /// Whether a text goes to the file as it stands: valid UTF-8 without a character that
+    /// is written as "_xHHHH_" and without a sequence that reads like one. Most cell texts
+    /// are, and one pass tells it: only the runs of non-ASCII bytes are checked as UTF-8,
+    /// for an ASCII byte never stands inside a multi-byte character. U+FFFE and U+FFFF lie
+    /// within such a run, and their first byte EF can only begin a character.
+    static bool storableAsIs(std::string_view s)
+    {
+        std::size_t i = 0;
+        while (i < s.size()) {
+            auto byte = static_cast<unsigned char>(s[i]);
+            if (byte >= 0x80) {
+                std::size_t end = i + 1;
+                while (end < s.size() && static_cast<unsigned char>(s[end]) >= 0x80) ++end;
+                std::string_view run = s.substr(i, end - i);
+                if (!common::isValidUtf8(run) || run.find("\xEF\xBF\xBE") != std::string_view::npos ||
+                    run.find("\xEF\xBF\xBF") != std::string_view::npos)
+                    return false;
+                i = end;
+                continue;
+            }
+            if ((byte < 0x20 && byte != '\t' && byte != '\n') || escapeLikeAt(s, i)) return false;
+            ++i;
+        }
+        return true;
     }
 
     static bool needsEscaping(std::string_view s)

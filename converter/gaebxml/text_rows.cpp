@@ -9,7 +9,13 @@ namespace converter::gaebxml {
 
 std::vector<std::string> cutIntoRows(std::string_view text)
 {
-    std::vector<std::string> rows;
+    std::vector<std::string_view> views = cutIntoRowViews(text);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::vector<std::string_view> cutIntoRowViews(std::string_view text)
+{
+    std::vector<std::string_view> rows;
     // Only the next row's characters are counted, never the whole rest: a text of
     // megabytes is cut in one pass.
     while (!text.empty()) {

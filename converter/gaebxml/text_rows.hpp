@@ -20,6 +20,9 @@ inline constexpr std::size_t kRowWidth = 140;
 ///     cutIntoRows(std::string(300, 'x'))   // 140, 140 and 20 characters
 ///     cutIntoRows("")                       // {}
 std::vector<std::string> cutIntoRows(std::string_view text);
+/// The same rows as parts of `text`, which must outlive them: the writers hand each row
+/// straight to its cell, without a copy of its own.
+std::vector<std::string_view> cutIntoRowViews(std::string_view text);
 
 /// `funcFormatItem`: the number left-padded with "0" to `laenge` characters; one already
 /// that long or longer stays as it is; an empty number or a length of 0 or less gives "".

@@ -20,7 +20,8 @@ std::string replaceAll(std::string text, char from, char to)
 std::vector<XmlNode> textPieces(const XmlNode& element)
 {
     std::vector<XmlNode> pieces;
-    for (const XmlNode& child : element.children())
+    // Walked in place: a list of all children first would be built only to be filtered.
+    for (XmlNode child = element.firstChild(); !child.isNull(); child = child.nextSibling())
         if (child.hasName("span") || !child.isElement()) pieces.push_back(child);
     return pieces;
 }
@@ -29,7 +30,7 @@ std::vector<XmlNode> textPieces(const XmlNode& element)
 bool GaebXmlReader::writeRows(TextLane lane, std::string_view text, const char* cutTitle, const char* lastTitle)
 {
     const bool notes = lane == TextLane::Notes;
-    std::vector<std::string> rows = cutIntoRows(text);
+    const std::vector<std::string_view> rows = cutIntoRowViews(text);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool last = i + 1 == rows.size();
         const char* title = last ? lastTitle : cutTitle;
