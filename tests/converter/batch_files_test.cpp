@@ -3,6 +3,7 @@
 // file does not keep the others from being converted.
 #include "converter/batch_files.hpp"
 
+#include "support/gaeb90_bills.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -20,25 +21,6 @@ using converter::BatchSource;
 using converter::RunEnd;
 using converter::RunOutcome;
 namespace fs = std::filesystem;
-
-std::string gaeb90Line(std::string typeAndBody, int number)
-{
-    typeAndBody.resize(74, ' ');
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%06d", number);
-    return typeAndBody + digits + "\r\n";
-}
-
-// The least GAEB 90 bill the reader turns into a workbook: record 00 of `phase`, one
-// position with its short text.
-std::string gaeb90Bill(const std::string& phase = "83")
-{
-    std::string record00 = "00        " + phase + "L";
-    record00.resize(62, ' ');
-    return gaeb90Line(record00 + "1122PPPP090 ", 1) + gaeb90Line("01Testbill", 2) +
-           gaeb90Line("2101010010 NNN         00000125500m2", 3) + gaeb90Line("25Wand streichen", 4) +
-           gaeb90Line("99", 5);
-}
 
 std::vector<std::string> sourcePaths(const std::vector<BatchSource>& sources)
 {
@@ -161,8 +143,8 @@ protected:
 
 TEST_F(BatchFilesRunTest, TwoFilesEachIntoItsWorkbook)
 {
-    testsupport::writeFile(dir / "a.d83", gaeb90Bill());
-    testsupport::writeFile(dir / "b.d81", gaeb90Bill("81"));
+    testsupport::writeFile(dir / "a.d83", testsupport::gaeb90BillWithAPosition());
+    testsupport::writeFile(dir / "b.d81", testsupport::gaeb90BillWithAPosition("81"));
     fs::path out = dir / "out";
     fs::create_directories(out);
 
@@ -185,10 +167,11 @@ TEST_F(BatchFilesRunTest, OneBrokenFileAmongGoodOnesLeavesTheOthersConvertedAndG
 {
     fs::path bills = dir / "bills";
     fs::create_directories(bills);
-    testsupport::writeFile(bills / "1-good.d83", gaeb90Bill());
-    testsupport::writeFile(bills / "2-refused.d85", gaeb90Bill("85"));
+    testsupport::writeFile(bills / "1-good.d83", testsupport::gaeb90BillWithAPosition());
+    testsupport::writeFile(bills / "2-refused.d85", testsupport::gaeb90BillWithAPosition("85"));
     testsupport::writeFile(bills / "3-unknown.x83", "kein Leistungsverzeichnis\n");
-    testsupport::writeFile(bills / "4-good.x83", gaeb90Bill());  // the content decides the kind, not the ending
+    testsupport::writeFile(bills / "4-good.x83",
+                           testsupport::gaeb90BillWithAPosition());  // the content decides the kind, not the ending
 
     const std::vector<BatchFileResult> results = runOn({bills.string()});
     ASSERT_EQ(results.size(), 4u);
@@ -206,8 +189,8 @@ TEST_F(BatchFilesRunTest, OneBrokenFileAmongGoodOnesLeavesTheOthersConvertedAndG
 
 TEST_F(BatchFilesRunTest, AFailureOutsideTheRunStopsOnlyItsFile)
 {
-    testsupport::writeFile(dir / "a.d83", gaeb90Bill());
-    testsupport::writeFile(dir / "b.d83", gaeb90Bill());
+    testsupport::writeFile(dir / "a.d83", testsupport::gaeb90BillWithAPosition());
+    testsupport::writeFile(dir / "b.d83", testsupport::gaeb90BillWithAPosition());
     std::vector<BatchSource> sources =
         converter::collectBatchSources({(dir / "a.d83").string(), (dir / "b.d83").string()});
     converter::planWorkbookTargets(sources, {});
@@ -229,9 +212,9 @@ TEST_F(BatchFilesRunTest, SameNameInTwoKindsKeepsTheEndingsInTheWorkbookNames)
 {
     fs::path bills = dir / "bills";
     fs::create_directories(bills);
-    testsupport::writeFile(bills / "X.d83", gaeb90Bill());
-    testsupport::writeFile(bills / "X.x83", gaeb90Bill());
-    testsupport::writeFile(bills / "Y.d83", gaeb90Bill());
+    testsupport::writeFile(bills / "X.d83", testsupport::gaeb90BillWithAPosition());
+    testsupport::writeFile(bills / "X.x83", testsupport::gaeb90BillWithAPosition());
+    testsupport::writeFile(bills / "Y.d83", testsupport::gaeb90BillWithAPosition());
 
     const std::vector<BatchFileResult> results = runOn({bills.string()});
     ASSERT_EQ(results.size(), 3u);
@@ -280,8 +263,8 @@ protected:
 
 TEST_F(BatchFilesProgram, SeveralFilesIntoAFolderMadeForThemWithTheWorstStatus)
 {
-    testsupport::writeFile(dir / "X.d83", gaeb90Bill());
-    testsupport::writeFile(dir / "X.x83", gaeb90Bill());
+    testsupport::writeFile(dir / "X.d83", testsupport::gaeb90BillWithAPosition());
+    testsupport::writeFile(dir / "X.x83", testsupport::gaeb90BillWithAPosition());
     testsupport::writeFile(dir / "letter.d83", "Sehr geehrte Damen und Herren,\n");
     const fs::path out = dir / "new" / "out";
     std::string err;
@@ -297,8 +280,8 @@ TEST_F(BatchFilesProgram, SeveralFilesIntoAFolderMadeForThemWithTheWorstStatus)
 
 TEST_F(BatchFilesProgram, OutputThatIsNoFolderIsAUsageError)
 {
-    testsupport::writeFile(dir / "a.d83", gaeb90Bill());
-    testsupport::writeFile(dir / "b.d83", gaeb90Bill());
+    testsupport::writeFile(dir / "a.d83", testsupport::gaeb90BillWithAPosition());
+    testsupport::writeFile(dir / "b.d83", testsupport::gaeb90BillWithAPosition());
     testsupport::writeFile(dir / "taken.xlsx", "x");
     std::string err;
     EXPECT_EQ(

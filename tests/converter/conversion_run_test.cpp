@@ -4,6 +4,7 @@
 #include "converter/workbook_saving.hpp"
 
 #include "common/errors.hpp"
+#include "support/gaeb90_bills.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -22,30 +23,9 @@ using converter::SourceKind;
 using converter::WorkbookLayout;
 namespace fs = std::filesystem;
 
-std::string gaeb90Line(std::string typeAndBody, int number)
-{
-    typeAndBody.resize(74, ' ');
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%06d", number);
-    return typeAndBody + digits + "\r\n";
-}
-
-std::string gaeb90Bill(const std::string& phase)
-{
-    std::string record00 = "00        " + phase + "L";
-    record00.resize(62, ' ');
-    return gaeb90Line(record00 + "1122PPPP090 ", 1) + gaeb90Line("01Testbill", 2) + gaeb90Line("99", 3);
-}
-
-// The same bill with one position and its short text, for the real reader.
-std::string gaeb90BillWithAPosition()
-{
-    std::string record00 = "00        83L";
-    record00.resize(62, ' ');
-    return gaeb90Line(record00 + "1122PPPP090 ", 1) + gaeb90Line("01Testbill", 2) +
-           gaeb90Line("2101010010 NNN         00000125500m2", 3) + gaeb90Line("25Wand streichen", 4) +
-           gaeb90Line("99", 5);
-}
+using testsupport::gaeb90Bill;
+using testsupport::gaeb90BillWithAPosition;
+using testsupport::gaeb90Line;
 
 // A reader that writes the least a reader writes and ends as told.
 struct ScriptedReader {
