@@ -44,12 +44,18 @@ FilePtr openForReading(const std::string& path)
     return FilePtr(std::fopen(path.c_str(), "rb"));
 }
 
-// Reads the first line whole (without its line end). False on a read error.
+// How much of the first line is read for its markers. They stand at the start of a file,
+// and an XML bill written on one line may run to hundreds of megabytes, which need not be
+// held again just to find them.
+constexpr std::size_t kFirstLineBytes = 1 << 20;
+
+// Reads the first line (without its line end), at most kFirstLineBytes of it. False on a
+// read error.
 bool readFirstLine(std::FILE* in, std::string& line)
 {
     line.clear();
     int c;
-    while ((c = std::getc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+    while (line.size() < kFirstLineBytes && (c = std::getc(in)) != EOF && c != '\n') line += static_cast<char>(c);
     return !std::ferror(in);
 }
 

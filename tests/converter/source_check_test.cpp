@@ -449,6 +449,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Beyond the head the root search looks at, and with a zero byte.
         HandOverCase{"LargeXml",
                      "<?xml version=\"1.0\"?>\n<GAEB>" + std::string(3 << 20, 'x') + std::string(1, '\0') + "</GAEB>",
+                     SourceKind::GaebXml},
+        // One line of several megabytes, as some programs write a whole bill: the first
+        // line is read only as far as its markers, the file whole.
+        HandOverCase{"OneLineXml",
+                     "<?xml version=\"1.0\"?><GAEB><Award>" + std::string(3 << 20, 'y') + "\r</Award></GAEB>",
                      SourceKind::GaebXml}),
     [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
 
