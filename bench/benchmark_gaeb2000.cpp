@@ -154,8 +154,8 @@ Measurement measure(const std::string& source, const std::string& folder)
     host::writeXlsx(book, folder + "/converted.xlsx");
     m.savingSeconds = bench::cpuSeconds() - step;
     m.conversionSeconds = bench::cpuSeconds() - start;
-    // The finishing's closing message is no fault; any other message is.
-    m.messages = static_cast<long>(ui.messages.size()) - 1;
+    // The frame, not the finishing, tells the user the run is done; any message is a fault.
+    m.messages = static_cast<long>(ui.messages.size());
 
     // The lower bound, from plain arrays prepared outside the clock.
     std::vector<bench::PlainSheet> sheets = bench::plainCopy(book);

@@ -1,25 +1,32 @@
-// Converting large GAEB DA XML bills: the reader and the host's save against pugixml
-// loading the file and libxlsxwriter writing the same cells alone.
+// Converting large GAEB DA XML bills, from the source to the saved workbook, against the
+// least any converter has to do with the same result.
 //
 // Generates bills of 1,000 to 100,000 items in three area levels (mask 2 2 2 4), each item
 // with a short text, a long text of three paragraphs and a text complement, every
-// third-level area with a note. For each size it measures in the same run
-//   (a) readGaebXml with every option on, then the host saving the workbook as .xlsx;
-//   (b) pugixml loading the same file, then libxlsxwriter writing the cells that (a)
-//       produced, from plain arrays, without formats;
-// and prints the CPU seconds of both, the ratio a/b, the time per item (it must stay
-// flat: linear time) and the peak memory of the process after (a) and after (b); the
-// sizes run in increasing order, so the first peak is that of the largest conversion.
-// Goals: a ratio of at most 1.5, a peak of at most five times the file plus 100 MB.
+// third-level area with a note. For each size it measures, in one child process per size:
+//   conversion:  the source check, which reads the file for the reader, the reader with
+//                every option on, the finishing, saving as .xlsx;
+//   lower bound: pugixml loading the file, plus libxlsxwriter alone writing every cell
+//                of the resulting workbook (values, formulas with their results, the
+//                cells' formats) from plain arrays prepared beforehand;
+// and prints both in CPU seconds (other work on the machine does not inflate them), the
+// time per item (it must stay level: linear time), their ratio and the child's peak
+// memory. Goals: a ratio of at most 1.5, a peak of at most five times the file plus 100 MB.
 //
 // Then bills of four items whose long texts are 1, 4 and 16 MB each, one span of words:
 // cutting such a text into rows must cost the same per megabyte whatever its length.
+// Last, a bill of about 200 MB on a single line must convert within the same memory bound.
 //
 //     benchmark_gaebxml [MAX_ITEMS] [FOLDER]     # defaults: 100000, a private temp folder
+//     benchmark_gaebxml 0                        # the long texts and the 200 MB line only
 #include "bench_clock.hpp"
+#include "child_measurement.hpp"
+#include "lower_bound_copy.hpp"
+
 #include "common/host/workbook.hpp"
-#include "common/host/workbook_files.hpp"
+#include "common/host/xlsx_writer.hpp"
 #include "common/ui.hpp"
+#include "converter/finishing.hpp"
 #include "converter/readers.hpp"
 #include "converter/run_setup.hpp"
 #include "converter/source_check.hpp"
@@ -31,9 +38,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -118,115 +125,151 @@ std::string generateLongTextBill(int megabytes)
     return out;
 }
 
-struct CellCopy {
-    int row, column;
-    host::CellKind kind;
-    std::string text;
-    double number;
+/// What one child hands back.
+struct Measurement {
+    double conversionSeconds = 0, checkSeconds = 0, readerSeconds = 0, finishingSeconds = 0, savingSeconds = 0;
+    double loadSeconds = 0, writeSeconds = 0;
+    long cells = 0;
+    long messages = 0;
+    int readerEnd = 0;
+    long peakKb = 0;
 };
 
-/// (a) The reader and the host's save. Also hands back the cells of the positions sheet.
-double convertAndSave(const fs::path& source, const fs::path& target, std::vector<CellCopy>& cells,
-                      std::size_t& messages)
+Measurement measure(const std::string& source, const std::string& folder, bool withLowerBound)
 {
-    const double start = bench::cpuSeconds();
+    Measurement m;
     common::RecordingUi ui;
+
+    // The conversion as the frame runs it for a GAEB DA XML file.
+    const double start = bench::cpuSeconds();
     converter::ConversionOptions options;
     options.exportNotes = true;
     options.createSubtotals = true;
     options.useCalcColumns = true;
     options.roundPrices = true;
     converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::GaebXml, options);
-    host::Application& app = setup.app();
-    // The source check reads the file for the reader.
-    converter::SourceCheckResult checked =
-        converter::SourceCheck(ui).run(source.string(), target.parent_path().string());
-    converter::ReaderSource reader = checked.takeReaderSource(source.string());
-    converter::readGaebXml(setup.layout(), reader);
-    host::saveWorkbookAs(app.activeWorkbook(), target.string());
-    const double used = bench::cpuSeconds() - start;
-    messages = ui.messages.size();
+    host::Workbook& book = setup.book();
+    double step = bench::cpuSeconds();
+    converter::SourceCheckResult checked = converter::SourceCheck(ui).run(source, folder);
+    converter::ReaderSource reader = checked.takeReaderSource(source);
+    m.checkSeconds = bench::cpuSeconds() - step;
+    step = bench::cpuSeconds();
+    m.readerEnd = static_cast<int>(converter::readGaebXml(setup.layout(), reader));
+    m.readerSeconds = bench::cpuSeconds() - step;
+    step = bench::cpuSeconds();
+    converter::Finishing finishing(setup.layout());
+    finishing.run();
+    m.finishingSeconds = bench::cpuSeconds() - step;
+    step = bench::cpuSeconds();
+    host::writeXlsx(book, folder + "/converted.xlsx");
+    m.savingSeconds = bench::cpuSeconds() - step;
+    m.conversionSeconds = bench::cpuSeconds() - start;
+    // The frame, not the finishing, tells the user the run is done; any message is a fault.
+    m.messages = static_cast<long>(ui.messages.size());
+    m.peakKb = bench::peakRssKb();
+    if (!withLowerBound) return m;
 
-    host::Worksheet& sheet = app.activeWorkbook().sheet(converter::kPositionsSheet);
-    cells.clear();
-    for (int r = 1; r <= sheet.lastRow(); ++r)
-        for (int c = 1; c <= 8; ++c)
-            if (const host::Cell* cell = sheet.cellAt(r, c); cell && cell->kind != host::CellKind::Empty)
-                cells.push_back({r, c, cell->kind, cell->text, cell->number});
-    return used;
-}
-
-/// (b) pugixml loading the file, libxlsxwriter writing the same cells.
-double baseline(const fs::path& source, const fs::path& target, const std::vector<CellCopy>& cells)
-{
-    const double start = bench::cpuSeconds();
+    // The lower bound, from plain arrays prepared outside the clock.
+    std::vector<bench::PlainSheet> sheets = bench::plainCopy(book);
+    for (const auto& s : sheets) m.cells += static_cast<long>(s.cells.size());
+    step = bench::cpuSeconds();
     {
         pugi::xml_document doc;
-        if (!doc.load_file(source.c_str())) std::fprintf(stderr, "pugixml could not load %s\n", source.c_str());
+        if (!doc.load_file(source.c_str())) std::exit(2);
     }
-    lxw_workbook* book = workbook_new(target.c_str());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Positionsteil");
-    for (const CellCopy& c : cells) {
-        const lxw_row_t r = static_cast<lxw_row_t>(c.row - 1);
-        const lxw_col_t col = static_cast<lxw_col_t>(c.column - 1);
-        switch (c.kind) {
-        case host::CellKind::Text: worksheet_write_string(sheet, r, col, c.text.c_str(), nullptr); break;
-        case host::CellKind::Number: worksheet_write_number(sheet, r, col, c.number, nullptr); break;
-        case host::CellKind::Formula: worksheet_write_formula(sheet, r, col, c.text.c_str() + 1, nullptr); break;
-        default: break;
-        }
-    }
-    workbook_close(book);
-    return bench::cpuSeconds() - start;
+    m.loadSeconds = bench::cpuSeconds() - step;
+    step = bench::cpuSeconds();
+    bench::writeWithLibxlsxwriter(book, sheets, folder + "/lower-bound.xlsx");
+    m.writeSeconds = bench::cpuSeconds() - step;
+    return m;
 }
+
+/// Writes the generated bill, measures it in a child and removes it again.
+bool measureBill(const std::string& source, const std::string& text, const std::string& folder, Measurement& m,
+                 bool withLowerBound = true)
+{
+    {
+        std::ofstream file(source, std::ios::binary);
+        file << text;
+    }
+    bool measured = bench::measureInChild(m, [&] { return measure(source, folder, withLowerBound); });
+    std::error_code ec;
+    fs::remove(source, ec);
+    if (!measured) std::fprintf(stderr, "Messung von %s fehlgeschlagen\n", source.c_str());
+    return measured;
+}
+
+/// The peak memory goal for a file of `bytes`: five times the file plus 100 MB, in KiB.
+double peakBoundKb(std::size_t bytes) { return (5.0 * static_cast<double>(bytes) + 100e6) / 1024.0; }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const long maxItems = argc > 1 ? std::atol(argv[1]) : 100000;
-    const fs::path folder =
-        argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / ("bench_gaebxml_" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    std::string folder;
+    bool ownFolder = false;
+    if (argc > 2) {
+        folder = argv[2];
+        fs::create_directories(folder);
+    } else {
+        std::string pattern = (fs::temp_directory_path() / "benchmark-gaebxml-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return 2;
+        folder = pattern;
+        ownFolder = true;
+    }
+    int status = 0;
+    auto faulty = [&](const Measurement& m) {
+        bool fault = m.readerEnd != 0 || m.messages > 0;
+        if (fault) status = 1;
+        return fault ? "  (messages shown!)" : "";
+    };
 
-    std::printf("%10s %10s %10s %10s %8s %10s %9s %9s\n", "items", "file MB", "reader s", "baseline s", "ratio",
-                "us/item", "peak MB", "after b");
+    std::printf("%10s %10s %10s %12s %12s %10s %8s %10s %10s\n", "items", "file MB", "cells", "conversion",
+                "lower bound", "us/item", "ratio", "peak MB", "bound MB");
     for (long n : {1000L, 10000L, 30000L, 100000L}) {
         if (n > maxItems) break;
-        const fs::path source = folder / ("bill_" + std::to_string(n) + ".x83");
-        {
-            std::ofstream file(source, std::ios::binary);
-            file << generateBill(n);
-        }
-        std::vector<CellCopy> cells;
-        std::size_t messages = 0;
-        const double reader = convertAndSave(source, folder / "reader.xlsx", cells, messages);
-        const long readerPeak = (bench::peakRssKb() / 1024);
-        const double base = baseline(source, folder / "baseline.xlsx", cells);
-        std::printf("%10ld %10.1f %10.2f %10.2f %8.2f %10.1f %9ld %9ld%s\n", n,
-                    static_cast<double>(fs::file_size(source)) / 1e6, reader, base, reader / base,
-                    reader / static_cast<double>(n) * 1e6, readerPeak, (bench::peakRssKb() / 1024),
-                    messages ? "  (messages shown!)" : "");
-        fs::remove(source);
+        const std::string text = generateBill(n);
+        Measurement m;
+        if (!measureBill(folder + "/bill-" + std::to_string(n) + ".x83", text, folder, m)) return 2;
+        const double lower = m.loadSeconds + m.writeSeconds;
+        std::printf("%10ld %10.1f %10ld %11.3fs %11.3fs %10.1f %8.2f %10.1f %10.1f%s\n", n,
+                    static_cast<double>(text.size()) / 1e6, m.cells, m.conversionSeconds, lower,
+                    m.conversionSeconds / static_cast<double>(n) * 1e6, m.conversionSeconds / lower,
+                    static_cast<double>(m.peakKb) / 1024.0, peakBoundKb(text.size()) / 1024.0, faulty(m));
+        std::printf("%10s %10s conversion = check %.3fs + reader %.3fs + finishing %.3fs + saving %.3fs; "
+                    "lower bound = pugixml %.3fs + libxlsxwriter %.3fs\n",
+                    "", "", m.checkSeconds, m.readerSeconds, m.finishingSeconds, m.savingSeconds, m.loadSeconds,
+                    m.writeSeconds);
     }
+    std::printf("goal: ratio at most 1.5 at every size, us/item level, peak MB at most bound MB\n");
 
-    std::printf("\n%10s %10s %10s %10s\n", "text MB", "file MB", "reader s", "s per MB");
+    std::printf("\n%10s %10s %12s %10s\n", "text MB", "file MB", "conversion", "s per MB");
     for (int megabytes : {1, 4, 16}) {
-        const fs::path source = folder / ("long_" + std::to_string(megabytes) + ".x83");
-        {
-            std::ofstream file(source, std::ios::binary);
-            file << generateLongTextBill(megabytes);
-        }
-        std::vector<CellCopy> cells;
-        std::size_t messages = 0;
-        const double reader = convertAndSave(source, folder / "reader.xlsx", cells, messages);
-        const double fileMb = static_cast<double>(fs::file_size(source)) / 1e6;
-        std::printf("%10d %10.1f %10.2f %10.3f%s\n", megabytes, fileMb, reader, reader / fileMb,
-                    messages ? "  (messages shown!)" : "");
-        fs::remove(source);
+        const std::string text = generateLongTextBill(megabytes);
+        Measurement m;
+        if (!measureBill(folder + "/long-" + std::to_string(megabytes) + ".x83", text, folder, m)) return 2;
+        const double fileMb = static_cast<double>(text.size()) / 1e6;
+        std::printf("%10d %10.1f %11.3fs %10.3f%s\n", megabytes, fileMb, m.conversionSeconds,
+                    m.conversionSeconds / fileMb, faulty(m));
+    }
+    std::printf("goal: s per MB the same for every text length\n");
+
+    {
+        // About 200 MB without a line feed: more rows than a sheet holds, so the reader
+        // stops once at the sheet's last row and keeps what it read.
+        std::string text = generateBill(250000);
+        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+        Measurement m;
+        if (!measureBill(folder + "/one-line.x83", text, folder, m, false)) return 2;
+        std::printf("\n%10s %10s %12s %10s %10s %10s\n", "one line", "file MB", "conversion", "peak MB", "bound MB",
+                    "messages");
+        std::printf("%10s %10.1f %11.3fs %10.1f %10.1f %10ld %s\n", "", static_cast<double>(text.size()) / 1e6,
+                    m.conversionSeconds, static_cast<double>(m.peakKb) / 1024.0, peakBoundKb(text.size()) / 1024.0,
+                    m.messages, m.readerEnd == 0 ? "read to its end" : "reader stopped");
+        std::printf("goal: peak MB at most bound MB, one message for the full sheet\n");
     }
 
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    return 0;
+    if (ownFolder) fs::remove_all(folder);
+    return status;
 }
