@@ -66,7 +66,8 @@ std::string labelWithQuantity(const std::string& kind, const std::string& quanti
 bool GaebXmlReader::PositionNeu(const XmlNode& itemList)
 {
     if (!itemList.hasChildNodes()) return false;
-    for (const XmlNode& child : itemList.children()) {
+    for (XmlNode child = itemList.firstChild(), next; !child.isNull(); child = next) {
+        next = child.nextSibling();  // taken before the child may be discarded
         if (!child.hasName("Item") || !child.hasAttribute("ID") || !child.hasAttribute("RNoPart")) continue;
         writeItem(child);
         // A written item is never read again: its memory goes to the rows still to come,
@@ -231,9 +232,9 @@ void GaebXmlReader::writeDetailText(const XmlNode& detail)
 {
     // Text blocks and text complements alternate in a long text: every one of them is
     // written, in the order of the file.
-    for (const XmlNode& part : detail.children()) {
+    for (XmlNode part = detail.firstChild(); !part.isNull(); part = part.nextSibling()) {
         if (part.hasName("Text")) {
-            for (const XmlNode& piece : part.children()) {
+            for (XmlNode piece = part.firstChild(); !piece.isNull(); piece = piece.nextSibling()) {
                 if (piece.hasName("p"))
                     PositionsTexte(piece);
                 else if (piece.hasName("span") || !piece.isElement())

@@ -4,6 +4,8 @@
 #include "common/errors.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace converter::gaebxml {
 
@@ -13,13 +15,31 @@ std::vector<std::string> cutIntoRows(std::string_view text)
     return std::vector<std::string>(views.begin(), views.end());
 }
 
+namespace {
+/// The next row's characters at most: most text is ASCII, whose characters are its bytes,
+/// so a head without a byte beyond ASCII is taken as it stands, eight bytes at a test.
+std::string_view rowHead(std::string_view text)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    const std::size_t n = std::min(text.size(), kRowWidth);
+    std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= n; i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & kHighBits) return common::utf8Prefix(text, kRowWidth);
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return common::utf8Prefix(text, kRowWidth);
+    return text.substr(0, n);
+}
+}  // namespace
+
 std::vector<std::string_view> cutIntoRowViews(std::string_view text)
 {
     std::vector<std::string_view> rows;
     // Only the next row's characters are counted, never the whole rest: a text of
     // megabytes is cut in one pass.
     while (!text.empty()) {
-        std::string_view head = common::utf8Prefix(text, kRowWidth);
+        std::string_view head = rowHead(text);
         if (head.size() == text.size()) {
             rows.emplace_back(text);  // the rest fits one row
             break;

@@ -86,13 +86,13 @@ void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
 {
     std::string text;
     if (complement.hasChildNodes()) {
-        for (const XmlNode& part : complement.children()) {
+        for (XmlNode part = complement.firstChild(); !part.isNull(); part = part.nextSibling()) {
             if (!part.hasName("ComplCaption") && !part.hasName("ComplBody") && !part.hasName("ComplTail")) continue;
             // Every span of a part is taken, also those in its paragraphs, and so is text
             // that stands there without a span: a body written as several spans, as a
             // paragraph or as plain text loses none of it.
             steps_.guarded("Zusatztext-Fehler bei der Verarbeitung von Compl-Abschnitten\n\n", [&] {
-                for (const XmlNode& piece : part.children()) {
+                for (XmlNode piece = part.firstChild(); !piece.isNull(); piece = piece.nextSibling()) {
                     std::vector<XmlNode> spans;
                     if (piece.hasName("p"))
                         spans = textPieces(piece);

@@ -136,7 +136,13 @@ std::optional<std::string> XmlNode::attribute(std::string_view name) const
     return std::nullopt;
 }
 
-bool XmlNode::hasAttribute(std::string_view name) const { return attribute(name).has_value(); }
+bool XmlNode::hasAttribute(std::string_view name) const
+{
+    if (!node_) return false;
+    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
+        if (localPart(a.name()) == name) return true;
+    return false;
+}
 
 bool XmlNode::hasChildNodes() const { return node_ && node_.first_child(); }
 
