@@ -43,8 +43,9 @@ bool holdsABillRow(const WorkbookLayout& layout)
 {
     const host::Worksheet* positions = layout.positionsSheet;
     if (!positions) return false;
-    for (int row = kHeadingRow + 1; row <= positions->lastRow(); ++row)
-        for (int column = 1; column <= positions->lastColumn(); ++column) {
+    const int lastRow = positions->lastRow(), lastColumn = positions->lastColumn();
+    for (int row = kHeadingRow + 1; row <= lastRow; ++row)
+        for (int column = 1; column <= lastColumn; ++column) {
             const host::Cell* cell = positions->cellAt(row, column);
             if (cell && cell->kind != host::CellKind::Empty) return true;
         }

@@ -537,10 +537,12 @@ void Workbook::touch()
 {
     if (++generation_ == 0) {
         // After four billion changes the counter wraps; forget every cached result.
-        for (auto& s : sheets_)
-            for (int r = 1; r <= s->lastRow(); ++r)
-                for (int c = 1; c <= s->lastColumn(); ++c)
+        for (auto& s : sheets_) {
+            const int lastRow = s->lastRow(), lastColumn = s->lastColumn();
+            for (int r = 1; r <= lastRow; ++r)
+                for (int c = 1; c <= lastColumn; ++c)
                     if (s->cellAt(r, c)) s->cellRef(r, c).cacheState = 0;
+        }
         generation_ = 1;
     }
 }

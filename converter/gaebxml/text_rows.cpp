@@ -16,20 +16,30 @@ std::vector<std::string> cutIntoRows(std::string_view text)
 }
 
 namespace {
-/// The next row's characters at most: most text is ASCII, whose characters are its bytes,
-/// so a head without a byte beyond ASCII is taken as it stands, eight bytes at a test.
+/// The next row: its first kRowWidth characters at most. Runs of ASCII, most of a text,
+/// are counted eight bytes at a step; any other character is its lead byte and the
+/// continuation bytes after it, as everywhere in this program.
 std::string_view rowHead(std::string_view text)
 {
     constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-    const std::size_t n = std::min(text.size(), kRowWidth);
-    std::size_t i = 0;
-    for (std::uint64_t word; i + 8 <= n; i += 8) {
+    auto continuation = [&](std::size_t i) { return (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; };
+    auto asciiWordAt = [&](std::size_t i) {
+        std::uint64_t word;
         std::memcpy(&word, text.data() + i, 8);
-        if (word & kHighBits) return common::utf8Prefix(text, kRowWidth);
+        return (word & kHighBits) == 0;
+    };
+    std::size_t i = 0, characters = 0;
+    while (i < text.size() && characters < kRowWidth) {
+        if (kRowWidth - characters >= 8 && i + 8 <= text.size() && asciiWordAt(i)) {
+            i += 8;
+            characters += 8;
+        } else {
+            ++i;
+            ++characters;
+        }
+        while (i < text.size() && continuation(i)) ++i;
     }
-    for (; i < n; ++i)
-        if (static_cast<unsigned char>(text[i]) >= 0x80) return common::utf8Prefix(text, kRowWidth);
-    return text.substr(0, n);
+    return text.substr(0, i);
 }
 }  // namespace
 

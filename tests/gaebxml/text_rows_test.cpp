@@ -23,6 +23,13 @@ std::string withBlankAt(std::size_t length, std::size_t position, const std::str
     return out;
 }
 
+std::string repeated(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 }  // namespace
 
 struct CutCase {
@@ -44,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CutIntoRows,
                                            CutCase{"BlankAt141IsNotUsed", withBlankAt(150, 141), {140, 10}},
                                            CutCase{"BlankAt140EndsTheRow", withBlankAt(145, 140), {140, 5}},
                                            // Umlauts are one character each, never cut in two.
-                                           CutCase{"UmlautsNoBlank", withBlankAt(300, 0, "\xC3\xA4"), {140, 140, 20}}),
+                                           CutCase{"UmlautsNoBlank", withBlankAt(300, 0, "\xC3\xA4"), {140, 140, 20}},
+                                           // Characters of two and four bytes among ASCII, at
+                                           // every place of an eight-byte step.
+                                           CutCase{"UmlautEverySeventh", repeated("abcdef\xC3\xA4", 43), {140, 140, 21}},
+                                           CutCase{"EmojiEveryEighth", repeated("abcdefg\xF0\x9F\x98\x80", 40),
+                                                   {140, 140, 40}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CutIntoRowsText, TheBlankStaysAtTheEndOfTheUpperRow)
