@@ -110,6 +110,10 @@ const Bill kBills[] = {
      level("Lot", 1) + level("BoQLevel", 2) + level("BoQLevel", 2) + level("Item", 4),
      area("1", area("2", itemList(item("10"))) + area("3", area("4", itemList(item("20"))))),
      {"1.02.00.0010", "1.03.04.0020"}},
+    {"AnIndexWithoutItsLevel",
+     level("BoQLevel", 2) + level("Item", 4),
+     area("1", itemList(item("10") + item("10", "B"))),
+     {"01.0010", "01.0010.B"}},
     {"NoAreas", level("Item", 4), itemList(item("10") + item("20")), {"0010", "0020"}},
 };
 
