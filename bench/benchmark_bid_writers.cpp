@@ -20,55 +20,30 @@
 #include "wizard/sheet_export.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRounds = 3;
-
-wizard::BidData bidData(int firstRow)
-{
-    wizard::BidData data;
-    data.TenderName = "Benchmark Neubau";
-    data.ClientName = "Stadt Musterhausen";
-    data.BidderName = "Bau GmbH";
-    data.FirstPositionRow = firstRow;
-    data.TransferAllTexts = true;
-    return data;
-}
-
 // Whether the bid holds every position: a D84 has its six header records, per position a
 // record 23 and one record 26 for each of its two text rows, and record 99, each 82 bytes;
 // a P84 has one "[OZ]" per position and one for its area.
 bool wholeBid(const fs::path& bid, wizard::BidFormat format, long positions)
 {
-    std::ifstream in(bid, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (format == wizard::BidFormat::D84) return text.size() == static_cast<std::size_t>(6 + 3 * positions + 1) * 82;
-    long numbers = 0;
-    for (std::size_t at = text.find("[OZ]"); at != std::string::npos; at = text.find("[OZ]", at + 4)) ++numbers;
-    return numbers == positions + 1;
+    if (format == wizard::BidFormat::D84)
+        return fs::file_size(bid) == static_cast<std::uintmax_t>(6 + 3 * positions + 1) * 82;
+    return pricedbill::countOf(bid, "[OZ]") == positions + 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const long maxPositions = argc > 1 ? std::atol(argv[1]) : 100000;
-    const bool ownFolder = argc <= 2;
-    const fs::path folder = ownFolder ? pricedbill::privateFolder("benchmark-bid-writers") : fs::path(argv[2]);
-    const common::LocaleSettings locale = common::LocaleSettings::german();
-    wizard::WriterSettings settings;
-    settings.locale = locale;
-    settings.now.tm_year = 2026 - 1900;
-    settings.now.tm_mon = 2;
-    settings.now.tm_mday = 14;
+    const pricedbill::Arguments args = pricedbill::arguments(argc, argv, "benchmark-bid-writers");
+    const wizard::WriterSettings settings = pricedbill::writerSettings();
+    const common::LocaleSettings& locale = settings.locale;
 
     std::printf("%6s %10s %13s %10s %7s %12s %9s %15s\n", "format", "positions", "lower bound s", "bid s", "ratio",
                 "us/pos bid", "vs first", "peak MiB l/bid");
@@ -77,12 +52,14 @@ int main(int argc, char** argv)
         const pricedbill::Numbers shape =
             format == wizard::BidFormat::D84 ? pricedbill::Numbers::Short : pricedbill::Numbers::Long;
         double firstPerPosition = 0;
-        for (long positions : {maxPositions / 10, maxPositions / 2, maxPositions}) {
+        for (long positions : {args.maxPositions / 10, args.maxPositions / 2, args.maxPositions}) {
             if (positions < 1) continue;
             const std::string stem = "bill-" + std::to_string(positions) + "-" + wizard::fileEnding(format);
-            const pricedbill::Bill bill = pricedbill::save(folder / (stem + ".xlsx"), positions, shape);
+            const pricedbill::Bill bill = pricedbill::save(args.folder / (stem + ".xlsx"), positions, shape);
             const std::string path = bill.path.string();
-            const fs::path bid = folder / (stem + "." + wizard::fileEnding(format));
+            const fs::path bid = args.folder / (stem + "." + wizard::fileEnding(format));
+            wizard::BidData data = pricedbill::bidData(bill);
+            data.TransferAllTexts = true;
 
             auto openAndExport = [&] {
                 const double start = bench::cpuSeconds();
@@ -92,19 +69,10 @@ int main(int argc, char** argv)
                 return table.table.rowCount() == bill.rows ? used : -1.0;
             };
             auto openAndWrite = [&] {
-                pricedbill::QuietUi ui;
-                const double start = bench::cpuSeconds();
-                wizard::PricedWorkbook book(path, locale);
-                wizard::BidOutcome outcome =
-                    wizard::writeBidFile(book, bidData(bill.firstPositionRow), format, bid.string(), settings, ui);
-                const double used = bench::cpuSeconds() - start;
-                if (outcome.end != wizard::BidEnd::Complete) {
-                    std::fprintf(stderr, "%s\n", ui.first.c_str());
-                    return -1.0;
-                }
-                return wholeBid(bid, format, positions) ? used : -1.0;
+                const double used = pricedbill::openAndWriteBid(bill, locale, data, format, bid, settings);
+                return used >= 0 && wholeBid(bid, format, positions) ? used : -1.0;
             };
-            auto [lower, written] = pricedbill::fastestOfEach(kRounds, openAndExport, openAndWrite);
+            auto [lower, written] = pricedbill::fastestOfEach(pricedbill::kRounds, openAndExport, openAndWrite);
             if (!lower.ok || !written.ok) {
                 std::fprintf(stderr, "Messung %s für %ld Positionen fehlgeschlagen\n", wizard::fileEnding(format),
                              positions);
@@ -125,8 +93,8 @@ int main(int argc, char** argv)
     std::printf(
         "goal: each bid at most 1.5 x the lower bound (open + export) at every size (CPU time, fastest of %d);\n"
         "      us/pos the same at every size (\"vs first\" near 1.00), so linear\n",
-        kRounds);
+        pricedbill::kRounds);
     std::printf("RESULT %s\n", status == 0 ? "ok" : "MISSED");
-    if (ownFolder) fs::remove_all(folder);
+    if (args.ownFolder) fs::remove_all(args.folder);
     return status;
 }

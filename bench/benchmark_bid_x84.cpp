@@ -24,14 +24,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRounds = 3;
 // The writer's own options: declaration, comments and the blanks between elements kept.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
                                    pugi::parse_pi | pugi::parse_doctype | pugi::parse_ws_pcdata;
@@ -86,39 +84,27 @@ void writeTender(const fs::path& path, long positions)
     out << "</BoQBody></BoQ></Award>\n</GAEB>\n";
 }
 
-long countOf(const fs::path& file, const std::string& what)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    long count = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
-    return count;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const long maxPositions = argc > 1 ? std::atol(argv[1]) : 100000;
-    const bool ownFolder = argc <= 2;
-    const fs::path folder = ownFolder ? pricedbill::privateFolder("benchmark-bid-x84") : fs::path(argv[2]);
-    const common::LocaleSettings locale = common::LocaleSettings::german();
-    wizard::WriterSettings settings;
-    settings.locale = locale;
+    const pricedbill::Arguments args = pricedbill::arguments(argc, argv, "benchmark-bid-x84");
+    const wizard::WriterSettings settings = pricedbill::writerSettings();
+    const common::LocaleSettings& locale = settings.locale;
 
     std::printf("%10s %9s %13s %10s %7s %12s %16s %12s\n", "positions", "tender MB", "lower bound s", "x84 s", "ratio",
                 "us/pos x84", "peak MiB l/x84", "memory goal");
     int status = 0;
-    for (long positions : {maxPositions / 10, maxPositions}) {
+    for (long positions : {args.maxPositions / 10, args.maxPositions}) {
         if (positions < 1) continue;
         const std::string stem = "bill-" + std::to_string(positions);
         const pricedbill::Bill bill =
-            pricedbill::save(folder / (stem + ".xlsx"), positions, pricedbill::Numbers::Short);
-        const fs::path tender = folder / (stem + ".x83");
+            pricedbill::save(args.folder / (stem + ".xlsx"), positions, pricedbill::Numbers::Short);
+        const fs::path tender = args.folder / (stem + ".x83");
         writeTender(tender, positions);
         const double tenderMb = static_cast<double>(fs::file_size(tender)) / 1e6;
-        const fs::path copy = folder / (stem + "-unverändert.x83");
-        const fs::path bid = folder / (stem + ".x84");
+        const fs::path copy = args.folder / (stem + "-unverändert.x83");
+        const fs::path bid = args.folder / (stem + ".x84");
 
         auto openLoadAndSave = [&] {
             const double start = bench::cpuSeconds();
@@ -129,27 +115,13 @@ int main(int argc, char** argv)
             const double used = bench::cpuSeconds() - start;
             return book.SheetRowCount() > 0 ? used : -1.0;
         };
+        wizard::BidData data = pricedbill::bidData(bill);
+        data.TenderPath = tender.string();
         auto openAndWrite = [&] {
-            pricedbill::QuietUi ui;
-            wizard::BidData data;
-            data.TenderName = "Benchmark Neubau";
-            data.ClientName = "Stadt Musterhausen";
-            data.BidderName = "Bau GmbH";
-            data.FirstPositionRow = bill.firstPositionRow;
-            data.TenderPath = tender.string();
-            const double start = bench::cpuSeconds();
-            wizard::PricedWorkbook book(bill.path.string(), locale);
-            wizard::BidOutcome outcome =
-                wizard::writeBidFile(book, data, wizard::BidFormat::X84, bid.string(), settings, ui);
-            const double used = bench::cpuSeconds() - start;
-            if (outcome.end != wizard::BidEnd::Complete) {
-                std::fprintf(stderr, "%s\n", ui.first.c_str());
-                return -1.0;
-            }
-            return used;
+            return pricedbill::openAndWriteBid(bill, locale, data, wizard::BidFormat::X84, bid, settings);
         };
-        auto [lower, written] = pricedbill::fastestOfEach(kRounds, openLoadAndSave, openAndWrite);
-        if (!lower.ok || !written.ok || countOf(bid, "<UP>") != positions) {
+        auto [lower, written] = pricedbill::fastestOfEach(pricedbill::kRounds, openLoadAndSave, openAndWrite);
+        if (!lower.ok || !written.ok || pricedbill::countOf(bid, "<UP>") != positions) {
             std::fprintf(stderr, "Messung für %ld Positionen fehlgeschlagen\n", positions);
             return 2;
         }
@@ -165,8 +137,8 @@ int main(int argc, char** argv)
     }
     std::printf("goal: the X84 at most 1.5 x the lower bound (open workbook + load tender + save it unchanged),\n"
                 "      CPU time, fastest of %d; peak memory of the X84 run below 5 x tender + 100 MB\n",
-                kRounds);
+                pricedbill::kRounds);
     std::printf("RESULT %s\n", status == 0 ? "ok" : "MISSED");
-    if (ownFolder) fs::remove_all(folder);
+    if (args.ownFolder) fs::remove_all(args.folder);
     return status;
 }

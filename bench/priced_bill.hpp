@@ -1,5 +1,6 @@
-// Large priced workbooks in the converter's layout for the wizard's benchmarks, and the
-// child processes that measure them, so that each measurement has its own peak memory.
+// Large priced workbooks in the converter's layout for the wizard's benchmarks, the child
+// processes that measure them, so that each measurement has its own peak memory, and the
+// bid run the writers' benchmarks time.
 //
 // Sheet "Positionsteil" with the header block in rows 1-5 and the headings in row 7;
 // every 200 positions an area title; per position a row with the ordinal number in A,
@@ -8,6 +9,7 @@
 //
 //     pricedbill::Bill bill = pricedbill::save(folder / "bill.xlsx", 100000, pricedbill::Numbers::Short);
 //     pricedbill::Measured m = pricedbill::inChild([&] { ...; return cpuSecondsOfTheStep; });
+//     double s = pricedbill::openAndWriteBid(bill, locale, pricedbill::bidData(bill), format, bid, settings);
 #pragma once
 
 #include "bench_clock.hpp"
@@ -15,6 +17,8 @@
 #include "common/host/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 #include "common/ui.hpp"
+#include "wizard/bid_file.hpp"
+#include "wizard/priced_workbook.hpp"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -32,6 +38,8 @@ namespace pricedbill {
 enum class Numbers { Short, Long };
 
 inline constexpr int kPositionsPerArea = 200;
+/// Each step is measured this often; the fastest run counts.
+inline constexpr int kRounds = 3;
 
 /// The ordinal number of position `i` (from 0), unique for up to 990,000 positions.
 inline std::string ordinalNumber(long i, Numbers shape)
@@ -214,6 +222,58 @@ inline std::filesystem::path privateFolder(const char* stem)
     return pattern;
 }
 
+/// What a benchmark is asked for: `benchmark_bid_... [MAX_POSITIONS] [FOLDER]`, by default
+/// 100,000 positions and a private folder below the temp folder, named after `stem`, that
+/// the benchmark removes at its end (`ownFolder`).
+struct Arguments {
+    long maxPositions = 100000;
+    std::filesystem::path folder;
+    bool ownFolder = true;
+};
+
+inline Arguments arguments(int argc, char** argv, const char* stem)
+{
+    Arguments a;
+    if (argc > 1) a.maxPositions = std::atol(argv[1]);
+    a.ownFolder = argc <= 2;
+    a.folder = a.ownFolder ? privateFolder(stem) : std::filesystem::path(argv[2]);
+    return a;
+}
+
+/// How often `what` stands in `file`: the positions a written bid holds.
+inline long countOf(const std::filesystem::path& file, const std::string& what)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    long count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
+    return count;
+}
+
+/// The entries of step 2 for a saved bill: the names its header gives and its first
+/// position row.
+inline wizard::BidData bidData(const Bill& bill)
+{
+    wizard::BidData data;
+    data.TenderName = "Benchmark Neubau";
+    data.ClientName = "Stadt Musterhausen";
+    data.BidderName = "Bau GmbH";
+    data.FirstPositionRow = bill.firstPositionRow;
+    return data;
+}
+
+/// The writers' settings of the bid benchmarks: the German locale the bill is saved in and
+/// a fixed date, so that every run writes the same bid.
+inline wizard::WriterSettings writerSettings()
+{
+    wizard::WriterSettings settings;
+    settings.locale = common::LocaleSettings::german();
+    settings.now.tm_year = 2026 - 1900;
+    settings.now.tm_mon = 2;
+    settings.now.tm_mday = 14;
+    return settings;
+}
+
 /// A Ui that shows nothing: the progress and status updates of a run cost what the
 /// windows make of them, which is not the wizard's work.
 class QuietUi : public common::Ui {
@@ -226,5 +286,24 @@ public:
         return common::Answer::Yes;
     }
 };
+
+/// Opens the saved bill and writes its bid into `bid` as the wizard does; gives the CPU
+/// seconds from opening to the finished file, or -1 when the run did not complete (its
+/// first message then goes to stderr).
+inline double openAndWriteBid(const Bill& bill, const common::LocaleSettings& locale, const wizard::BidData& data,
+                              wizard::BidFormat format, const std::filesystem::path& bid,
+                              const wizard::WriterSettings& settings)
+{
+    QuietUi ui;
+    const double start = bench::cpuSeconds();
+    wizard::PricedWorkbook book(bill.path.string(), locale);
+    wizard::BidOutcome outcome = wizard::writeBidFile(book, data, format, bid.string(), settings, ui);
+    const double used = bench::cpuSeconds() - start;
+    if (outcome.end != wizard::BidEnd::Complete) {
+        std::fprintf(stderr, "%s\n", ui.first.c_str());
+        return -1.0;
+    }
+    return used;
+}
 
 }  // namespace pricedbill

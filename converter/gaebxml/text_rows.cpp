@@ -2,6 +2,7 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
+#include "common/gaebxml/ordinal_parts.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -63,30 +64,18 @@ std::vector<std::string_view> cutIntoRowViews(std::string_view text)
     return rows;
 }
 
-namespace {
-/// Ordinal and area numbers are cut to 100 characters, so no padding longer than that is
-/// ever needed: a breakdown length of a billion builds 100 zeros, not a billion.
-constexpr std::size_t kLongestPadding = 100;
-
-std::string zeros(std::size_t have, std::size_t want)
-{
-    return have >= want ? std::string() : std::string(std::min(want - have, kLongestPadding), '0');
-}
-}  // namespace
-
 std::string funcFormatItem(std::string_view position, int laenge)
 {
+    // Unlike a part of a level the breakdown does not name, an item without a length
+    // gets no number of its own.
     if (position.empty() || laenge <= 0) return {};
-    return zeros(common::codePointCount(position), static_cast<std::size_t>(laenge)) + std::string(position);
+    return common::gaebxml::paddedPart(position, laenge);
 }
 
 std::string funcFormatBereich(std::string_view bereich, int laenge)
 {
     if (laenge <= 0) return {};
-    std::string out = zeros(common::codePointCount(bereich), static_cast<std::size_t>(laenge));
-    out += bereich;
-    out += '.';
-    return out;
+    return common::gaebxml::paddedPart(bereich, laenge) + '.';
 }
 
 int maskDigit(std::string_view ozMask, int index)

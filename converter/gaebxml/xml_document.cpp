@@ -2,6 +2,7 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
+#include "common/gaebxml/ordinal_parts.hpp"
 #include "common/text.hpp"
 
 #include <cstdint>
@@ -13,13 +14,6 @@
 namespace converter::gaebxml {
 
 namespace {
-
-std::string_view localPart(const char* name)
-{
-    std::string_view n(name);
-    std::size_t colon = n.find(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
 
 bool isText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
 
@@ -88,14 +82,14 @@ std::string_view XmlNode::localName() const
 {
     if (standIn_) return standInName_;
     if (node_.type() != pugi::node_element) return {};
-    return localPart(node_.name());
+    return common::gaebxml::localName(node_.name());
 }
 
 XmlNode XmlNode::findChild(std::string_view name) const
 {
     if (!node_) return {};
     for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && localPart(c.name()) == name) return XmlNode(c);
+        if (c.type() == pugi::node_element && common::gaebxml::localName(c.name()) == name) return XmlNode(c);
     return {};
 }
 
@@ -132,7 +126,7 @@ std::optional<std::string> XmlNode::attribute(std::string_view name) const
 {
     if (!node_) return std::nullopt;
     for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
-        if (localPart(a.name()) == name) return std::string(a.value());
+        if (common::gaebxml::localName(a.name()) == name) return std::string(a.value());
     return std::nullopt;
 }
 
@@ -160,7 +154,7 @@ std::vector<XmlNode> XmlNode::childrenNamed(std::string_view name) const
     std::vector<XmlNode> out;
     if (!node_) return out;
     for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && localPart(c.name()) == name) out.emplace_back(c);
+        if (c.type() == pugi::node_element && common::gaebxml::localName(c.name()) == name) out.emplace_back(c);
     return out;
 }
 

@@ -26,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 using namespace wizardwindows_test;
 using wizard::BidFormat;
@@ -47,13 +50,15 @@ protected:
         folder = testsupport::scratchDir();
     }
 
-    /// Step 1 with `rows` saved and opened.
-    void open(const std::vector<PositionRow>& rows)
+    /// Step 1 with the workbook at `workbook` opened.
+    void openSaved(const std::string& workbook)
     {
-        wizard.workbookToOpen = QString::fromStdString(savePricedWorkbook(folder / "angebot.xlsx", rows));
+        wizard.workbookToOpen = QString::fromStdString(workbook);
         wizard.start();
         wizard.openStep().openButton->click();
     }
+    /// Step 1 with `rows` saved and opened.
+    void open(const std::vector<PositionRow>& rows) { openSaved(savePricedWorkbook(folder / "angebot.xlsx", rows)); }
     /// The row field set, and the quiet time over.
     void checkRow(int row)
     {
@@ -67,14 +72,30 @@ protected:
         wizard.projectStep().clientNameEdit->setText(QStringLiteral("Stadt Musterhausen"));
         wizard.projectStep().bidderNameEdit->setText(QStringLiteral("Bau GmbH"));
     }
-    /// From step 1 with `rows` to step 3 with the first row at 8 and the names entered.
-    void toStepThree(const std::vector<PositionRow>& rows)
+    /// From step 1 with the workbook at `workbook` to step 3 with the first row at 8 and the
+    /// names entered.
+    void toStepThreeFrom(const std::string& workbook)
     {
-        open(rows);
+        openSaved(workbook);
         wizard.openStep().nextButton->click();
         checkRow(8);
         enterNames();
         wizard.projectStep().nextButton->click();
+    }
+    void toStepThree(const std::vector<PositionRow>& rows)
+    {
+        toStepThreeFrom(savePricedWorkbook(folder / "angebot.xlsx", rows));
+    }
+    /// `kBid` saved as kita.xlsx with the custom properties by which the converter records
+    /// the workbook's source ("GAEB-Quelldatei", "GAEB-Format" ...).
+    std::string saveWithSource(std::initializer_list<std::pair<const char*, const char*>> sourceProperties)
+    {
+        const std::string workbook = savePricedWorkbook(folder / "kita.xlsx", kBid);
+        host::Application app;
+        host::Workbook& book = host::openWorkbook(app, workbook);
+        for (const auto& [name, value] : sourceProperties) book.setCustomProperty(name, value);
+        host::saveWorkbookAs(book, workbook);
+        return workbook;
     }
     QString bidPath(const char* name) { return QString::fromStdString((folder / name).string()); }
     std::vector<std::string> messageTexts() const
@@ -381,23 +402,10 @@ TEST_F(WizardFlow, AWorkbookFromAnXmlTenderOffersX84AndWritesItIntoTheTender)
     const fs::path tender = folder / "kita.x83";
     testsupport::writeFile(tender, tenderXml);
     // The workbook names its source as the converter records it.
-    const std::string workbook = savePricedWorkbook(folder / "kita.xlsx", kBid);
-    {
-        host::Application app;
-        host::Workbook& book = host::openWorkbook(app, workbook);
-        book.setCustomProperty("GAEB-Quelldatei", "kita.x83");
-        book.setCustomProperty("GAEB-Quellpfad", "/anderswo/kita.x83");
-        book.setCustomProperty("GAEB-Format", "GAEB DA XML");
-        book.setCustomProperty("GAEB-Phase", "83");
-        host::saveWorkbookAs(book, workbook);
-    }
-    wizard.workbookToOpen = QString::fromStdString(workbook);
-    wizard.start();
-    wizard.openStep().openButton->click();
-    wizard.openStep().nextButton->click();
-    checkRow(8);
-    enterNames();
-    wizard.projectStep().nextButton->click();
+    toStepThreeFrom(saveWithSource({{"GAEB-Quelldatei", "kita.x83"},
+                                    {"GAEB-Quellpfad", "/anderswo/kita.x83"},
+                                    {"GAEB-Format", "GAEB DA XML"},
+                                    {"GAEB-Phase", "83"}}));
     EXPECT_TRUE(wizard.offersX84());
 
     wizard.bidFileToChoose = bidPath("kita.x84");
@@ -425,22 +433,8 @@ TEST_F(WizardFlow, AWorkbookFromAnXmlTenderOffersX84AndWritesItIntoTheTender)
 
 TEST_F(WizardFlow, CancellingTheTenderKeepsStepThreeWithoutABidFile)
 {
-    const std::string workbook = savePricedWorkbook(folder / "kita.xlsx", kBid);
-    {
-        host::Application app;
-        host::Workbook& book = host::openWorkbook(app, workbook);
-        book.setCustomProperty("GAEB-Quelldatei", "fehlt.x83");
-        book.setCustomProperty("GAEB-Format", "GAEB DA XML");
-        book.setCustomProperty("GAEB-Phase", "83");
-        host::saveWorkbookAs(book, workbook);
-    }
-    wizard.workbookToOpen = QString::fromStdString(workbook);
-    wizard.start();
-    wizard.openStep().openButton->click();
-    wizard.openStep().nextButton->click();
-    checkRow(8);
-    enterNames();
-    wizard.projectStep().nextButton->click();
+    toStepThreeFrom(
+        saveWithSource({{"GAEB-Quelldatei", "fehlt.x83"}, {"GAEB-Format", "GAEB DA XML"}, {"GAEB-Phase", "83"}}));
     wizard.bidFileToChoose = bidPath("kita.x84");
     wizard.saveStep().saveAsButton->click();
     ASSERT_EQ(wizard.tenderProposals.size(), 1u);

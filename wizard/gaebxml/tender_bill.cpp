@@ -1,12 +1,15 @@
 #include "wizard/gaebxml/tender_bill.hpp"
 
 #include "common/codepage.hpp"
+#include "common/gaebxml/ordinal_parts.hpp"
 #include "common/text.hpp"
 
 #include <algorithm>
 #include <charconv>
 
 namespace wizard::gaebxml {
+
+using common::gaebxml::paddedPart;
 
 namespace {
 
@@ -23,24 +26,9 @@ int lengthOf(pugi::xml_node breakdown)
     return length;
 }
 
-// A part filled with zeros on the left to the breakdown's length, as the bill shows it.
-std::string padded(std::string_view part, int length)
-{
-    std::string out;
-    std::size_t have = common::codePointCount(part);
-    if (length > 0 && have < static_cast<std::size_t>(length)) out.assign(static_cast<std::size_t>(length) - have, '0');
-    out += part;
-    return out;
-}
-
 }  // namespace
 
-std::string_view localName(pugi::xml_node node)
-{
-    std::string_view name = node.name();
-    std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
+std::string_view localName(pugi::xml_node node) { return common::gaebxml::localName(node.name()); }
 
 pugi::xml_node childNamed(pugi::xml_node node, std::string_view name)
 {
@@ -88,7 +76,7 @@ void TenderBill::walk(pugi::xml_node body, int depth, const std::string& number)
             std::string_view part = child.attribute("RNoPart").value();
             int length =
                 depth < static_cast<int>(areaLengths_.size()) ? areaLengths_[static_cast<std::size_t>(depth)] : 0;
-            walk(childNamed(child, "BoQBody"), depth + 1, number + padded(part, length) + ".");
+            walk(childNamed(child, "BoQBody"), depth + 1, number + paddedPart(part, length) + ".");
         } else if (name == "Itemlist") {
             for (pugi::xml_node item = child.first_child(); item; item = item.next_sibling())
                 if (localName(item) == "Item" && item.attribute("ID") && item.attribute("RNoPart"))
@@ -107,8 +95,9 @@ void TenderBill::addItem(pugi::xml_node item, int depth, const std::string& area
     if (depth > 0)
         for (std::size_t level = static_cast<std::size_t>(depth); level < areaLengths_.size(); ++level)
             entry.oz += std::string(static_cast<std::size_t>(std::max(areaLengths_[level], 1)), '0') + ".";
-    entry.oz += padded(item.attribute("RNoPart").value(), itemLength_);
-    if (pugi::xml_attribute index = item.attribute("RNoIndex")) entry.oz += "." + padded(index.value(), indexLength_);
+    entry.oz += paddedPart(item.attribute("RNoPart").value(), itemLength_);
+    if (pugi::xml_attribute index = item.attribute("RNoIndex"))
+        entry.oz += "." + paddedPart(index.value(), indexLength_);
 
     std::string provis = common::upperCase(textOf(childNamed(item, "Provis")));
     std::string_view serial = textOf(childNamed(item, "ALNSerNo"));
