@@ -134,7 +134,7 @@ bool XmlNode::hasAttribute(std::string_view name) const
 {
     if (!node_) return false;
     for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
-        if (localPart(a.name()) == name) return true;
+        if (common::gaebxml::localName(a.name()) == name) return true;
     return false;
 }
 
