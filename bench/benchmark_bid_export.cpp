@@ -25,11 +25,11 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv)
 {
-    const long maxPositions = argc > 1 ? std::atol(argv[1]) : 100000;
-    const bool ownFolder = argc <= 2;
-    const fs::path folder = ownFolder ? pricedbill::privateFolder("benchmark-bid-export") : fs::path(argv[2]);
+    const pricedbill::Arguments args = pricedbill::arguments(argc, argv, "benchmark-bid-export");
+    const long maxPositions = args.maxPositions;
+    const fs::path& folder = args.folder;
     const common::LocaleSettings locale = common::LocaleSettings::german();
-    constexpr int kRounds = 3;
+    using pricedbill::kRounds;
 
     std::printf("%10s %10s %9s %10s %14s %7s %11s %11s %9s %13s\n", "positions", "rows", "file MiB", "open s",
                 "open+export s", "ratio", "us/pos open", "us/pos both", "vs first", "peak MiB o/b");
@@ -78,6 +78,6 @@ int main(int argc, char** argv)
                 "      us/pos the same at every size (\"vs first\" near 1.00), so linear\n",
                 kRounds);
     std::printf("RESULT %s\n", status == 0 ? "ok" : "MISSED");
-    if (ownFolder) fs::remove_all(folder);
+    if (args.ownFolder) fs::remove_all(folder);
     return status;
 }
