@@ -27,7 +27,7 @@
 #include "converter/run_setup.hpp"
 #include "converter/source_check.hpp"
 #include "converter/workbook_layout.hpp"
-#include "lower_bound_copy.hpp"
+#include "timed_finishing.hpp"
 
 #include <xlsxwriter.h>
 
@@ -130,14 +130,8 @@ Measurement measure(const std::string& source, const std::string& folder)
 
     // The conversion as the frame runs it for a GAEB 2000 file.
     const double start = bench::cpuSeconds();
-    converter::ConversionOptions options;
-    options.exportNotes = true;
-    options.createSubtotals = true;
-    options.useCalcColumns = true;
-    options.roundPrices = true;
-    options.onlyShortText = false;
-    converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::Gaeb2000, options);
-    host::Workbook& book = setup.book();
+    converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::Gaeb2000,
+                              bench::everyOption());
     converter::WorkbookLayout& layout = setup.layout();
     double step = bench::cpuSeconds();
     // The reader's time includes reading the file, which the source check does for it.
@@ -146,20 +140,14 @@ Measurement measure(const std::string& source, const std::string& folder)
     m.readerEnd = static_cast<int>(converter::readGaeb2000(layout, reader));
     m.rows = layout.positionRow();
     m.readerSeconds = bench::cpuSeconds() - step;
-    step = bench::cpuSeconds();
-    converter::Finishing finishing(layout);
-    finishing.run();
-    m.finishingSeconds = bench::cpuSeconds() - step;
-    step = bench::cpuSeconds();
-    host::writeXlsx(book, folder + "/converted.xlsx");
-    m.savingSeconds = bench::cpuSeconds() - step;
+    const bench::FinishedAndSaved done = bench::finishAndSave(setup, folder + "/converted.xlsx");
+    m.finishingSeconds = done.finishingSeconds;
+    m.savingSeconds = done.savingSeconds;
     m.conversionSeconds = bench::cpuSeconds() - start;
     // The frame, not the finishing, tells the user the run is done; any message is a fault.
     m.messages = static_cast<long>(ui.messages.size());
 
-    // The lower bound, from plain arrays prepared outside the clock.
-    std::vector<bench::PlainSheet> sheets = bench::plainCopy(book);
-    for (const auto& s : sheets) m.cells += static_cast<long>(s.cells.size());
+    // The lower bound: reading the source's lines, then libxlsxwriter alone.
     const double readStart = bench::cpuSeconds();
     {
         std::FILE* f = std::fopen(source.c_str(), "rb");
@@ -171,9 +159,9 @@ Measurement measure(const std::string& source, const std::string& folder)
         if (lines == 0) std::exit(2);
     }
     m.readSeconds = bench::cpuSeconds() - readStart;
-    const double writeStart = bench::cpuSeconds();
-    bench::writeWithLibxlsxwriter(book, sheets, folder + "/lower-bound.xlsx");
-    m.writeSeconds = bench::cpuSeconds() - writeStart;
+    const bench::LowerBoundWrite lower = bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx");
+    m.cells = lower.cells;
+    m.writeSeconds = lower.seconds;
     m.peakKb = bench::peakRssKb();
     return m;
 }

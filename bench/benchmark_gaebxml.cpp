@@ -21,7 +21,7 @@
 //     benchmark_gaebxml 0                        # the long texts and the 200 MB line only
 #include "bench_clock.hpp"
 #include "child_measurement.hpp"
-#include "lower_bound_copy.hpp"
+#include "timed_finishing.hpp"
 
 #include "common/host/workbook.hpp"
 #include "common/host/xlsx_writer.hpp"
@@ -142,13 +142,8 @@ Measurement measure(const std::string& source, const std::string& folder, bool w
 
     // The conversion as the frame runs it for a GAEB DA XML file.
     const double start = bench::cpuSeconds();
-    converter::ConversionOptions options;
-    options.exportNotes = true;
-    options.createSubtotals = true;
-    options.useCalcColumns = true;
-    options.roundPrices = true;
-    converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::GaebXml, options);
-    host::Workbook& book = setup.book();
+    converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::GaebXml,
+                              bench::everyOption());
     double step = bench::cpuSeconds();
     converter::SourceCheckResult checked = converter::SourceCheck(ui).run(source, folder);
     converter::ReaderSource reader = checked.takeReaderSource(source);
@@ -156,31 +151,25 @@ Measurement measure(const std::string& source, const std::string& folder, bool w
     step = bench::cpuSeconds();
     m.readerEnd = static_cast<int>(converter::readGaebXml(setup.layout(), reader));
     m.readerSeconds = bench::cpuSeconds() - step;
-    step = bench::cpuSeconds();
-    converter::Finishing finishing(setup.layout());
-    finishing.run();
-    m.finishingSeconds = bench::cpuSeconds() - step;
-    step = bench::cpuSeconds();
-    host::writeXlsx(book, folder + "/converted.xlsx");
-    m.savingSeconds = bench::cpuSeconds() - step;
+    const bench::FinishedAndSaved done = bench::finishAndSave(setup, folder + "/converted.xlsx");
+    m.finishingSeconds = done.finishingSeconds;
+    m.savingSeconds = done.savingSeconds;
     m.conversionSeconds = bench::cpuSeconds() - start;
     // The frame, not the finishing, tells the user the run is done; any message is a fault.
     m.messages = static_cast<long>(ui.messages.size());
     m.peakKb = bench::peakRssKb();
     if (!withLowerBound) return m;
 
-    // The lower bound, from plain arrays prepared outside the clock.
-    std::vector<bench::PlainSheet> sheets = bench::plainCopy(book);
-    for (const auto& s : sheets) m.cells += static_cast<long>(s.cells.size());
+    // The lower bound: pugixml loading the file, then libxlsxwriter alone.
     step = bench::cpuSeconds();
     {
         pugi::xml_document doc;
         if (!doc.load_file(source.c_str())) std::exit(2);
     }
     m.loadSeconds = bench::cpuSeconds() - step;
-    step = bench::cpuSeconds();
-    bench::writeWithLibxlsxwriter(book, sheets, folder + "/lower-bound.xlsx");
-    m.writeSeconds = bench::cpuSeconds() - step;
+    const bench::LowerBoundWrite lower = bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx");
+    m.cells = lower.cells;
+    m.writeSeconds = lower.seconds;
     return m;
 }
 
