@@ -131,7 +131,7 @@ Measurement measure(const std::string& source, const std::string& folder)
     // The conversion as the frame runs it for a GAEB 2000 file.
     const double start = bench::cpuSeconds();
     converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::Gaeb2000,
-                              bench::everyOption());
+                              converter::ConversionOptions::allSetTo(true));
     converter::WorkbookLayout& layout = setup.layout();
     double step = bench::cpuSeconds();
     // The reader's time includes reading the file, which the source check does for it.

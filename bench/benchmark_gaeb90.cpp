@@ -72,14 +72,8 @@ Measurement measure(const std::string& source, const std::string& folder)
         std::fprintf(stderr, "Die Quelle wurde abgewiesen.\n");
         std::exit(2);
     }
-    converter::ConversionOptions options;
-    options.exportNotes = true;
-    options.logFaultyLines = true;
-    options.onlyShortText = false;
-    options.roundPrices = true;
-    options.useCalcColumns = true;
-    options.createSubtotals = true;
-    converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::Gaeb90, options);
+    converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::Gaeb90,
+                              converter::ConversionOptions::allSetTo(true));
     host::Workbook& book = setup.book();
     converter::WorkbookLayout& layout = setup.layout();
     converter::ReaderSource reader = checked.takeReaderSource(source);

@@ -143,7 +143,7 @@ Measurement measure(const std::string& source, const std::string& folder, bool w
     // The conversion as the frame runs it for a GAEB DA XML file.
     const double start = bench::cpuSeconds();
     converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::GaebXml,
-                              bench::everyOption());
+                              converter::ConversionOptions::allSetTo(true));
     double step = bench::cpuSeconds();
     converter::SourceCheckResult checked = converter::SourceCheck(ui).run(source, folder);
     converter::ReaderSource reader = checked.takeReaderSource(source);

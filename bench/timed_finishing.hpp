@@ -1,8 +1,7 @@
-// What the reader benchmarks time alike: a conversion with every option on, its finishing
-// and its saving as .xlsx, and libxlsxwriter alone writing the same cells as the lower
-// bound's write.
+// What the reader benchmarks time alike after the reader: the finishing and the saving as
+// .xlsx, and libxlsxwriter alone writing the same cells as the lower bound's write.
 //
-//     converter::RunSetup setup(locale, ui, kind, bench::everyOption());
+//     converter::RunSetup setup(locale, ui, kind, converter::ConversionOptions::allSetTo(true));
 //     ... the reader, timed by the benchmark ...
 //     bench::FinishedAndSaved done = bench::finishAndSave(setup, folder + "/converted.xlsx");
 //     bench::LowerBoundWrite lower = bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx");
@@ -12,7 +11,6 @@
 #include "lower_bound_copy.hpp"
 
 #include "common/host/xlsx_writer.hpp"
-#include "converter/conversion.hpp"
 #include "converter/finishing.hpp"
 #include "converter/run_setup.hpp"
 
@@ -20,18 +18,6 @@
 #include <vector>
 
 namespace bench {
-
-/// Every option on and long texts kept: the most a conversion writes.
-inline converter::ConversionOptions everyOption()
-{
-    converter::ConversionOptions options;
-    options.exportNotes = true;
-    options.createSubtotals = true;
-    options.useCalcColumns = true;
-    options.roundPrices = true;
-    options.onlyShortText = false;
-    return options;
-}
 
 struct FinishedAndSaved {
     double finishingSeconds = 0, savingSeconds = 0;

@@ -23,6 +23,19 @@ struct ConversionOptions {
     bool roundPrices = true;       ///< CheckBox3 "berechnete Preise auf 2 Nachkommastellen runden"
     bool useCalcColumns = true;    ///< ExcelVorlage1 "Vorlage mit Kalkulationsspalten verwenden"
     bool createSubtotals = false;  ///< CheckBox4 "Tabellenblatt mit Zwischensummen erstellen"
+
+    /// Every check box on or off together; long texts are read unless `onlyShortText`.
+    ///
+    ///     ConversionOptions::allSetTo(true)   // the most a run writes
+    static ConversionOptions allSetTo(bool on, bool onlyShortText = false)
+    {
+        return {.exportNotes = on,
+                .logFaultyLines = on,
+                .onlyShortText = onlyShortText,
+                .roundPrices = on,
+                .useCalcColumns = on,
+                .createSubtotals = on};
+    }
 };
 
 /// Everything a reader needs for one run. Nothing global: the run's setup builds it

@@ -47,14 +47,7 @@ inline bool writeInput(const std::string& path, const std::uint8_t* data, std::s
 /// Every option on or off; long texts are read unless `onlyShortText`.
 inline converter::ConversionOptions options(bool on, bool onlyShortText = false)
 {
-    converter::ConversionOptions o;
-    o.exportNotes = on;
-    o.logFaultyLines = on;
-    o.onlyShortText = onlyShortText;
-    o.roundPrices = on;
-    o.useCalcColumns = on;
-    o.createSubtotals = on;
-    return o;
+    return converter::ConversionOptions::allSetTo(on, onlyShortText);
 }
 
 /// A reader's run as the frame sets it up, on a host of its own with German conventions.

@@ -23,14 +23,7 @@ namespace testsupport {
 /// Every option on or off together.
 inline converter::ConversionOptions allOptions(bool on)
 {
-    converter::ConversionOptions o;
-    o.exportNotes = on;
-    o.logFaultyLines = on;
-    o.onlyShortText = on;
-    o.roundPrices = on;
-    o.useCalcColumns = on;
-    o.createSubtotals = on;
-    return o;
+    return converter::ConversionOptions::allSetTo(on, on);
 }
 
 /// What the source check would hand the reader of `kind` for the file: its bytes, or
