@@ -2,6 +2,8 @@
 
 #include "common/errors.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 #include <memory>
@@ -85,34 +87,44 @@ std::string validUtf8(std::string_view text)
 
 std::string toUtf8(std::string_view bytes, const std::string& codePage)
 {
-    bool ascii = true;
-    for (unsigned char c : bytes)
-        if (c >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii) return std::string(bytes);
+    auto beyondAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* high = std::find_if(begin, end, beyondAscii);
+    if (high == end) return std::string(bytes);
     if (codePage == "UTF-8") return validUtf8(bytes);
+    // A byte is converted on its own, so that an undefined one cannot spoil the rest: it
+    // becomes U+FFFD. Each byte value beyond ASCII is asked of the converter the first time
+    // it comes, and a text is then put together from runs of ASCII and these.
     IconvHandle h("UTF-8", codePage);
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    // One byte at a time keeps an undefined byte from spoiling the rest: it becomes U+FFFD.
-    char outbuf[8];
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x80) {
-            out += c;
-            continue;
-        }
+    std::array<std::string, 128> highBytes;
+    std::array<bool, 128> known{};
+    auto utf8Of = [&](unsigned char byte) -> const std::string& {
+        const std::size_t slot = byte - 0x80u;
+        std::string& utf8 = highBytes[slot];
+        if (known[slot]) return utf8;
+        known[slot] = true;
+        char c = static_cast<char>(byte);
         char* in = &c;
         std::size_t inLeft = 1;
+        char outbuf[8];
         char* o = outbuf;
         std::size_t outLeft = sizeof outbuf;
-        if (iconv(h.cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1)) {
-            iconv(h.cd, nullptr, nullptr, nullptr, nullptr);
-            out += kReplacement;
-        } else {
-            out.append(outbuf, o - outbuf);
-        }
+        if (iconv(h.cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1))
+            utf8 = kReplacement;
+        else
+            utf8.assign(outbuf, static_cast<std::size_t>(o - outbuf));
+        iconv(h.cd, nullptr, nullptr, nullptr, nullptr);
+        return utf8;
+    };
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (const char* from = begin; from != end;) {
+        out.append(from, static_cast<std::size_t>(high - from));
+        if (high == end) break;
+        out += utf8Of(static_cast<unsigned char>(*high));
+        from = high + 1;
+        high = std::find_if(from, end, beyondAscii);
     }
     return out;
 }

@@ -104,6 +104,7 @@ private:
     ReaderSteps steps_;
     std::string sourcePath_;
     std::optional<std::string> sourceBytes_;
+    std::string sourceText_;  // the file as UTF-8; the lines of fileLines_ point into it
 
     // `FileLines`, `BlockLines`, `PositionLines`, `SubDescriptionLines`. The areas are read
     // where they stand in `FileLines`: copying a top-level area, which may hold the whole

@@ -52,11 +52,13 @@ void LineList::reserve(std::size_t lines)
     nextLive_.reserve(lines + 1);
 }
 
-void LineList::append(std::string_view line, long sourceLine)
+void LineList::append(std::string_view line, long sourceLine) { appendView(store(line), sourceLine); }
+
+void LineList::appendView(std::string_view line, long sourceLine)
 {
     sourceLines_.push_back(sourceLine);
     holdsHash_.push_back(line.find('#') != std::string_view::npos);
-    lines_.push_back(store(line));
+    lines_.push_back(line);
     // The former end entry becomes this live line; a new end entry follows.
     nextLive_.push_back(static_cast<Index>(lines_.size()));
     ++live_;

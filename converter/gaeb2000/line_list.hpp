@@ -37,6 +37,9 @@ public:
     /// Adds a line at the end; `sourceLine` is its line number in the file (from 1), so
     /// that a message can name where a fault stands. 0 when the line has none.
     void append(std::string_view line, long sourceLine = 0);
+    /// As append, but the line is not copied: whoever owns its text keeps it unchanged
+    /// while the list holds the line. For a whole file's lines, held once.
+    void appendView(std::string_view line, long sourceLine = 0);
     bool empty() const { return live_ == 0; }
     /// The number of lines not deleted.
     std::size_t size() const { return live_; }

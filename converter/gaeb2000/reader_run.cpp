@@ -74,6 +74,7 @@ ReaderEnd Gaeb2000Reader::start()
         run();
         // What the frame's finishing does not do for this reader.
         fileLines_.clear();
+        std::string().swap(sourceText_);
         ctx_.ui.setProgress(totalLines_);
         return ReaderEnd::Finish;
     });
@@ -81,13 +82,14 @@ ReaderEnd Gaeb2000Reader::start()
 
 void Gaeb2000Reader::loadSource()
 {
-    std::string text;
     steps_.required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep}, [&] {
         if (!sourceBytes_) throw common::EFileError("Die Datei " + sourcePath_ + " kann nicht gelesen werden.");
-        text = decodeKeywordFile(*sourceBytes_, ctx_.codePages.ansi);
+        sourceText_ = decodeKeywordFile(*sourceBytes_, ctx_.codePages.ansi);
     });
     sourceBytes_.reset();
-    const std::vector<std::string_view> lines = splitLineViews(text);
+    // The lines point into the text, which stays as it is until they are cleared: a file
+    // is held once, not once more line by line.
+    const std::vector<std::string_view> lines = splitLineViews(sourceText_);
     // The STLB references are no part of the bill as shown; they go before anything is read.
     ctx_.ui.setBusy(true);
     fileLines_.clear();
@@ -95,10 +97,10 @@ void Gaeb2000Reader::loadSource()
     // Each line keeps its number in the file, so that a message can say where a fault stands.
     try {
         for (std::size_t k = 0; k < lines.size(); ++k)
-            if (!holdsKey(lines[k], "[STLBBau")) fileLines_.append(lines[k], static_cast<long>(k) + 1);
+            if (!holdsKey(lines[k], "[STLBBau")) fileLines_.appendView(lines[k], static_cast<long>(k) + 1);
     } catch (const std::exception&) {
         fileLines_.clear();
-        for (std::size_t k = 0; k < lines.size(); ++k) fileLines_.append(lines[k], static_cast<long>(k) + 1);
+        for (std::size_t k = 0; k < lines.size(); ++k) fileLines_.appendView(lines[k], static_cast<long>(k) + 1);
         steps_.tell("STLB-Check fehlgeschlagen.");
     }
     ctx_.ui.setBusy(false);

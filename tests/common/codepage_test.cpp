@@ -19,6 +19,13 @@ TEST(CodePage, MissingCharactersBecomeQuestionMarks)
     EXPECT_EQ(common::fromUtf8("日本", "CP1252"), "??");
     // Bytes CP1252 leaves undefined come in as U+FFFD, not dropped.
     EXPECT_EQ(common::toUtf8("a\x81z", "CP1252"), "a\xEF\xBF\xBDz");
+    // Each byte value is converted once and then reused: repeats, an undefined byte among
+    // them and bytes at both ends all come out in place.
+    EXPECT_EQ(common::toUtf8("\x80"
+                             "a\x81\x80\x81\xFC"
+                             "b\x80",
+                             "CP1252"),
+              "€a\xEF\xBF\xBD€\xEF\xBF\xBDüb€");
 }
 
 TEST(CodePage, Utf8IsValidatedAndCutByCodePoints)
