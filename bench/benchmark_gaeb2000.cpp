@@ -34,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +113,9 @@ std::string generateBill(long positions, bool deep)
     return out;
 }
 
+/// Each bill is measured this often, each time in a fresh child; the fastest counts.
+constexpr int kRounds = 3;
+
 struct Measurement {
     double conversionSeconds = 0;
     double readerSeconds = 0, finishingSeconds = 0, savingSeconds = 0;
@@ -122,6 +126,25 @@ struct Measurement {
     long messages = 0;
     int readerEnd = -1;
 };
+
+/// Of two runs of the same bill, the faster conversion with its parts, the faster lower
+/// bound with its parts, and the larger peak.
+void keepFastest(Measurement& best, const Measurement& next)
+{
+    if (next.conversionSeconds < best.conversionSeconds) {
+        best.conversionSeconds = next.conversionSeconds;
+        best.readerSeconds = next.readerSeconds;
+        best.finishingSeconds = next.finishingSeconds;
+        best.savingSeconds = next.savingSeconds;
+    }
+    if (next.readSeconds + next.writeSeconds < best.readSeconds + best.writeSeconds) {
+        best.readSeconds = next.readSeconds;
+        best.writeSeconds = next.writeSeconds;
+    }
+    best.peakKb = std::max(best.peakKb, next.peakKb);
+    best.messages = std::max(best.messages, next.messages);
+    best.readerEnd = std::max(best.readerEnd, next.readerEnd);
+}
 
 Measurement measure(const std::string& source, const std::string& folder)
 {
@@ -193,7 +216,7 @@ int main(int argc, char** argv)
                 file << generateBill(n, deep);
             }
             Measurement m;
-            if (!bench::measureInChild(m, [&] { return measure(source, folder); })) {
+            if (!bench::fastestInChildren(kRounds, m, [&] { return measure(source, folder); }, keepFastest)) {
                 std::fprintf(stderr, "Messung für %ld Positionen fehlgeschlagen\n", n);
                 return 2;
             }
@@ -210,7 +233,9 @@ int main(int argc, char** argv)
             if (n * 2 > maxPositions && n != maxPositions) n = maxPositions / 2;  // end on the maximum
         }
     }
-    std::printf("goal: ratio at most 1.5 at every size, us/position level from the smallest to the largest\n");
+    std::printf("goal: ratio at most 1.5 at every size, us/position level from the smallest to the largest "
+                "(CPU times: the fastest of %d runs)\n",
+                kRounds);
     if (ownFolder) fs::remove_all(folder);
     return status;
 }

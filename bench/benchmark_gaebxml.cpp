@@ -125,6 +125,9 @@ std::string generateLongTextBill(int megabytes)
     return out;
 }
 
+/// Each bill is measured this often, each time in a fresh child; the fastest counts.
+constexpr int kRounds = 3;
+
 /// What one child hands back.
 struct Measurement {
     double conversionSeconds = 0, checkSeconds = 0, readerSeconds = 0, finishingSeconds = 0, savingSeconds = 0;
@@ -173,15 +176,37 @@ Measurement measure(const std::string& source, const std::string& folder, bool w
     return m;
 }
 
-/// Writes the generated bill, measures it in a child and removes it again.
+/// Of two runs of the same bill, the faster conversion with its parts, the faster lower
+/// bound with its parts, and the larger peak.
+void keepFastest(Measurement& best, const Measurement& next)
+{
+    if (next.conversionSeconds < best.conversionSeconds) {
+        best.conversionSeconds = next.conversionSeconds;
+        best.checkSeconds = next.checkSeconds;
+        best.readerSeconds = next.readerSeconds;
+        best.finishingSeconds = next.finishingSeconds;
+        best.savingSeconds = next.savingSeconds;
+    }
+    if (next.loadSeconds + next.writeSeconds < best.loadSeconds + best.writeSeconds) {
+        best.loadSeconds = next.loadSeconds;
+        best.writeSeconds = next.writeSeconds;
+    }
+    best.peakKb = std::max(best.peakKb, next.peakKb);
+    best.messages = std::max(best.messages, next.messages);
+    best.readerEnd = std::max(best.readerEnd, next.readerEnd);
+}
+
+/// Writes the generated bill, measures it in fresh children (the fastest of `rounds`) and
+/// removes it again.
 bool measureBill(const std::string& source, const std::string& text, const std::string& folder, Measurement& m,
-                 bool withLowerBound = true)
+                 int rounds, bool withLowerBound = true)
 {
     {
         std::ofstream file(source, std::ios::binary);
         file << text;
     }
-    bool measured = bench::measureInChild(m, [&] { return measure(source, folder, withLowerBound); });
+    bool measured = bench::fastestInChildren(
+        rounds, m, [&] { return measure(source, folder, withLowerBound); }, keepFastest);
     std::error_code ec;
     fs::remove(source, ec);
     if (!measured) std::fprintf(stderr, "Messung von %s fehlgeschlagen\n", source.c_str());
@@ -220,7 +245,7 @@ int main(int argc, char** argv)
         if (n > maxItems) break;
         const std::string text = generateBill(n);
         Measurement m;
-        if (!measureBill(folder + "/bill-" + std::to_string(n) + ".x83", text, folder, m)) return 2;
+        if (!measureBill(folder + "/bill-" + std::to_string(n) + ".x83", text, folder, m, kRounds)) return 2;
         const double lower = m.loadSeconds + m.writeSeconds;
         std::printf("%10ld %10.1f %10ld %11.3fs %11.3fs %10.1f %8.2f %10.1f %10.1f%s\n", n,
                     static_cast<double>(text.size()) / 1e6, m.cells, m.conversionSeconds, lower,
@@ -231,13 +256,15 @@ int main(int argc, char** argv)
                     "", "", m.checkSeconds, m.readerSeconds, m.finishingSeconds, m.savingSeconds, m.loadSeconds,
                     m.writeSeconds);
     }
-    std::printf("goal: ratio at most 1.5 at every size, us/item level, peak MB at most bound MB\n");
+    std::printf("goal: ratio at most 1.5 at every size, us/item level, peak MB at most bound MB "
+                "(CPU times: the fastest of %d runs)\n",
+                kRounds);
 
     std::printf("\n%10s %10s %12s %10s\n", "text MB", "file MB", "conversion", "s per MB");
     for (int megabytes : {1, 4, 16}) {
         const std::string text = generateLongTextBill(megabytes);
         Measurement m;
-        if (!measureBill(folder + "/long-" + std::to_string(megabytes) + ".x83", text, folder, m)) return 2;
+        if (!measureBill(folder + "/long-" + std::to_string(megabytes) + ".x83", text, folder, m, kRounds)) return 2;
         const double fileMb = static_cast<double>(text.size()) / 1e6;
         std::printf("%10d %10.1f %11.3fs %10.3f%s\n", megabytes, fileMb, m.conversionSeconds,
                     m.conversionSeconds / fileMb, faulty(m));
@@ -250,7 +277,7 @@ int main(int argc, char** argv)
         std::string text = generateBill(250000);
         text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
         Measurement m;
-        if (!measureBill(folder + "/one-line.x83", text, folder, m, false)) return 2;
+        if (!measureBill(folder + "/one-line.x83", text, folder, m, 1, false)) return 2;
         std::printf("\n%10s %10s %12s %10s %10s %10s\n", "one line", "file MB", "conversion", "peak MB", "bound MB",
                     "messages");
         std::printf("%10s %10.1f %11.3fs %10.1f %10.1f %10ld %s\n", "", static_cast<double>(text.size()) / 1e6,

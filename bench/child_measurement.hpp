@@ -3,6 +3,7 @@
 //
 //     Measurement m;
 //     if (!bench::measureInChild(m, [&] { return measure(source, folder); })) fail();
+//     if (!bench::fastestInChildren(3, m, [&] { return measure(source, folder); }, keepFastest)) fail();
 #pragma once
 
 #include <sys/wait.h>
@@ -33,6 +34,22 @@ template <class Result, class Measure> bool measureInChild(Result& out, Measure&
     int status = 0;
     waitpid(pid, &status, 0);
     return got == static_cast<ssize_t>(sizeof out) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// Runs `measure` in a fresh child `rounds` times; `best` receives the first result, and
+/// `keepBetter(best, next)` takes from each later one what it keeps (the shortest times,
+/// the largest peak). CPU time on a shared machine varies from run to run, and the
+/// fastest of a few runs is the one that other work disturbed least.
+template <class Result, class Measure, class Keep>
+bool fastestInChildren(int rounds, Result& best, Measure&& measure, Keep&& keepBetter)
+{
+    if (!measureInChild(best, measure)) return false;
+    for (int round = 1; round < rounds; ++round) {
+        Result next;
+        if (!measureInChild(next, measure)) return false;
+        keepBetter(best, next);
+    }
+    return true;
 }
 
 }  // namespace bench
