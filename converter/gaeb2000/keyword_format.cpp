@@ -137,18 +137,32 @@ double readFileNumber(std::string_view text)
 
 std::vector<std::string_view> splitLineViews(std::string_view text)
 {
-    std::vector<std::string_view> lines;
+    // A line ends at CR LF, at LF alone and at CR alone. The next CR and the next LF are
+    // each found by memchr, which is as fast as a memory scan, and the nearer one ends the
+    // line; the other is still ahead and is looked for again only once it is passed.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    auto next = [end](const char* from, char c) {
+        const void* hit = from < end ? std::memchr(from, c, static_cast<std::size_t>(end - from)) : nullptr;
+        return hit ? static_cast<const char*>(hit) : end;
+    };
     // Room for every line at once: a bill has millions, and growing the list moves them all.
-    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c != '\r' && c != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+    std::size_t lineFeeds = 0;
+    for (const char* lf = next(begin, '\n'); lf != end; lf = next(lf + 1, '\n')) ++lineFeeds;
+    std::vector<std::string_view> lines;
+    lines.reserve(lineFeeds + 1);
+    const char* start = begin;
+    const char* cr = next(begin, '\r');
+    const char* lf = next(begin, '\n');
+    while (cr != end || lf != end) {
+        const char* lineEnd = std::min(cr, lf);
+        lines.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
+        const bool crLf = lineEnd == cr && lf != end && lf == cr + 1;
+        start = lineEnd + (crLf ? 2 : 1);
+        if (cr < start) cr = next(start, '\r');
+        if (lf < start) lf = next(start, '\n');
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
+    if (start < end) lines.emplace_back(start, static_cast<std::size_t>(end - start));
     return lines;
 }
 

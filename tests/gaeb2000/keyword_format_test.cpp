@@ -107,6 +107,10 @@ TEST(Loading, EveryKindOfLineBreakEndsALine)
     EXPECT_EQ(splitLines("a\r\n\r\nb"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(splitLines("a\r\r\nb"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_TRUE(splitLines("").empty());
+    // A CR at the very end, an LF before a CR, and a last line without a break.
+    EXPECT_EQ(splitLines("a\r"), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(splitLines("\n\rx"), (std::vector<std::string>{"", "", "x"}));
+    EXPECT_EQ(splitLines("a\nb\r\nc\rd\n\ne"), (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
 }
 
 TEST(Loading, AByteOrderMarkSelectsTheEncodingElseTheAnsiCodePage)
