@@ -9,6 +9,8 @@ namespace converter::gaeb2000 {
 namespace {
 // Below this many lines a plain walk is cheaper than building an index.
 constexpr std::size_t kIndexThreshold = 48;
+// Needles up to this long are upper-cased on the stack.
+constexpr std::size_t kShortNeedle = 64;
 // A block of text holds this many characters, or one longer line.
 constexpr std::size_t kBlockSize = 256 * 1024;
 }  // namespace
@@ -123,13 +125,26 @@ std::size_t LineList::liveHitFrom(const NeedleIndex& ix, std::size_t k) const
 
 LineList::Index LineList::find(std::string_view needle, Index after) const
 {
-    const std::string up = common::asciiUpper(needle);
+    // The needle in upper case: a position's short list is searched for its keys one by
+    // one, so a short needle is upper-cased on the stack rather than in a new string.
+    char shortUp[kShortNeedle];
+    std::string longUp;
+    std::string_view up;
+    if (needle.size() <= kShortNeedle) {
+        std::transform(needle.begin(), needle.end(), shortUp, [](char c) {
+            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        });
+        up = std::string_view(shortUp, needle.size());
+    } else {
+        longUp = common::asciiUpper(needle);
+        up = longUp;
+    }
     if (lines_.size() < kIndexThreshold) {
         for (Index i = liveFrom(after + 1); i != npos; i = liveFrom(i + 1))
             if (holdsKey(lines_[static_cast<std::size_t>(i)], up)) return i;
         return npos;
     }
-    NeedleIndex& ix = needles_[up];
+    NeedleIndex& ix = needles_[std::string(up)];
     // Markers begin with "#", which only a few lines hold: the others need no search.
     const bool marker = !up.empty() && up[0] == '#';
     for (; ix.scanned < lines_.size(); ++ix.scanned) {

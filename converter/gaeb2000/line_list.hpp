@@ -17,6 +17,7 @@
 // deleted, so comparisons between them keep the order of the lines.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -89,7 +90,9 @@ private:
     std::size_t block_ = 0;      // the block being filled
     std::size_t blockUsed_ = 0;  // characters used in it
     std::vector<long> sourceLines_;
-    std::vector<bool> holdsHash_;  // whether the line holds a "#", as every marker does
+    // Whether the line holds a "#", as every marker does; a byte each, which a search of
+    // every line reads faster than a bit.
+    std::vector<std::uint8_t> holdsHash_;
     // nextLive_[i] == i for a live line; a deleted line points further on. The extra
     // last entry stands for the end of the list.
     mutable std::vector<Index> nextLive_{0};
