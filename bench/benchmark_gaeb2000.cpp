@@ -113,38 +113,7 @@ std::string generateBill(long positions, bool deep)
     return out;
 }
 
-/// Each bill is measured this often, each time in a fresh child; the fastest counts.
-constexpr int kRounds = 3;
-
-struct Measurement {
-    double conversionSeconds = 0;
-    double readerSeconds = 0, finishingSeconds = 0, savingSeconds = 0;
-    double readSeconds = 0, writeSeconds = 0;
-    long rows = 0;
-    long cells = 0;
-    long peakKb = 0;
-    long messages = 0;
-    int readerEnd = -1;
-};
-
-/// Of two runs of the same bill, the faster conversion with its parts, the faster lower
-/// bound with its parts, and the larger peak.
-void keepFastest(Measurement& best, const Measurement& next)
-{
-    if (next.conversionSeconds < best.conversionSeconds) {
-        best.conversionSeconds = next.conversionSeconds;
-        best.readerSeconds = next.readerSeconds;
-        best.finishingSeconds = next.finishingSeconds;
-        best.savingSeconds = next.savingSeconds;
-    }
-    if (next.readSeconds + next.writeSeconds < best.readSeconds + best.writeSeconds) {
-        best.readSeconds = next.readSeconds;
-        best.writeSeconds = next.writeSeconds;
-    }
-    best.peakKb = std::max(best.peakKb, next.peakKb);
-    best.messages = std::max(best.messages, next.messages);
-    best.readerEnd = std::max(best.readerEnd, next.readerEnd);
-}
+using Measurement = bench::ReaderMeasurement;
 
 Measurement measure(const std::string& source, const std::string& folder)
 {
@@ -163,12 +132,7 @@ Measurement measure(const std::string& source, const std::string& folder)
     m.readerEnd = static_cast<int>(converter::readGaeb2000(layout, reader));
     m.rows = layout.positionRow();
     m.readerSeconds = bench::cpuSeconds() - step;
-    const bench::FinishedAndSaved done = bench::finishAndSave(setup, folder + "/converted.xlsx");
-    m.finishingSeconds = done.finishingSeconds;
-    m.savingSeconds = done.savingSeconds;
-    m.conversionSeconds = bench::cpuSeconds() - start;
-    // The frame, not the finishing, tells the user the run is done; any message is a fault.
-    m.messages = static_cast<long>(ui.messages.size());
+    bench::finishAndSave(setup, ui, folder + "/converted.xlsx", start, m);
 
     // The lower bound: reading the source's lines, then libxlsxwriter alone.
     const double readStart = bench::cpuSeconds();
@@ -216,7 +180,7 @@ int main(int argc, char** argv)
                 file << generateBill(n, deep);
             }
             Measurement m;
-            if (!bench::fastestInChildren(kRounds, m, [&] { return measure(source, folder); }, keepFastest)) {
+            if (!bench::fastestInChildren(bench::kReaderRounds, m, [&] { return measure(source, folder); }, bench::keepFastest)) {
                 std::fprintf(stderr, "Messung für %ld Positionen fehlgeschlagen\n", n);
                 return 2;
             }
@@ -235,7 +199,7 @@ int main(int argc, char** argv)
     }
     std::printf("goal: ratio at most 1.5 at every size, us/position level from the smallest to the largest "
                 "(CPU times: the fastest of %d runs)\n",
-                kRounds);
+                bench::kReaderRounds);
     if (ownFolder) fs::remove_all(folder);
     return status;
 }

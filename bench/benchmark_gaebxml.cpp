@@ -125,18 +125,7 @@ std::string generateLongTextBill(int megabytes)
     return out;
 }
 
-/// Each bill is measured this often, each time in a fresh child; the fastest counts.
-constexpr int kRounds = 3;
-
-/// What one child hands back.
-struct Measurement {
-    double conversionSeconds = 0, checkSeconds = 0, readerSeconds = 0, finishingSeconds = 0, savingSeconds = 0;
-    double loadSeconds = 0, writeSeconds = 0;
-    long cells = 0;
-    long messages = 0;
-    int readerEnd = 0;
-    long peakKb = 0;
-};
+using Measurement = bench::ReaderMeasurement;
 
 Measurement measure(const std::string& source, const std::string& folder, bool withLowerBound)
 {
@@ -154,12 +143,7 @@ Measurement measure(const std::string& source, const std::string& folder, bool w
     step = bench::cpuSeconds();
     m.readerEnd = static_cast<int>(converter::readGaebXml(setup.layout(), reader));
     m.readerSeconds = bench::cpuSeconds() - step;
-    const bench::FinishedAndSaved done = bench::finishAndSave(setup, folder + "/converted.xlsx");
-    m.finishingSeconds = done.finishingSeconds;
-    m.savingSeconds = done.savingSeconds;
-    m.conversionSeconds = bench::cpuSeconds() - start;
-    // The frame, not the finishing, tells the user the run is done; any message is a fault.
-    m.messages = static_cast<long>(ui.messages.size());
+    bench::finishAndSave(setup, ui, folder + "/converted.xlsx", start, m);
     m.peakKb = bench::peakRssKb();
     if (!withLowerBound) return m;
 
@@ -169,31 +153,11 @@ Measurement measure(const std::string& source, const std::string& folder, bool w
         pugi::xml_document doc;
         if (!doc.load_file(source.c_str())) std::exit(2);
     }
-    m.loadSeconds = bench::cpuSeconds() - step;
+    m.readSeconds = bench::cpuSeconds() - step;
     const bench::LowerBoundWrite lower = bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx");
     m.cells = lower.cells;
     m.writeSeconds = lower.seconds;
     return m;
-}
-
-/// Of two runs of the same bill, the faster conversion with its parts, the faster lower
-/// bound with its parts, and the larger peak.
-void keepFastest(Measurement& best, const Measurement& next)
-{
-    if (next.conversionSeconds < best.conversionSeconds) {
-        best.conversionSeconds = next.conversionSeconds;
-        best.checkSeconds = next.checkSeconds;
-        best.readerSeconds = next.readerSeconds;
-        best.finishingSeconds = next.finishingSeconds;
-        best.savingSeconds = next.savingSeconds;
-    }
-    if (next.loadSeconds + next.writeSeconds < best.loadSeconds + best.writeSeconds) {
-        best.loadSeconds = next.loadSeconds;
-        best.writeSeconds = next.writeSeconds;
-    }
-    best.peakKb = std::max(best.peakKb, next.peakKb);
-    best.messages = std::max(best.messages, next.messages);
-    best.readerEnd = std::max(best.readerEnd, next.readerEnd);
 }
 
 /// Writes the generated bill, measures it in fresh children (the fastest of `rounds`) and
@@ -206,7 +170,7 @@ bool measureBill(const std::string& source, const std::string& text, const std::
         file << text;
     }
     bool measured = bench::fastestInChildren(
-        rounds, m, [&] { return measure(source, folder, withLowerBound); }, keepFastest);
+        rounds, m, [&] { return measure(source, folder, withLowerBound); }, bench::keepFastest);
     std::error_code ec;
     fs::remove(source, ec);
     if (!measured) std::fprintf(stderr, "Messung von %s fehlgeschlagen\n", source.c_str());
@@ -245,26 +209,26 @@ int main(int argc, char** argv)
         if (n > maxItems) break;
         const std::string text = generateBill(n);
         Measurement m;
-        if (!measureBill(folder + "/bill-" + std::to_string(n) + ".x83", text, folder, m, kRounds)) return 2;
-        const double lower = m.loadSeconds + m.writeSeconds;
+        if (!measureBill(folder + "/bill-" + std::to_string(n) + ".x83", text, folder, m, bench::kReaderRounds)) return 2;
+        const double lower = m.readSeconds + m.writeSeconds;
         std::printf("%10ld %10.1f %10ld %11.3fs %11.3fs %10.1f %8.2f %10.1f %10.1f%s\n", n,
                     static_cast<double>(text.size()) / 1e6, m.cells, m.conversionSeconds, lower,
                     m.conversionSeconds / static_cast<double>(n) * 1e6, m.conversionSeconds / lower,
                     static_cast<double>(m.peakKb) / 1024.0, peakBoundKb(text.size()) / 1024.0, faulty(m));
         std::printf("%10s %10s conversion = check %.3fs + reader %.3fs + finishing %.3fs + saving %.3fs; "
                     "lower bound = pugixml %.3fs + libxlsxwriter %.3fs\n",
-                    "", "", m.checkSeconds, m.readerSeconds, m.finishingSeconds, m.savingSeconds, m.loadSeconds,
+                    "", "", m.checkSeconds, m.readerSeconds, m.finishingSeconds, m.savingSeconds, m.readSeconds,
                     m.writeSeconds);
     }
     std::printf("goal: ratio at most 1.5 at every size, us/item level, peak MB at most bound MB "
                 "(CPU times: the fastest of %d runs)\n",
-                kRounds);
+                bench::kReaderRounds);
 
     std::printf("\n%10s %10s %12s %10s\n", "text MB", "file MB", "conversion", "s per MB");
     for (int megabytes : {1, 4, 16}) {
         const std::string text = generateLongTextBill(megabytes);
         Measurement m;
-        if (!measureBill(folder + "/long-" + std::to_string(megabytes) + ".x83", text, folder, m, kRounds)) return 2;
+        if (!measureBill(folder + "/long-" + std::to_string(megabytes) + ".x83", text, folder, m, bench::kReaderRounds)) return 2;
         const double fileMb = static_cast<double>(text.size()) / 1e6;
         std::printf("%10d %10.1f %11.3fs %10.3f%s\n", megabytes, fileMb, m.conversionSeconds,
                     m.conversionSeconds / fileMb, faulty(m));

@@ -3,7 +3,7 @@
 //
 //     converter::RunSetup setup(locale, ui, kind, converter::ConversionOptions::allSetTo(true));
 //     ... the reader, timed by the benchmark ...
-//     bench::FinishedAndSaved done = bench::finishAndSave(setup, folder + "/converted.xlsx");
+//     bench::finishAndSave(setup, ui, folder + "/converted.xlsx", start, m);
 //     bench::LowerBoundWrite lower = bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx");
 #pragma once
 
@@ -11,30 +11,63 @@
 #include "lower_bound_copy.hpp"
 
 #include "common/host/xlsx_writer.hpp"
+#include "common/ui.hpp"
 #include "converter/finishing.hpp"
 #include "converter/run_setup.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace bench {
 
-struct FinishedAndSaved {
-    double finishingSeconds = 0, savingSeconds = 0;
+/// Each bill is measured this often, each time in a fresh child; the fastest counts.
+inline constexpr int kReaderRounds = 3;
+
+/// What a reader benchmark's child hands back: the conversion with its parts, the lower
+/// bound with its parts, and what tells a fault.
+struct ReaderMeasurement {
+    double conversionSeconds = 0, checkSeconds = 0, readerSeconds = 0, finishingSeconds = 0, savingSeconds = 0;
+    double readSeconds = 0, writeSeconds = 0;  ///< the lower bound: reading the source, libxlsxwriter
+    long rows = 0, cells = 0, messages = 0, peakKb = 0;
+    int readerEnd = 0;
 };
 
-/// The finishing, then saving the workbook, each in CPU seconds.
-inline FinishedAndSaved finishAndSave(converter::RunSetup& setup, const std::string& path)
+/// Of two runs of the same bill, the faster conversion with its parts, the faster lower
+/// bound with its parts, and the larger peak, message count and reader end.
+inline void keepFastest(ReaderMeasurement& best, const ReaderMeasurement& next)
 {
-    FinishedAndSaved done;
+    if (next.conversionSeconds < best.conversionSeconds) {
+        best.conversionSeconds = next.conversionSeconds;
+        best.checkSeconds = next.checkSeconds;
+        best.readerSeconds = next.readerSeconds;
+        best.finishingSeconds = next.finishingSeconds;
+        best.savingSeconds = next.savingSeconds;
+    }
+    if (next.readSeconds + next.writeSeconds < best.readSeconds + best.writeSeconds) {
+        best.readSeconds = next.readSeconds;
+        best.writeSeconds = next.writeSeconds;
+    }
+    best.peakKb = std::max(best.peakKb, next.peakKb);
+    best.messages = std::max(best.messages, next.messages);
+    best.readerEnd = std::max(best.readerEnd, next.readerEnd);
+}
+
+/// After the reader: the finishing and the saving, each in CPU seconds, the conversion's
+/// total since `start`, and its messages: the frame, not the finishing, tells the user the
+/// run is done, so any message is a fault.
+inline void finishAndSave(converter::RunSetup& setup, const common::RecordingUi& ui, const std::string& path,
+                          double start, ReaderMeasurement& m)
+{
     double step = cpuSeconds();
     converter::Finishing finishing(setup.layout());
     finishing.run();
-    done.finishingSeconds = cpuSeconds() - step;
+    m.finishingSeconds = cpuSeconds() - step;
     step = cpuSeconds();
     host::writeXlsx(setup.book(), path);
-    done.savingSeconds = cpuSeconds() - step;
-    return done;
+    m.savingSeconds = cpuSeconds() - step;
+    m.conversionSeconds = cpuSeconds() - start;
+    m.messages = static_cast<long>(ui.messages.size());
 }
 
 struct LowerBoundWrite {

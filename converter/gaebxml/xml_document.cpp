@@ -122,21 +122,22 @@ std::optional<std::string> XmlNode::value() const
 
 std::optional<std::string> XmlNode::childValue(std::string_view name) const { return findChild(name).value(); }
 
-std::optional<std::string> XmlNode::attribute(std::string_view name) const
+pugi::xml_attribute XmlNode::findAttribute(std::string_view name) const
 {
-    if (!node_) return std::nullopt;
+    if (!node_) return {};
     for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
-        if (common::gaebxml::localName(a.name()) == name) return std::string(a.value());
-    return std::nullopt;
+        if (common::gaebxml::localName(a.name()) == name) return a;
+    return {};
 }
 
-bool XmlNode::hasAttribute(std::string_view name) const
+std::optional<std::string> XmlNode::attribute(std::string_view name) const
 {
-    if (!node_) return false;
-    for (pugi::xml_attribute a = node_.first_attribute(); a; a = a.next_attribute())
-        if (common::gaebxml::localName(a.name()) == name) return true;
-    return false;
+    pugi::xml_attribute a = findAttribute(name);
+    if (!a) return std::nullopt;
+    return std::string(a.value());
 }
+
+bool XmlNode::hasAttribute(std::string_view name) const { return static_cast<bool>(findAttribute(name)); }
 
 bool XmlNode::hasChildNodes() const { return node_ && node_.first_child(); }
 

@@ -89,6 +89,8 @@ public:
 
 private:
     static XmlNode makeStandIn(std::string_view name);
+    /// The attribute whose local name is `name`, or an empty one.
+    pugi::xml_attribute findAttribute(std::string_view name) const;
     pugi::xml_node node_;
     std::string standInName_;
     bool standIn_ = false;
