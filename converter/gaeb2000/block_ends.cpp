@@ -1,7 +1,7 @@
 #include "converter/gaeb2000/block_ends.hpp"
 
 #include <array>
-#include <limits>
+#include <vector>
 
 namespace converter::gaeb2000 {
 
@@ -45,6 +45,27 @@ const BlockMarkers& markersOf(BlockKind kind)
     return kBlocks.front();
 }
 
+/// A kind's closing marker and the markers that end it, ready to be searched for.
+struct BlockNeedles {
+    LineList::Needle closing;
+    std::vector<LineList::Needle> endedBy;
+};
+
+const BlockNeedles& needlesOf(BlockKind kind)
+{
+    static const std::vector<BlockNeedles> made = [] {
+        std::vector<BlockNeedles> all;
+        for (const BlockMarkers& m : kBlocks) {
+            BlockNeedles needles{m.closing, {}};
+            for (const char* marker : m.endedBy)
+                if (marker) needles.endedBy.emplace_back(marker);
+            all.push_back(std::move(needles));
+        }
+        return all;
+    }();
+    return made[static_cast<std::size_t>(&markersOf(kind) - kBlocks.data())];
+}
+
 }  // namespace
 
 const char* openingMarker(BlockKind kind) { return markersOf(kind).opening; }
@@ -52,21 +73,17 @@ const char* closingMarker(BlockKind kind) { return markersOf(kind).closing; }
 
 BlockSpan findBlockEnd(const LineList& lines, LineList::Index begin, BlockKind kind, LineList::Index limit)
 {
-    const BlockMarkers& markers = markersOf(kind);
-    const LineList::Index bound = limit == LineList::npos ? std::numeric_limits<LineList::Index>::max() : limit;
-    LineList::Index next = bound;  // the first marker of the same or a higher level, if any
-    bool nextFound = false;
-    for (const char* marker : markers.endedBy) {
-        if (!marker) continue;
-        LineList::Index at = lines.find(marker, begin);
-        if (at != LineList::npos && at <= bound && (!nextFound || at < next)) {
-            next = at;
-            nextFound = true;
-        }
+    // The block's own lines are read one after the other up to its end: they are all
+    // taken out of the list once read, so a bill's blocks cost time in proportion to
+    // their lines, and the first line that ends the block is the nearest one.
+    const BlockNeedles& needles = needlesOf(kind);
+    for (LineList::Index i = lines.next(begin); i != LineList::npos && (limit == LineList::npos || i <= limit);
+         i = lines.next(i)) {
+        // A marker of the same or a higher level wins over a closing line beside it.
+        for (const LineList::Needle& marker : needles.endedBy)
+            if (lines.holds(i, marker)) return {i - 1, false};
+        if (lines.holds(i, needles.closing)) return {i, true};
     }
-    LineList::Index closing = lines.find(markers.closing, begin);
-    if (closing != LineList::npos && closing <= bound && (!nextFound || closing < next)) return {closing, true};
-    if (nextFound) return {next - 1, false};
     return {limit == LineList::npos ? lines.last() : limit, false};
 }
 

@@ -97,7 +97,7 @@ private:
     void reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,
                         const std::string& ordinalNumber);
     /// The value of the first line holding the key, that line deleted; empty when none.
-    std::string takeKey(LineList& list, const char* key);
+    std::string takeKey(LineList& list, const LineList::Needle& key);
 
     WorkbookLayout& layout_;
     ConversionContext& ctx_;

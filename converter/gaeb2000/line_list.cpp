@@ -3,16 +3,44 @@
 #include "converter/gaeb2000/keyword_format.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace converter::gaeb2000 {
 
 namespace {
 // Below this many lines a plain walk is cheaper than building an index.
 constexpr std::size_t kIndexThreshold = 48;
-// Needles up to this long are upper-cased on the stack.
-constexpr std::size_t kShortNeedle = 64;
 // A block of text holds this many characters, or one longer line.
 constexpr std::size_t kBlockSize = 256 * 1024;
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A text's features: one bit when it holds a "#", as every marker does, and one bit for
+// the three characters after each "[", letter case ignored, which tell most keys apart
+// ("[ME]" from "[Menge]", "#begin[Position]" from "#begin[LVBereich]"). A line can hold a
+// needle only if it has every feature of the needle: a search reads the few lines that
+// pass, not every line of a bill several times over.
+constexpr std::uint64_t kHoldsHash = std::uint64_t{1} << 63;
+
+std::uint64_t keyFeatures(std::string_view text)
+{
+    std::uint64_t features = 0;
+    if (text.find('#') != std::string_view::npos) features |= kHoldsHash;
+    const char* const end = text.data() + text.size();
+    const char* at = text.data();
+    while (end - at > 3) {
+        const void* bracket = std::memchr(at, '[', static_cast<std::size_t>(end - at - 3));
+        if (!bracket) break;
+        at = static_cast<const char*>(bracket);
+        const auto a = static_cast<unsigned char>(upperAscii(at[1]));
+        const auto b = static_cast<unsigned char>(upperAscii(at[2]));
+        const auto c = static_cast<unsigned char>(upperAscii(at[3]));
+        features |= std::uint64_t{1} << ((a * 131u + b * 31u + c) % 63u);
+        ++at;
+    }
+    return features;
+}
+
 }  // namespace
 
 std::string_view LineList::store(std::string_view text)
@@ -40,7 +68,7 @@ void LineList::clear()
     block_ = 0;
     blockUsed_ = 0;
     sourceLines_.clear();
-    holdsHash_.clear();
+    features_.clear();
     nextLive_.assign(1, 0);
     live_ = 0;
     needles_.clear();
@@ -50,7 +78,7 @@ void LineList::reserve(std::size_t lines)
 {
     lines_.reserve(lines);
     sourceLines_.reserve(lines);
-    holdsHash_.reserve(lines);
+    features_.reserve(lines);
     nextLive_.reserve(lines + 1);
 }
 
@@ -59,7 +87,7 @@ void LineList::append(std::string_view line, long sourceLine) { appendView(store
 void LineList::appendView(std::string_view line, long sourceLine)
 {
     sourceLines_.push_back(sourceLine);
-    holdsHash_.push_back(line.find('#') != std::string_view::npos);
+    features_.push_back(keyFeatures(line));
     lines_.push_back(line);
     // The former end entry becomes this live line; a new end entry follows.
     nextLive_.push_back(static_cast<Index>(lines_.size()));
@@ -92,7 +120,7 @@ LineList::Index LineList::last() const
 void LineList::set(Index i, std::string_view line)
 {
     lines_[static_cast<std::size_t>(i)] = store(line);
-    holdsHash_[static_cast<std::size_t>(i)] = line.find('#') != std::string_view::npos;
+    features_[static_cast<std::size_t>(i)] = keyFeatures(line);
     needles_.clear();  // the indexes may no longer hold
 }
 
@@ -123,34 +151,27 @@ std::size_t LineList::liveHitFrom(const NeedleIndex& ix, std::size_t k) const
     }
 }
 
-LineList::Index LineList::find(std::string_view needle, Index after) const
+LineList::Needle::Needle(std::string_view text) : upper_(common::asciiUpper(text)), features_(keyFeatures(upper_)) {}
+
+bool LineList::holds(Index i, const Needle& needle) const
 {
-    // The needle in upper case: a position's short list is searched for its keys one by
-    // one, so a short needle is upper-cased on the stack rather than in a new string.
-    char shortUp[kShortNeedle];
-    std::string longUp;
-    std::string_view up;
-    if (needle.size() <= kShortNeedle) {
-        std::transform(needle.begin(), needle.end(), shortUp, [](char c) {
-            return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        });
-        up = std::string_view(shortUp, needle.size());
-    } else {
-        longUp = common::asciiUpper(needle);
-        up = longUp;
-    }
+    const auto k = static_cast<std::size_t>(i);
+    return (features_[k] & needle.features()) == needle.features() && holdsKey(lines_[k], needle.upper());
+}
+
+LineList::Index LineList::find(const Needle& needle, Index after) const
+{
     if (lines_.size() < kIndexThreshold) {
         for (Index i = liveFrom(after + 1); i != npos; i = liveFrom(i + 1))
-            if (holdsKey(lines_[static_cast<std::size_t>(i)], up)) return i;
+            if (holds(i, needle)) return i;
         return npos;
     }
-    NeedleIndex& ix = needles_[std::string(up)];
-    // Markers begin with "#", which only a few lines hold: the others need no search.
-    const bool marker = !up.empty() && up[0] == '#';
+    auto known = needles_.find(needle.upper());
+    if (known == needles_.end()) known = needles_.emplace(std::string(needle.upper()), NeedleIndex{}).first;
+    NeedleIndex& ix = known->second;
     for (; ix.scanned < lines_.size(); ++ix.scanned) {
         const auto i = static_cast<Index>(ix.scanned);
-        if (marker && !holdsHash_[ix.scanned]) continue;
-        if (live(i) && holdsKey(lines_[ix.scanned], up)) {
+        if (live(i) && holds(i, needle)) {
             ix.nextHit.push_back(ix.hits.size());
             ix.hits.push_back(i);
         }

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,21 @@ class LineList {
 public:
     using Index = long;
     static constexpr Index npos = -1;
+
+    /// A marker or key searched for, upper-cased and with what rules lines out worked
+    /// out once: the searches made for every position keep theirs as constants.
+    class Needle {
+    public:
+        Needle(std::string_view text);
+        Needle(const char* text) : Needle(std::string_view(text)) {}
+        Needle(const std::string& text) : Needle(std::string_view(text)) {}
+        std::string_view upper() const { return upper_; }
+        std::uint64_t features() const { return features_; }
+
+    private:
+        std::string upper_;
+        std::uint64_t features_;
+    };
 
     /// Removes every line; indexes start again from 0.
     void clear();
@@ -63,7 +79,9 @@ public:
 
     /// The first live line after `after` that holds `needle`, letter case (a to z)
     /// ignored; npos when none does.
-    Index find(std::string_view needle, Index after = npos) const;
+    Index find(const Needle& needle, Index after = npos) const;
+    /// Whether line `i` holds `needle`, letter case ignored.
+    bool holds(Index i, const Needle& needle) const;
     /// As find, letter case compared.
     Index findCaseSensitive(std::string_view needle) const;
 
@@ -90,14 +108,19 @@ private:
     std::size_t block_ = 0;      // the block being filled
     std::size_t blockUsed_ = 0;  // characters used in it
     std::vector<long> sourceLines_;
-    // Whether the line holds a "#", as every marker does; a byte each, which a search of
-    // every line reads faster than a bit.
-    std::vector<std::uint8_t> holdsHash_;
+    // What a search can rule a line out by without reading it (keyFeatures); most lines
+    // of a bill hold none of the keys and markers looked for.
+    std::vector<std::uint64_t> features_;
     // nextLive_[i] == i for a live line; a deleted line points further on. The extra
     // last entry stands for the end of the list.
     mutable std::vector<Index> nextLive_{0};
     std::size_t live_ = 0;
-    mutable std::unordered_map<std::string, NeedleIndex> needles_;
+    // Looked up by the needle's text without making a string of it.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    mutable std::unordered_map<std::string, NeedleIndex, TextHash, std::equal_to<>> needles_;
 };
 
 }  // namespace converter::gaeb2000

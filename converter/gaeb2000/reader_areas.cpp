@@ -2,6 +2,7 @@
 #include "converter/gaeb2000/gaeb2000_reader.hpp"
 
 #include "common/errors.hpp"
+#include "converter/gaeb2000/keys.hpp"
 #include "converter/gaeb2000/keyword_format.hpp"
 
 #include <array>
@@ -75,7 +76,7 @@ void Gaeb2000Reader::readAreaHead(const AreaOutline::Area& area, bool topLevel)
     const LineList::Index headLast = areaHeadLast(fileLines_, area);
     auto inHead = [&](LineList::Index i) { return i != LineList::npos && i <= headLast; };
 
-    LineList::Index oz = fileLines_.find("[OZ]", area.begin);
+    LineList::Index oz = fileLines_.find(keys::ordinalNumber, area.begin);
     if (inHead(oz)) {
         const std::string value = fieldValue(std::string(common::trimSpaceAndControlsLeft(fileLines_.at(oz))), "[OZ]");
         areaNumber_ = common::cutToChars(topLevel ? common::trimSpaceAndControls(value) : std::string_view(value), 20);
@@ -116,11 +117,11 @@ bool Gaeb2000Reader::holdsOwnPositions(const AreaOutline& outline, const AreaOut
 {
     LineList::Index after = area.begin;
     for (std::size_t child : area.children) {
-        LineList::Index p = fileLines_.find("#begin[Position]", after);
+        LineList::Index p = fileLines_.find(keys::positionBegin, after);
         if (p != LineList::npos && p < outline.areas[child].begin) return true;
         after = outline.areas[child].last;
     }
-    LineList::Index p = fileLines_.find("#begin[Position]", after);
+    LineList::Index p = fileLines_.find(keys::positionBegin, after);
     return p != LineList::npos && p <= area.last;
 }
 
@@ -269,14 +270,14 @@ void Gaeb2000Reader::readPositions(LineList::Index after, LineList::Index last)
         ordinalNumber_.clear();
         if (fileLines_.empty()) break;
         ctx_.ui.pumpMessages();
-        const LineList::Index b = fileLines_.find("#begin[Position]", after);
+        const LineList::Index b = fileLines_.find(keys::positionBegin, after);
         if (b == LineList::npos || (last != LineList::npos && b > last)) break;
         const BlockSpan span = findBlockEnd(fileLines_, b, BlockKind::Position, last);
         copyTrimmed(fileLines_, b, span.last, positionLines_);
         positionLines_.erase(positionLines_.first());
         if (span.closed) positionLines_.erase(positionLines_.last());
         if (!span.closed) {
-            const LineList::Index oz = positionLines_.find("[OZ]");
+            const LineList::Index oz = positionLines_.find(keys::ordinalNumber);
             reportUnclosed(BlockKind::Position, fileLines_, b, span,
                            oz == LineList::npos
                                ? std::string()
@@ -291,21 +292,21 @@ void Gaeb2000Reader::readPositions(LineList::Index after, LineList::Index last)
 
 void Gaeb2000Reader::readPosition()
 {
-    std::string ordinal = common::cutToChars(takeKey(positionLines_, "[OZ]"), 40);
+    std::string ordinal = common::cutToChars(takeKey(positionLines_, keys::ordinalNumber), 40);
     ordinalNumber_ = ordinal;
     positionOz_ = std::string(common::trimSpaceAndControls(ordinal));
-    const std::string quantity = common::cutToChars(takeKey(positionLines_, "[Menge]"), 40);
-    const std::string unit = common::cutToChars(takeKey(positionLines_, "[ME]"), 40);
-    takeKey(positionLines_, "[StLNr]");
-    takeKey(positionLines_, "[LangtextTB]");
-    const std::string unitPrice = common::cutToChars(takeKey(positionLines_, "[EP]"), 80);
-    const std::string totalPrice = common::cutToChars(takeKey(positionLines_, "[GB]"), 80);
+    const std::string quantity = common::cutToChars(takeKey(positionLines_, keys::quantity), 40);
+    const std::string unit = common::cutToChars(takeKey(positionLines_, keys::unit), 40);
+    takeKey(positionLines_, keys::standardTextNumber);
+    takeKey(positionLines_, keys::textBlockLongText);
+    const std::string unitPrice = common::cutToChars(takeKey(positionLines_, keys::unitPrice), 80);
+    const std::string totalPrice = common::cutToChars(takeKey(positionLines_, keys::totalPrice), 80);
 
     assembleShortText(positionLines_);
 
     std::string label = kNormalPosition;
     bool withTotal = true;
-    LineList::Index bedarf = positionLines_.find("[Bedarf]");
+    LineList::Index bedarf = positionLines_.find(keys::positionKind);
     if (bedarf != LineList::npos) {
         const std::string value = fieldValue(positionLines_.at(bedarf), "[Bedarf]");
         label = common::cutToChars(value, 80);

@@ -2,6 +2,7 @@
 #include "converter/gaeb2000/gaeb2000_reader.hpp"
 
 #include "converter/gaeb2000/block_ends.hpp"
+#include "converter/gaeb2000/keys.hpp"
 #include "converter/gaeb2000/keyword_format.hpp"
 #include "converter/gaeb2000/rtf_to_text.hpp"
 #include "converter/gaeb2000/text_cleaning.hpp"
@@ -161,7 +162,7 @@ void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index are
         while (true) {
             noteText_.clear();
             if (fileLines_.empty()) return;
-            const LineList::Index ns = fileLines_.find("#begin[Hinweis]", areaBegin);
+            const LineList::Index ns = fileLines_.find(keys::noteBegin, areaBegin);
             if (ns == LineList::npos || ns > areaLast) return;
             const BlockSpan span = findBlockEnd(fileLines_, ns, BlockKind::Hinweis, areaLast);
             const LineList::Index ne = span.last;

@@ -36,11 +36,11 @@ void Gaeb2000Reader::reportUnclosed(BlockKind kind, const LineList& lines, LineL
                                      lines.sourceLine(span.last)));
 }
 
-std::string Gaeb2000Reader::takeKey(LineList& list, const char* key)
+std::string Gaeb2000Reader::takeKey(LineList& list, const LineList::Needle& key)
 {
     LineList::Index i = list.find(key);
     if (i == LineList::npos) return {};
-    std::string value = fieldValue(list.at(i), key);
+    std::string value = fieldValue(list.at(i), key.upper());
     list.erase(i);
     return value;
 }

@@ -3,6 +3,7 @@
 #include "converter/gaeb2000/gaeb2000_reader.hpp"
 
 #include "converter/gaeb2000/block_ends.hpp"
+#include "converter/gaeb2000/keys.hpp"
 #include "converter/gaeb2000/keyword_format.hpp"
 #include "converter/gaeb2000/rtf_to_text.hpp"
 #include "converter/gaeb2000/text_cleaning.hpp"
@@ -16,7 +17,7 @@ constexpr std::size_t kTextRowWidth = 140;
 
 void Gaeb2000Reader::assembleShortText(LineList& list)
 {
-    LineList::Index q = list.find("[Kurztext]");
+    LineList::Index q = list.find(keys::shortText);
     if (q == LineList::npos) return;
     std::string value = deleteLineKey("[Kurztext]", list.at(q));
     if (holdsKey(value, "[end]")) {
@@ -49,9 +50,9 @@ void Gaeb2000Reader::writeShortTextRows()
 
 bool Gaeb2000Reader::prepareLongText(LineList& list)
 {
-    LineList::Index bb = list.find("#begin[Beschreibung]");
-    LineList::Index be = list.find("#end[Beschreibung]");
-    LineList::Index richLine = list.find("{\\rtf");
+    LineList::Index bb = list.find(keys::descriptionBegin);
+    LineList::Index be = list.find(keys::descriptionEnd);
+    LineList::Index richLine = list.find(keys::richText);
     const bool rich = richLine != LineList::npos && richLine != list.first();
 
     // Rich text ignores line breaks, but a break still ends a control word: joined
@@ -93,8 +94,8 @@ void Gaeb2000Reader::writeLongTextRows(bool subDescription)
 void Gaeb2000Reader::writeLongText()
 {
     positionText_.clear();
-    const bool described = positionLines_.find("#begin[Beschreibung]") != LineList::npos &&
-                           positionLines_.find("#end[Beschreibung]") != LineList::npos;
+    const bool described = positionLines_.find(keys::descriptionBegin) != LineList::npos &&
+                           positionLines_.find(keys::descriptionEnd) != LineList::npos;
     steps_.guarded("GAEB2000-Modul \"Positionen\", Abschnitt: Langtext einfügen\n\n", [&] {
         layout_.positionsSheet->select();
         if (!described || layout_.options().onlyShortText) return;
@@ -104,7 +105,7 @@ void Gaeb2000Reader::writeLongText()
         writeLongTextRows(false);
 
         while (true) {
-            LineList::Index ub = positionLines_.find("#begin[UnterBeschr]");
+            LineList::Index ub = positionLines_.find(keys::subDescriptionBegin);
             if (ub == LineList::npos) break;
             const BlockSpan span = findBlockEnd(positionLines_, ub, BlockKind::UnterBeschr);
             if (!span.closed) reportUnclosed(BlockKind::UnterBeschr, positionLines_, ub, span, positionOz_);
@@ -128,9 +129,9 @@ void Gaeb2000Reader::unterpositionen()
 {
     LineList& lines = subDescriptionLines_;
     steps_.guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Unterschlüssel\n\n", [&] {
-        const std::string number = common::cutToChars(takeKey(lines, "[UbNr]"), 40);
-        const std::string quantity = common::cutToChars(takeKey(lines, "[Menge]"), 40);
-        const std::string unit = common::cutToChars(takeKey(lines, "[ME]"), 40);
+        const std::string number = common::cutToChars(takeKey(lines, keys::subNumber), 40);
+        const std::string quantity = common::cutToChars(takeKey(lines, keys::quantity), 40);
+        const std::string unit = common::cutToChars(takeKey(lines, keys::unit), 40);
         layout_.writePositionLabel("Unterposition: " + number + ", Menge: " + quantity + " " + unit,
                                    host::xl::ColorPurple);
         steps_.guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Kurztext einfügen\n\n", [&] {
@@ -140,7 +141,7 @@ void Gaeb2000Reader::unterpositionen()
         positionText_.clear();
     });
     const bool described =
-        lines.find("#begin[Beschreibung]") != LineList::npos && lines.find("#end[Beschreibung]") != LineList::npos;
+        lines.find(keys::descriptionBegin) != LineList::npos && lines.find(keys::descriptionEnd) != LineList::npos;
     if (!described) return;
     steps_.guarded("GAEB2000-Modul \"Unterpositionen\", Abschnitt: Langtext einfügen\n\n", [&] {
         if (layout_.options().onlyShortText) return;

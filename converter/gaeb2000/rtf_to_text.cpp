@@ -124,14 +124,7 @@ public:
             } else if (c == '\r' || c == '\n') {
                 ++i_;  // line breaks of the source carry no meaning
             } else {
-                ++i_;
-                // a character of the text; multibyte UTF-8 passes whole
-                std::size_t n = 1;
-                auto u = static_cast<unsigned char>(c);
-                if (u >= 0xC0) n = u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : 2;
-                std::string_view ch = s_.substr(i_ - 1, std::min(n, s_.size() - (i_ - 1)));
-                i_ += ch.size() - 1;
-                emitText(ch);
+                textRun();
             }
         }
         flushBytes();
@@ -155,6 +148,30 @@ private:
         if (state_.skip) return;
         flushBytes();
         out_.append(text);
+    }
+
+    /// The characters up to the next brace, backslash or line break, appended in one
+    /// piece: a long text is mostly such runs, and a bill holds thousands of long texts.
+    void textRun()
+    {
+        std::size_t end = i_;
+        while (end < s_.size() && !endsTextRun(s_[end])) ++end;
+        // A fallback after \u skips whole characters; multibyte UTF-8 counts as one.
+        while (i_ < end && pendingSkip_ > 0) {
+            emitText(s_.substr(i_, characterBytes(i_, end)));
+            i_ += characterBytes(i_, end);
+        }
+        if (i_ < end) emitText(s_.substr(i_, end - i_));
+        i_ = end;
+    }
+
+    static bool endsTextRun(char c) { return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n'; }
+
+    std::size_t characterBytes(std::size_t at, std::size_t end) const
+    {
+        auto u = static_cast<unsigned char>(s_[at]);
+        std::size_t n = u < 0xC0 ? 1 : u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : 2;
+        return std::min(n, end - at);
     }
 
     void emitByte(unsigned char b)

@@ -36,8 +36,11 @@ TEST(LineList, FindsTheFirstLineAfterAnIndexIgnoringLetterCase)
 TEST(LineList, AgreesWithAPlainListUnderRandomEdits)
 {
     std::mt19937 random(7);
+    // Keys in other letter case, inside other text, sharing their first characters, or
+    // cut short after "[": a line is passed over only when it cannot hold the needle.
     const std::vector<std::string> words = {"#begin[LVBereich]", "#end[LVBereich]", "[OZ]1[end]", "[Bez]x[end]",
-                                            "text"};
+                                            "text", "x #BEGIN[lvbereich] y", "[ME]m2[end]", "[Menge]1[end]",
+                                            "[me", "#[OZ]", "[[Be", "[bez]"};
     for (int round = 0; round < 20; ++round) {
         LineList list;
         std::vector<std::pair<long, std::string>> plain;  // index, text of the live lines

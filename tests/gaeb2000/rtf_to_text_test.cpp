@@ -26,6 +26,9 @@ TEST(RtfToText, SnippetsGiveTheirPlainText)
         {"{\\rtf1 Gr\\u252\\'fcn}", {"Grün"}},
         {"{\\rtf1\\uc2 a\\u8364\\'80\\'80b}", {"a€b"}},
         {"{\\rtf1 \\u-10179?\\u-8704?}", {"\U0001F600"}},
+        // The fallback after \u is skipped by characters, a multibyte one whole.
+        {"{\\rtf1\\uc1 \\u252ü weiter}", {"ü weiter"}},
+        {"{\\rtf1\\uc2 \\u8364ä€b c}", {"€b c"}},
         {"{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue0;}Text}", {"Text"}},
         {"{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}{\\author A}}Text}", {"Text"}},
         {"{\\rtf1 a{\\pict\\wmetafile8 0a0b{\\x 1}ff}b}", {"ab"}},
