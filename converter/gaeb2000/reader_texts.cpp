@@ -64,12 +64,15 @@ bool Gaeb2000Reader::prepareLongText(LineList& list)
         text += list.at(j);
         text += "\r\n";
     }
-    text = std::string(common::trimSpaceAndControlsLeft(text));
-    std::size_t w = findNoCase(text, "[Langtext]");
+    // The text from its key on, without the key and its first "[end]"; cut in place, as
+    // every position of a bill has a long text.
+    static constexpr std::string_view kLongTextKey = "[Langtext]", kEndKey = "[end]";
+    const std::size_t lead = text.size() - common::trimSpaceAndControlsLeft(text).size();
+    const std::size_t w = findNoCase(text, kLongTextKey, lead);
     if (w == std::string::npos) return false;
-    text.erase(0, w);
-    text = deleteLineKey("[end]", deleteLineKey("[Langtext]", text));
-    positionText_ = RTFtoText(cleanLongText(text), ctx_.codePages.ansi);
+    text.erase(0, w + kLongTextKey.size());
+    if (const std::size_t e = findNoCase(text, kEndKey); e != std::string::npos) text.erase(e, kEndKey.size());
+    positionText_ = RTFtoText(cleanLongText(std::move(text)), ctx_.codePages.ansi);
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -21,19 +21,28 @@ using ByteTexts = std::array<std::string, 256>;
 /// the rest of turning a bill's texts into plain text.
 const ByteTexts& byteTexts(const std::string& codePage)
 {
+    // A bill's texts all come in one code page: the last one asked for is at hand
+    // without a lock.
+    thread_local std::string lastCodePage;
+    thread_local const ByteTexts* last = nullptr;
+    if (last && lastCodePage == codePage) return *last;
     static std::mutex guard;
     static std::map<std::string, ByteTexts> made;
     std::lock_guard<std::mutex> lock(guard);
     auto it = made.find(codePage);
-    if (it != made.end()) return it->second;
-    ByteTexts texts;
-    for (int b = 0; b < 256; ++b)
-        texts[static_cast<std::size_t>(b)] = common::toUtf8(std::string(1, static_cast<char>(b)), codePage);
-    return made.emplace(codePage, std::move(texts)).first->second;
+    if (it == made.end()) {
+        ByteTexts texts;
+        for (int b = 0; b < 256; ++b)
+            texts[static_cast<std::size_t>(b)] = common::toUtf8(std::string(1, static_cast<char>(b)), codePage);
+        it = made.emplace(codePage, std::move(texts)).first;
+    }
+    lastCodePage = codePage;
+    last = &it->second;
+    return *last;
 }
 
 // Destinations whose content is no text of the document.
-constexpr std::array kSkippedDestinations = {
+constexpr std::array<std::string_view, 37> kSkippedDestinations = {
     "fonttbl",
     "colortbl",
     "stylesheet",
@@ -74,8 +83,8 @@ constexpr std::array kSkippedDestinations = {
 };
 
 struct Symbol {
-    const char* word;
-    const char* text;
+    std::string_view word;
+    std::string_view text;
 };
 // Control words that stand for a character or a break.
 constexpr std::array kSymbols = {
@@ -88,6 +97,19 @@ constexpr std::array kSymbols = {
 };
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+/// A control word's number; one too large for a long stops at the largest, as strtol does.
+long parameterValue(std::string_view digits, bool negative)
+{
+    constexpr long kMost = std::numeric_limits<long>::max();
+    long value = 0;
+    for (char d : digits) {
+        const int digit = d - '0';
+        if (value > (kMost - digit) / 10) return negative ? std::numeric_limits<long>::min() : kMost;
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexValue(char c)
@@ -230,12 +252,12 @@ private:
         long param = 0;
         std::size_t nb = i_;
         if (i_ < s_.size() && (s_[i_] == '-' || isDigit(s_[i_]))) {
+            const bool negative = s_[i_] == '-';
             ++i_;
             while (i_ < s_.size() && isDigit(s_[i_])) ++i_;
-            std::string digits(s_.substr(nb, i_ - nb));
-            if (digits != "-") {
+            if (i_ - nb > (negative ? 1u : 0u)) {
                 hasParam = true;
-                param = std::strtol(digits.c_str(), nullptr, 10);
+                param = parameterValue(s_.substr(negative ? nb + 1 : nb, i_ - nb - (negative ? 1 : 0)), negative);
             }
         }
         if (i_ < s_.size() && s_[i_] == ' ') ++i_;  // the delimiting blank belongs to the word

@@ -65,13 +65,15 @@ void removeNumberedTokens(std::string& text, const std::string& prefix)
 
 }  // namespace
 
-std::string cleanLongText(std::string_view text)
+std::string cleanLongText(std::string t)
 {
-    std::string t = removePictures(text);
+    // Each step copies the text only when it finds something to remove: most long texts
+    // hold no picture and no tab.
+    if (t.find("{\\pict") != std::string::npos) t = removePictures(t);
     std::size_t lead = 0;
     while (t.compare(lead, 2, "\r\n") == 0) lead += 2;
     t.erase(0, lead);
-    t = removeTabs(t);
+    if (t.find("\\tab") != std::string::npos || t.find('\t') != std::string::npos) t = removeTabs(t);
     removeNumberedTokens(t, "TB");
     removeNumberedTokens(t, "Feld");
     if (t.find("&#") != std::string::npos) {

@@ -20,7 +20,7 @@ std::string removePictures(std::string_view text);
 /// The long-text cleaning in its order: pictures, leading CR LF pairs, "\tab", tab
 /// characters, "TB61" to "TB80", "Feld61" to "Feld80", then "&#91;" "&#93;" "&#128;"
 /// to "[", "]" and "Euro".
-std::string cleanLongText(std::string_view text);
+std::string cleanLongText(std::string text);
 
 /// "\tab" and tab characters removed (the notes' cleaning).
 std::string removeTabs(std::string_view text);

@@ -23,6 +23,12 @@ std::vector<std::string> sliceRows(std::string_view line, std::size_t width)
 {
     std::vector<std::string> rows;
     if (line.empty()) return rows;
+    // No more bytes than the width: no more characters either, and one row. Most lines of
+    // a bill are such, and need no offsets counted.
+    if (line.size() <= width) {
+        rows.emplace_back(common::trimSpaceAndControlsLeft(line));
+        return rows;
+    }
     const auto at = codePointOffsets(line);
     const std::size_t length = at.size() - 1;
     if (length <= width) {
@@ -40,6 +46,10 @@ std::vector<std::string> sliceRows(std::string_view line, std::size_t width)
 WrappedLine wrapAtBlanks(std::string_view line, std::size_t width)
 {
     WrappedLine result;
+    if (line.size() <= width) {
+        result.rest = std::string(line);
+        return result;
+    }
     const auto at = codePointOffsets(line);
     std::size_t start = 0;  // code point where the unwritten rest begins
     const std::size_t length = at.size() - 1;

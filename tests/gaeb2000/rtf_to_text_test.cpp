@@ -26,6 +26,9 @@ TEST(RtfToText, SnippetsGiveTheirPlainText)
         {"{\\rtf1 Gr\\u252\\'fcn}", {"Grün"}},
         {"{\\rtf1\\uc2 a\\u8364\\'80\\'80b}", {"a€b"}},
         {"{\\rtf1 \\u-10179?\\u-8704?}", {"\U0001F600"}},
+        // A number too large for a long stops at the largest; a lone "-" is no number.
+        {"{\\rtf1 a\\bin99999999999999999999999 b}", {"a"}},
+        {"{\\rtf1 a\\uc- b}", {"ab"}},
         // The fallback after \u is skipped by characters, a multibyte one whole.
         {"{\\rtf1\\uc1 \\u252ü weiter}", {"ü weiter"}},
         {"{\\rtf1\\uc2 \\u8364ä€b c}", {"€b c"}},

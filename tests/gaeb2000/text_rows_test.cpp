@@ -30,6 +30,9 @@ TEST(ShortTextRows, SlicesOfOneHundredFortyCharacters)
     EXPECT_EQ(lengths(sliceRows(std::string(280, 'x'), 140)), (std::vector<std::size_t>{140, 140}));
     EXPECT_EQ(lengths(sliceRows(repeat("ä", 300), 140)), (std::vector<std::size_t>{140, 140, 20}));
     EXPECT_EQ(sliceRows("  kurz", 140), (Lines{"kurz"}));
+    // Widths count characters, not bytes: at and beyond 140 bytes, fewer characters.
+    EXPECT_EQ(sliceRows(" " + repeat("ä", 69) + "x", 140), (Lines{repeat("ä", 69) + "x"}));
+    EXPECT_EQ(sliceRows("  " + repeat("ä", 71), 140), (Lines{repeat("ä", 71)}));
     EXPECT_EQ(sliceRows("   ", 140), (Lines{""}));
     EXPECT_TRUE(sliceRows("", 140).empty());
     // Slices lose their leading blanks; the remaining piece comes unchanged.
@@ -53,6 +56,11 @@ TEST(WrappedRows, CutAtTheLastBlankWithinTheWidth)
     }
     EXPECT_EQ(lengths(wrapAtBlanks(repeat("ü", 400), 150).pieces), (std::vector<std::size_t>{150, 150}));
     EXPECT_TRUE(wrapAtBlanks("kurz", 150).pieces.empty());
+    for (const std::string& line : {repeat("ö", 70), repeat("ö", 71), " " + repeat("ö", 149)}) {
+        w = wrapAtBlanks(line, 150);
+        EXPECT_TRUE(w.pieces.empty());
+        EXPECT_EQ(w.rest, line);
+    }
 }
 
 TEST(LongTextCleaning, PicturesTabsTokensAndEntities)
