@@ -74,14 +74,6 @@ void LineList::clear()
     needles_.clear();
 }
 
-void LineList::reserve(std::size_t lines)
-{
-    lines_.reserve(lines);
-    sourceLines_.reserve(lines);
-    features_.reserve(lines);
-    nextLive_.reserve(lines + 1);
-}
-
 void LineList::append(std::string_view line, long sourceLine) { appendView(store(line), sourceLine); }
 
 void LineList::appendView(std::string_view line, long sourceLine)
@@ -92,6 +84,23 @@ void LineList::appendView(std::string_view line, long sourceLine)
     // The former end entry becomes this live line; a new end entry follows.
     nextLive_.push_back(static_cast<Index>(lines_.size()));
     ++live_;
+}
+
+void LineList::adoptFileLines(std::vector<std::string_view> lines)
+{
+    clear();
+    lines_ = std::move(lines);
+    const std::size_t count = lines_.size();
+    sourceLines_.resize(count);
+    features_.resize(count);
+    nextLive_.resize(count + 1);
+    for (std::size_t k = 0; k < count; ++k) {
+        sourceLines_[k] = static_cast<long>(k) + 1;
+        features_[k] = keyFeatures(lines_[k]);
+        nextLive_[k] = static_cast<Index>(k);
+    }
+    nextLive_[count] = static_cast<Index>(count);
+    live_ = count;
 }
 
 LineList::Index LineList::liveFrom(Index i) const

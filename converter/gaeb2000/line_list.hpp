@@ -5,7 +5,9 @@
 // live lines skips marked runs in one step, and each text searched for gets an index of
 // the lines holding it, built once per filling of the list. A list holds each line once,
 // in large blocks of text rather than one allocation per line: a bill's lines are most
-// of the reader's memory, and a bill has millions of them.
+// of the reader's memory, and a bill has millions of them. What a line holds after each
+// "[" is noted when it is added, so a search reads only the few lines that may hold its
+// key.
 //
 //     LineList area;
 //     area.append("#begin[Position]");
@@ -49,14 +51,12 @@ public:
 
     /// Removes every line; indexes start again from 0.
     void clear();
-    /// Makes room for this many lines, so that filling a list of a whole file moves none.
-    void reserve(std::size_t lines);
     /// Adds a line at the end; `sourceLine` is its line number in the file (from 1), so
     /// that a message can name where a fault stands. 0 when the line has none.
     void append(std::string_view line, long sourceLine = 0);
-    /// As append, but the line is not copied: whoever owns its text keeps it unchanged
-    /// while the list holds the line. For a whole file's lines, held once.
-    void appendView(std::string_view line, long sourceLine = 0);
+    /// Replaces the list by a whole file's lines, numbered from 1, without copying them:
+    /// whoever owns their text keeps it unchanged while the list holds them.
+    void adoptFileLines(std::vector<std::string_view> lines);
     bool empty() const { return live_ == 0; }
     /// The number of lines not deleted.
     std::size_t size() const { return live_; }
@@ -99,6 +99,8 @@ private:
     };
     std::size_t liveHitFrom(const NeedleIndex& ix, std::size_t k) const;
 
+    /// Adds a line whose text stays where it is.
+    void appendView(std::string_view line, long sourceLine);
     /// Copies the text into the current block of text, or a new one.
     std::string_view store(std::string_view text);
 

@@ -88,19 +88,18 @@ void Gaeb2000Reader::loadSource()
     });
     sourceBytes_.reset();
     // The lines point into the text, which stays as it is until they are cleared: a file
-    // is held once, not once more line by line.
-    const std::vector<std::string_view> lines = splitLineViews(sourceText_);
-    // The STLB references are no part of the bill as shown; they go before anything is read.
+    // is held once, not once more line by line. Each line keeps its number in the file,
+    // so that a message can say where a fault stands.
     ctx_.ui.setBusy(true);
-    fileLines_.clear();
-    fileLines_.reserve(lines.size());
-    // Each line keeps its number in the file, so that a message can say where a fault stands.
+    fileLines_.adoptFileLines(splitLineViews(sourceText_));
+    // The STLB references are no part of the bill as shown; they go before anything is read.
+    static const LineList::Needle kStandardTextReference("[STLBBau");
     try {
-        for (std::size_t k = 0; k < lines.size(); ++k)
-            if (!holdsKey(lines[k], "[STLBBau")) fileLines_.appendView(lines[k], static_cast<long>(k) + 1);
+        for (LineList::Index i = fileLines_.find(kStandardTextReference); i != LineList::npos;
+             i = fileLines_.find(kStandardTextReference, i))
+            fileLines_.erase(i);
     } catch (const std::exception&) {
-        fileLines_.clear();
-        for (std::size_t k = 0; k < lines.size(); ++k) fileLines_.appendView(lines[k], static_cast<long>(k) + 1);
+        fileLines_.adoptFileLines(splitLineViews(sourceText_));
         steps_.tell("STLB-Check fehlgeschlagen.");
     }
     ctx_.ui.setBusy(false);

@@ -33,6 +33,22 @@ TEST(LineList, FindsTheFirstLineAfterAnIndexIgnoringLetterCase)
     EXPECT_EQ(list.find("#begin[Position]"), LineList::npos);
 }
 
+TEST(LineList, AFileIsTakenOverLineByLineNumberedFromOne)
+{
+    const std::string file = "#begin[GAEB]\n[STLBBau]x\n[OZ]1[end]\n#end[GAEB]";
+    LineList list;
+    list.append("left over");
+    list.adoptFileLines(converter::gaeb2000::splitLineViews(file));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.at(2), "[OZ]1[end]");
+    EXPECT_EQ(list.at(2).data(), file.data() + 24);  // not copied
+    list.erase(list.find("[stlbbau"));
+    EXPECT_EQ(list.find("[OZ]"), 2);
+    EXPECT_EQ(list.sourceLine(2), 3);
+    EXPECT_EQ(list.next(0), 2);
+    EXPECT_EQ(list.size(), 3u);
+}
+
 TEST(LineList, AgreesWithAPlainListUnderRandomEdits)
 {
     std::mt19937 random(7);
