@@ -38,7 +38,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -175,9 +174,9 @@ int main(int argc, char** argv)
     for (bool deep : {false, true}) {
         for (long n = maxPositions / 10; n <= maxPositions; n *= 2) {
             const std::string source = folder + "/bill-" + std::to_string(n) + (deep ? "-deep" : "-flat") + ".p83";
-            {
-                std::ofstream file(source, std::ios::binary);
-                file << generateBill(n, deep);
+            if (!bench::writeInChild(source, [&] { return generateBill(n, deep); })) {
+                std::fprintf(stderr, "%s kann nicht geschrieben werden\n", source.c_str());
+                return 2;
             }
             Measurement m;
             if (!bench::fastestInChildren(bench::kReaderRounds, m, [&] { return measure(source, folder); }, bench::keepFastest)) {

@@ -1,6 +1,9 @@
 // Runs one measurement in a child process and hands its result back through a pipe, so
-// that each measurement gets its own peak memory and starts from a fresh heap.
+// that each measurement gets its own peak memory and starts from a fresh heap; the bills
+// are written by children too, so that the heap each measuring child starts from is the
+// same small one.
 //
+//     if (!bench::writeInChild(source, [&] { return generateBill(n); })) fail();
 //     Measurement m;
 //     if (!bench::measureInChild(m, [&] { return measure(source, folder); })) fail();
 //     if (!bench::fastestInChildren(3, m, [&] { return measure(source, folder); }, keepFastest)) fail();
@@ -9,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
 #include <type_traits>
 
 namespace bench {
@@ -34,6 +39,25 @@ template <class Result, class Measure> bool measureInChild(Result& out, Measure&
     int status = 0;
     waitpid(pid, &status, 0);
     return got == static_cast<ssize_t>(sizeof out) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// Writes the bill `generate` returns to `path` from a child process. The bill never
+/// lies in this process's heap: every measuring child would inherit its freed pages and
+/// copy each on its first write, a cost that falls on whatever it runs first. False when
+/// the file could not be written.
+template <class Generate> bool writeInChild(const std::string& path, Generate&& generate)
+{
+    pid_t pid = fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        const std::string bill = generate();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const bool written = file && std::fwrite(bill.data(), 1, bill.size(), file) == bill.size();
+        _exit(file && std::fclose(file) == 0 && written ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 /// Runs `measure` in a fresh child `rounds` times; `best` receives the first result, and

@@ -15,6 +15,8 @@
 #include "converter/finishing.hpp"
 #include "converter/run_setup.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -82,6 +84,9 @@ inline LowerBoundWrite timeLowerBoundWrite(const host::Workbook& book, const std
     LowerBoundWrite lower;
     std::vector<PlainSheet> sheets = plainCopy(book);
     for (const PlainSheet& s : sheets) lower.cells += static_cast<long>(s.cells.size());
+    // The memory the conversion freed goes back to the system first: a program of its own
+    // would get its pages fresh, as the conversion did, not already in place.
+    malloc_trim(0);
     const double start = cpuSeconds();
     writeWithLibxlsxwriter(book, sheets, path);
     lower.seconds = cpuSeconds() - start;
