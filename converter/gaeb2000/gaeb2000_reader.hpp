@@ -92,6 +92,8 @@ private:
 
     // helpers
     void setProgressFromFile();
+    /// Adds the live lines from `first` to `last` to `to`, without their leading blanks.
+    /// The lines are not copied: `to` is used up before `from`'s lines change.
     void copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to);
     /// One message for a block whose closing line is missing, naming where it stands.
     void reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,

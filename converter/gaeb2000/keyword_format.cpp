@@ -93,7 +93,12 @@ std::string deleteLineKey(std::string_view key, std::string_view line)
 
 std::string fieldValue(std::string_view line, std::string_view key)
 {
-    return deleteLineKey("[end]", deleteLineKey(key, line));
+    // Cut in one string: a bill's positions have several fields each.
+    std::string value(line);
+    if (const std::size_t at = findNoCase(value, key); at != std::string::npos) value.erase(at, key.size());
+    static constexpr std::string_view kEnd = "[end]";
+    if (const std::size_t at = findNoCase(value, kEnd); at != std::string::npos) value.erase(at, kEnd.size());
+    return value;
 }
 
 std::string formatBereich(std::string_view number, std::string_view mask)

@@ -54,6 +54,9 @@ public:
     /// Adds a line at the end; `sourceLine` is its line number in the file (from 1), so
     /// that a message can name where a fault stands. 0 when the line has none.
     void append(std::string_view line, long sourceLine = 0);
+    /// As append, but the line is not copied: whoever owns its text keeps it unchanged
+    /// while the list holds the line, as the reader keeps the file's text.
+    void appendView(std::string_view line, long sourceLine = 0);
     /// Replaces the list by a whole file's lines, numbered from 1, without copying them:
     /// whoever owns their text keeps it unchanged while the list holds them.
     void adoptFileLines(std::vector<std::string_view> lines);
@@ -99,8 +102,6 @@ private:
     };
     std::size_t liveHitFrom(const NeedleIndex& ix, std::size_t k) const;
 
-    /// Adds a line whose text stays where it is.
-    void appendView(std::string_view line, long sourceLine);
     /// Copies the text into the current block of text, or a new one.
     std::string_view store(std::string_view text);
 

@@ -25,7 +25,7 @@ void Gaeb2000Reader::copyTrimmed(const LineList& from, LineList::Index first, Li
         std::string_view line = from.at(i);
         std::size_t blanks = 0;
         while (blanks < line.size() && static_cast<unsigned char>(line[blanks]) <= 32) ++blanks;
-        to.append(line.substr(blanks), from.sourceLine(i));
+        to.appendView(line.substr(blanks), from.sourceLine(i));
     }
 }
 

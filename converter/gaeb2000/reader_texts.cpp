@@ -117,6 +117,7 @@ void Gaeb2000Reader::writeLongText()
             copyTrimmed(positionLines_, ub, span.last, subDescriptionLines_);
             positionLines_.eraseRange(ub, span.last);
             unterpositionen();
+            subDescriptionLines_.clear();  // its lines are the position's
         }
 
         host::Worksheet& sheet = *layout_.positionsSheet;

@@ -187,7 +187,15 @@ private:
         i_ = end;
     }
 
-    static bool endsTextRun(char c) { return c == '{' || c == '}' || c == '\\' || c == '\r' || c == '\n'; }
+    static bool endsTextRun(char c)
+    {
+        static constexpr auto kEnds = [] {
+            std::array<bool, 256> ends{};
+            for (unsigned char e : {'{', '}', '\\', '\r', '\n'}) ends[e] = true;
+            return ends;
+        }();
+        return kEnds[static_cast<unsigned char>(c)];
+    }
 
     std::size_t characterBytes(std::size_t at, std::size_t end) const
     {
