@@ -78,8 +78,23 @@ void LineList::append(std::string_view line, long sourceLine) { appendView(store
 
 void LineList::appendView(std::string_view line, long sourceLine)
 {
+    appendWithFeatures(line, sourceLine, keyFeatures(line));
+}
+
+void LineList::appendTrimmed(const LineList& from, Index i)
+{
+    const std::string_view line = from.at(i);
+    std::size_t blanks = 0;
+    while (blanks < line.size() && static_cast<unsigned char>(line[blanks]) <= 32) ++blanks;
+    // Blanks and controls hold neither "#" nor "[": the line's features stay as they were.
+    const auto k = static_cast<std::size_t>(i);
+    appendWithFeatures(line.substr(blanks), from.sourceLines_[k], from.features_[k]);
+}
+
+void LineList::appendWithFeatures(std::string_view line, long sourceLine, std::uint64_t features)
+{
     sourceLines_.push_back(sourceLine);
-    features_.push_back(keyFeatures(line));
+    features_.push_back(features);
     lines_.push_back(line);
     // The former end entry becomes this live line; a new end entry follows.
     nextLive_.push_back(static_cast<Index>(lines_.size()));
@@ -171,23 +186,29 @@ bool LineList::holds(Index i, const Needle& needle) const
 LineList::Index LineList::find(const Needle& needle, Index after) const
 {
     if (lines_.size() < kIndexThreshold) {
-        for (Index i = liveFrom(after + 1); i != npos; i = liveFrom(i + 1))
-            if (holds(i, needle)) return i;
+        // A position's few lines: looked at one after the other, deleted ones passed over.
+        for (auto k = static_cast<std::size_t>(std::max<Index>(after + 1, 0)); k < lines_.size(); ++k)
+            if (live(static_cast<Index>(k)) && holds(static_cast<Index>(k), needle)) return static_cast<Index>(k);
         return npos;
     }
     auto known = needles_.find(needle.upper());
     if (known == needles_.end()) known = needles_.emplace(std::string(needle.upper()), NeedleIndex{}).first;
     NeedleIndex& ix = known->second;
-    for (; ix.scanned < lines_.size(); ++ix.scanned) {
-        const auto i = static_cast<Index>(ix.scanned);
+    auto it = std::upper_bound(ix.hits.begin(), ix.hits.end(), after);
+    const std::size_t k = liveHitFrom(ix, static_cast<std::size_t>(it - ix.hits.begin()));
+    if (k < ix.hits.size()) return ix.hits[k];
+    // The lines are read only as far as the first hit after `after`, and the next search
+    // goes on from there: a section at the file's start is found without reading the whole
+    // bill, and each line is still read once per needle.
+    while (ix.scanned < lines_.size()) {
+        const auto i = static_cast<Index>(ix.scanned++);
         if (live(i) && holds(i, needle)) {
             ix.nextHit.push_back(ix.hits.size());
             ix.hits.push_back(i);
+            if (i > after) return i;
         }
     }
-    auto it = std::upper_bound(ix.hits.begin(), ix.hits.end(), after);
-    std::size_t k = liveHitFrom(ix, static_cast<std::size_t>(it - ix.hits.begin()));
-    return k < ix.hits.size() ? ix.hits[k] : npos;
+    return npos;
 }
 
 LineList::Index LineList::findCaseSensitive(std::string_view needle) const

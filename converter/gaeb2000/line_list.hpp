@@ -3,7 +3,8 @@
 // key. Both must cost time in proportion to what they touch, also on a bill of 100,000
 // positions, so a line is never moved: a deleted line is only marked, the walk over the
 // live lines skips marked runs in one step, and each text searched for gets an index of
-// the lines holding it, built once per filling of the list. A list holds each line once,
+// the lines holding it, built as far as the searches reach and never twice over the same
+// lines. A list holds each line once,
 // in large blocks of text rather than one allocation per line: a bill's lines are most
 // of the reader's memory, and a bill has millions of them. What a line holds after each
 // "[" is noted when it is added, so a search reads only the few lines that may hold its
@@ -54,9 +55,10 @@ public:
     /// Adds a line at the end; `sourceLine` is its line number in the file (from 1), so
     /// that a message can name where a fault stands. 0 when the line has none.
     void append(std::string_view line, long sourceLine = 0);
-    /// As append, but the line is not copied: whoever owns its text keeps it unchanged
-    /// while the list holds the line, as the reader keeps the file's text.
-    void appendView(std::string_view line, long sourceLine = 0);
+    /// Adds line `i` of `from` without its leading blanks and controls, with its number
+    /// in the file. The line is not copied: `from`'s text stays unchanged while this list
+    /// holds it, as the reader keeps the file's text.
+    void appendTrimmed(const LineList& from, Index i);
     /// Replaces the list by a whole file's lines, numbered from 1, without copying them:
     /// whoever owns their text keeps it unchanged while the list holds them.
     void adoptFileLines(std::vector<std::string_view> lines);
@@ -98,10 +100,12 @@ private:
     struct NeedleIndex {
         std::vector<Index> hits;                   // lines holding the needle, in order
         mutable std::vector<std::size_t> nextHit;  // skips hits whose lines were deleted
-        std::size_t scanned = 0;                   // lines looked at so far
+        std::size_t scanned = 0;                   // lines looked at so far, from the first
     };
     std::size_t liveHitFrom(const NeedleIndex& ix, std::size_t k) const;
 
+    void appendView(std::string_view line, long sourceLine);
+    void appendWithFeatures(std::string_view line, long sourceLine, std::uint64_t features);
     /// Copies the text into the current block of text, or a new one.
     std::string_view store(std::string_view text);
 

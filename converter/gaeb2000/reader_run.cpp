@@ -21,12 +21,8 @@ void Gaeb2000Reader::setProgressFromFile()
 
 void Gaeb2000Reader::copyTrimmed(const LineList& from, LineList::Index first, LineList::Index last, LineList& to)
 {
-    for (LineList::Index i = from.next(first - 1); i != LineList::npos && i <= last; i = from.next(i)) {
-        std::string_view line = from.at(i);
-        std::size_t blanks = 0;
-        while (blanks < line.size() && static_cast<unsigned char>(line[blanks]) <= 32) ++blanks;
-        to.appendView(line.substr(blanks), from.sourceLine(i));
-    }
+    for (LineList::Index i = from.next(first - 1); i != LineList::npos && i <= last; i = from.next(i))
+        to.appendTrimmed(from, i);
 }
 
 void Gaeb2000Reader::reportUnclosed(BlockKind kind, const LineList& lines, LineList::Index begin, const BlockSpan& span,

@@ -47,6 +47,17 @@ TEST(LineList, AFileIsTakenOverLineByLineNumberedFromOne)
     EXPECT_EQ(list.sourceLine(2), 3);
     EXPECT_EQ(list.next(0), 2);
     EXPECT_EQ(list.size(), 3u);
+
+    // A position's lines are taken without their indent, still found and numbered.
+    LineList position;
+    const std::string indented = "  \t[oz]2[end]";
+    LineList source;
+    source.adoptFileLines({indented});
+    position.appendTrimmed(source, 0);
+    position.appendTrimmed(list, 2);
+    EXPECT_EQ(position.at(0), "[oz]2[end]");
+    EXPECT_EQ(position.find("[OZ]", 0), 1);
+    EXPECT_EQ(position.sourceLine(1), 3);
 }
 
 TEST(LineList, AgreesWithAPlainListUnderRandomEdits)
