@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <vector>
@@ -85,48 +87,115 @@ std::string validUtf8(std::string_view text)
     return out;
 }
 
-std::string toUtf8(std::string_view bytes, const std::string& codePage)
+namespace {
+
+/// The first byte from `from` on that lies beyond ASCII, or `end`. Eight bytes are
+/// looked at in one step: a bill is mostly ASCII, and every byte of it passes here.
+const char* firstBeyondAscii(const char* from, const char* end)
 {
-    auto beyondAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
-    const char* high = std::find_if(begin, end, beyondAscii);
-    if (high == end) return std::string(bytes);
-    if (codePage == "UTF-8") return validUtf8(bytes);
-    // A byte is converted on its own, so that an undefined one cannot spoil the rest: it
-    // becomes U+FFFD. Each byte value beyond ASCII is asked of the converter the first time
-    // it comes, and a text is then put together from runs of ASCII and these.
-    IconvHandle h("UTF-8", codePage);
-    std::array<std::string, 128> highBytes;
-    std::array<bool, 128> known{};
-    auto utf8Of = [&](unsigned char byte) -> const std::string& {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    for (; end - from >= 8; from += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, from, 8);
+        if (eight & kHighBits) break;
+    }
+    while (from != end && static_cast<unsigned char>(*from) < 0x80) ++from;
+    return from;
+}
+
+/// What each byte beyond ASCII reads as in a code page. A byte is converted on its own, so
+/// that an undefined one cannot spoil the rest: it becomes U+FFFD. Each byte value is
+/// asked of the converter the first time it comes.
+class HighByteTexts {
+public:
+    explicit HighByteTexts(const std::string& codePage) : converter_("UTF-8", codePage) {}
+
+    const std::string& of(unsigned char byte)
+    {
         const std::size_t slot = byte - 0x80u;
-        std::string& utf8 = highBytes[slot];
-        if (known[slot]) return utf8;
-        known[slot] = true;
+        std::string& utf8 = texts_[slot];
+        if (known_[slot]) return utf8;
+        known_[slot] = true;
         char c = static_cast<char>(byte);
         char* in = &c;
         std::size_t inLeft = 1;
         char outbuf[8];
         char* o = outbuf;
         std::size_t outLeft = sizeof outbuf;
-        if (iconv(h.cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1))
+        if (iconv(converter_.cd, &in, &inLeft, &o, &outLeft) == static_cast<std::size_t>(-1))
             utf8 = kReplacement;
         else
             utf8.assign(outbuf, static_cast<std::size_t>(o - outbuf));
-        iconv(h.cd, nullptr, nullptr, nullptr, nullptr);
+        iconv(converter_.cd, nullptr, nullptr, nullptr, nullptr);
         return utf8;
-    };
+    }
+
+private:
+    IconvHandle converter_;
+    std::array<std::string, 128> texts_;
+    std::array<bool, 128> known_{};
+};
+
+}  // namespace
+
+std::string toUtf8(std::string_view bytes, const std::string& codePage)
+{
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* high = firstBeyondAscii(begin, end);
+    if (high == end) return std::string(bytes);
+    if (codePage == "UTF-8") return validUtf8(bytes);
+    // The text is put together from runs of ASCII and the texts of the bytes beyond.
+    HighByteTexts texts(codePage);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (const char* from = begin; from != end;) {
         out.append(from, static_cast<std::size_t>(high - from));
         if (high == end) break;
-        out += utf8Of(static_cast<unsigned char>(*high));
+        out += texts.of(static_cast<unsigned char>(*high));
         from = high + 1;
-        high = std::find_if(from, end, beyondAscii);
+        high = firstBeyondAscii(from, end);
     }
     return out;
+}
+
+void toUtf8InPlace(std::string& text, const std::string& codePage)
+{
+    const char* const end = text.data() + text.size();
+    const char* high = firstBeyondAscii(text.data(), end);
+    if (high == end) return;
+    if (codePage == "UTF-8") {
+        if (!isValidUtf8(text)) text = validUtf8(text);
+        return;
+    }
+    // Where the bytes beyond ASCII stand, and how much the text grows; then each ASCII
+    // run is moved back to its place from the end on, the texts of the bytes between them.
+    HighByteTexts texts(codePage);
+    std::vector<std::size_t> highs;
+    std::size_t grownSize = text.size();
+    for (; high != end; high = firstBeyondAscii(high + 1, end)) {
+        const std::string& utf8 = texts.of(static_cast<unsigned char>(*high));
+        if (utf8.empty()) {  // a byte that reads as nothing: the text shrinks, converted afresh
+            text = toUtf8(text, codePage);
+            return;
+        }
+        highs.push_back(static_cast<std::size_t>(high - text.data()));
+        grownSize += utf8.size() - 1;
+    }
+    std::size_t from = text.size();
+    text.resize(grownSize);
+    char* const data = text.data();
+    std::size_t to = grownSize;
+    for (std::size_t k = highs.size(); k-- > 0;) {
+        const std::size_t at = highs[k];
+        const std::size_t run = from - (at + 1);
+        to -= run;
+        std::memmove(data + to, data + at + 1, run);
+        const std::string& utf8 = texts.of(static_cast<unsigned char>(data[at]));
+        to -= utf8.size();
+        std::memcpy(data + to, utf8.data(), utf8.size());
+        from = at;
+    }
 }
 
 std::string fromUtf8(std::string_view text, const std::string& codePage)

@@ -19,6 +19,10 @@ struct CodePages {
 ///     toUtf8("\x84", "CP850")  // "ä"
 std::string toUtf8(std::string_view bytes, const std::string& codePage);
 
+/// As toUtf8, but the text is converted where it lies: a whole file is not held twice.
+/// Room reserved beyond the text takes what the conversion adds.
+void toUtf8InPlace(std::string& text, const std::string& codePage);
+
 /// UTF-8 to bytes in `codePage`. A character the code page lacks becomes "?", never a
 /// silent drop. Invalid UTF-8 is first repaired as by validUtf8.
 std::string fromUtf8(std::string_view text, const std::string& codePage);

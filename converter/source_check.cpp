@@ -71,6 +71,9 @@ bool readWholeFile(std::FILE* in, std::string& bytes)
         if (told > 0) size = static_cast<std::size_t>(told);
     }
     std::rewind(in);
+    // Room beyond the file for what turning a keyword file into UTF-8 adds, so that it is
+    // converted where it lies; room not written to costs no memory.
+    bytes.reserve(size + size / 8);
     bytes.resize(size);
     bytes.resize(std::fread(bytes.data(), 1, size, in));
     std::vector<char> buffer(1 << 16);

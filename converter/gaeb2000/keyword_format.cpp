@@ -177,12 +177,19 @@ std::vector<std::string> splitLines(std::string_view text)
     return std::vector<std::string>(views.begin(), views.end());
 }
 
-std::string decodeKeywordFile(std::string_view bytes, const std::string& ansiCodePage)
+std::string decodeKeywordFile(std::string bytes, const std::string& ansiCodePage)
 {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return common::validUtf8(bytes.substr(3));
-    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return utf16ToUtf8(bytes.substr(2), false);
-    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return utf16ToUtf8(bytes.substr(2), true);
-    return common::toUtf8(bytes, ansiCodePage);
+    const std::string_view head(bytes.data(), std::min<std::size_t>(bytes.size(), 3));
+    if (head == "\xEF\xBB\xBF") {
+        if (!common::isValidUtf8(std::string_view(bytes).substr(3))) return common::validUtf8(std::string_view(bytes).substr(3));
+        bytes.erase(0, 3);
+        return bytes;
+    }
+    if (head.substr(0, 2) == "\xFF\xFE") return utf16ToUtf8(std::string_view(bytes).substr(2), false);
+    if (head.substr(0, 2) == "\xFE\xFF") return utf16ToUtf8(std::string_view(bytes).substr(2), true);
+    // Converted where it lies: a bill is not held twice.
+    common::toUtf8InPlace(bytes, ansiCodePage);
+    return bytes;
 }
 
 }  // namespace converter::gaeb2000

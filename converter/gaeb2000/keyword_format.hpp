@@ -53,6 +53,6 @@ std::vector<std::string_view> splitLineViews(std::string_view text);
 
 /// The file's bytes as UTF-8: a byte-order mark selects UTF-8 or UTF-16 (LE or BE),
 /// otherwise the bytes are read in the ANSI code page. Invalid sequences become U+FFFD.
-std::string decodeKeywordFile(std::string_view bytes, const std::string& ansiCodePage);
+std::string decodeKeywordFile(std::string bytes, const std::string& ansiCodePage);
 
 }  // namespace converter::gaeb2000

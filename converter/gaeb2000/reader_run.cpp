@@ -80,7 +80,7 @@ void Gaeb2000Reader::loadSource()
 {
     steps_.required("--- GAEB 2000 ---\n\n", {.end = ReaderEnd::StopAndKeep}, [&] {
         if (!sourceBytes_) throw common::EFileError("Die Datei " + sourcePath_ + " kann nicht gelesen werden.");
-        sourceText_ = decodeKeywordFile(*sourceBytes_, ctx_.codePages.ansi);
+        sourceText_ = decodeKeywordFile(std::move(*sourceBytes_), ctx_.codePages.ansi);
     });
     sourceBytes_.reset();
     // The lines point into the text, which stays as it is until they are cleared: a file

@@ -46,3 +46,22 @@ TEST(CodePage, CodePointsAppendAsUtf8AndInvalidOnesAsReplacement)
     for (long cp : {0x41L, 0xE4L, 0x20ACL, 0x1F600L, 0xD800L, 0x110000L, -1L}) common::appendCodePoint(s, cp);
     EXPECT_EQ(s, "Aä€\xF0\x9F\x98\x80\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
+
+TEST(CodePage, ConvertingInPlaceGivesWhatACopyGives)
+{
+    // Bytes beyond ASCII at both ends, side by side, undefined in the code page (0x81),
+    // and none at all; with and without room reserved beyond the text.
+    const std::string cases[] = {"", "Mauerwerk", "\xE4", "\xE4pfel", "Ma\xDF", "\xC4\xD6\xDC\x80\x81x\xDF",
+                                 std::string(1000, 'a') + "\xFC" + std::string(999, 'b') + "\x80"};
+    for (const std::string& bytes : cases) {
+        for (std::size_t room : {std::size_t{0}, bytes.size()}) {
+            std::string text = bytes;
+            text.reserve(bytes.size() + room);
+            common::toUtf8InPlace(text, "CP1252");
+            EXPECT_EQ(text, common::toUtf8(bytes, "CP1252")) << bytes;
+        }
+        std::string utf8 = bytes;
+        common::toUtf8InPlace(utf8, "UTF-8");
+        EXPECT_EQ(utf8, common::toUtf8(bytes, "UTF-8")) << bytes;
+    }
+}
