@@ -51,8 +51,7 @@ std::string_view trimSpacesTabsAndTrailingBreaks(std::string_view text)
 std::string asciiUpper(std::string_view text)
 {
     std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : out) c = asciiUpper(c);
     return out;
 }
 

@@ -43,6 +43,8 @@ std::string_view trimSpacesTabsAndTrailingBreaks(std::string_view text);
 /// The text with the letters a to z turned into A to Z; every other byte unchanged
 /// (umlauts too: for those see upperCase in codepage.hpp).
 std::string asciiUpper(std::string_view text);
+/// One character so: a to z become A to Z, every other byte stays.
+constexpr char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 /// The first `count` characters (code points) of UTF-8 text; all of it when it is shorter.
 /// Never splits a character.

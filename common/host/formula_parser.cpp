@@ -15,6 +15,7 @@
 #include "common/host/formula_parser.hpp"
 
 #include "common/locale_settings.hpp"
+#include "common/text.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -78,13 +79,12 @@ bool isNameChar(char c)
 {
     return isLetter(c) || isDigit(c) || c == '_' || c == '.' || static_cast<unsigned char>(c) >= 0x80;
 }
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+        if (common::asciiUpper(a[i]) != common::asciiUpper(b[i])) return false;
     return true;
 }
 
@@ -94,7 +94,7 @@ bool writtenNameIs(std::string_view written, bool quoted, std::string_view name)
 {
     std::size_t n = 0;
     for (std::size_t i = 0; i < written.size(); ++i, ++n) {
-        if (n >= name.size() || upperAscii(written[i]) != upperAscii(name[n])) return false;
+        if (n >= name.size() || common::asciiUpper(written[i]) != common::asciiUpper(name[n])) return false;
         if (quoted && written[i] == '\'') ++i;  // the second quote of the pair
     }
     return n == name.size();
@@ -363,7 +363,7 @@ private:
         int letters = 0;
         column = 0;
         while (isLetter(peek()) && letters < 4) {
-            column = column * 26 + (upperAscii(peek()) - 'A' + 1);
+            column = column * 26 + (common::asciiUpper(peek()) - 'A' + 1);
             ++pos_;
             ++letters;
         }

@@ -12,8 +12,6 @@ namespace converter::gaeb2000 {
 
 namespace {
 
-inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
 /// The mask digit's value; a letter or any other character cannot be a level length.
 int maskDigit(char c)
 {
@@ -59,7 +57,7 @@ std::size_t findNoCase(std::string_view text, std::string_view key, std::size_t 
 {
     if (key.empty()) return from <= text.size() ? from : std::string_view::npos;
     if (key.size() > text.size()) return std::string_view::npos;
-    const char first = upperAscii(key[0]);
+    const char first = common::asciiUpper(key[0]);
     // Markers and keys begin with "#" or "[", which have no letter case: the candidates
     // are found by memchr, as fast as a plain search, so every line of a bill can be
     // searched several times without keeping an upper-case copy of it.
@@ -70,11 +68,11 @@ std::size_t findNoCase(std::string_view text, std::string_view key, std::size_t 
             const void* hit = std::memchr(text.data() + i, first, lastStart - i + 1);
             if (!hit) break;
             i = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        } else if (upperAscii(text[i]) != first) {
+        } else if (common::asciiUpper(text[i]) != first) {
             continue;
         }
         std::size_t k = 1;
-        while (k < key.size() && upperAscii(text[i + k]) == upperAscii(key[k])) ++k;
+        while (k < key.size() && common::asciiUpper(text[i + k]) == common::asciiUpper(key[k])) ++k;
         if (k == key.size()) return i;
     }
     return std::string_view::npos;

@@ -13,8 +13,6 @@ constexpr std::size_t kIndexThreshold = 48;
 // A block of text holds this many characters, or one longer line.
 constexpr std::size_t kBlockSize = 256 * 1024;
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // A text's features: one bit when it holds a "#", as every marker does, and one bit for
 // the three characters after each "[", letter case ignored, which tell most keys apart
 // ("[ME]" from "[Menge]", "#begin[Position]" from "#begin[LVBereich]"). A line can hold a
@@ -32,9 +30,9 @@ std::uint64_t keyFeatures(std::string_view text)
         const void* bracket = std::memchr(at, '[', static_cast<std::size_t>(end - at - 3));
         if (!bracket) break;
         at = static_cast<const char*>(bracket);
-        const auto a = static_cast<unsigned char>(upperAscii(at[1]));
-        const auto b = static_cast<unsigned char>(upperAscii(at[2]));
-        const auto c = static_cast<unsigned char>(upperAscii(at[3]));
+        const auto a = static_cast<unsigned char>(common::asciiUpper(at[1]));
+        const auto b = static_cast<unsigned char>(common::asciiUpper(at[2]));
+        const auto c = static_cast<unsigned char>(common::asciiUpper(at[3]));
         features |= std::uint64_t{1} << ((a * 131u + b * 31u + c) % 63u);
         ++at;
     }
