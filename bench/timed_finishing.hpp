@@ -23,8 +23,9 @@
 
 namespace bench {
 
-/// Each bill is measured this often, each time in a fresh child; the fastest counts.
-inline constexpr int kReaderRounds = 3;
+/// Each bill is measured this often, each time in a fresh child; the fastest counts. On
+/// this shared machine a slow spell can outlast three runs of a bill.
+inline constexpr int kReaderRounds = 5;
 
 /// What a reader benchmark's child hands back: the conversion with its parts, the lower
 /// bound with its parts, and what tells a fault.
