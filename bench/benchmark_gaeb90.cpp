@@ -2,23 +2,24 @@
 // least any converter has to do with the same result.
 //
 // For 1,000, 10,000 and 100,000 positions (groups of two levels, short and long texts,
-// notes, sub-descriptions, prices) it measures in one child process per size:
+// notes, sub-descriptions, prices) it measures in fresh child processes, the fastest of a
+// few runs counting:
 //   conversion:  source check with its copy, the reader with every option on but long
 //                texts kept, the finishing, saving as .xlsx;
 //   lower bound: reading the source's lines, plus libxlsxwriter alone writing every
 //                cell of the resulting workbook (values, formulas with their results,
 //                the cells' formats) from plain arrays prepared beforehand;
-// and prints both times, their ratio (goal: at most 1.5, the same at every size, so
+// and prints both in CPU seconds, their ratio (goal: at most 1.5, the same at every size, so
 // linear) and the child's peak memory.
 //
 //     benchmark_gaeb90 [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
+#include "bench_clock.hpp"
 #include "child_measurement.hpp"
 #include "gaeb90_bill.hpp"
-#include "lower_bound_copy.hpp"
+#include "timed_finishing.hpp"
 
 #include "common/host/workbook.hpp"
 #include "common/host/xlsx_writer.hpp"
-#include "common/temp_files.hpp"
 #include "common/ui.hpp"
 #include "converter/finishing.hpp"
 #include "converter/readers.hpp"
@@ -26,17 +27,11 @@
 #include "converter/source_check.hpp"
 #include "converter/workbook_layout.hpp"
 
-#include <xlsxwriter.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -44,19 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-struct Measurement {
-    double conversionSeconds = 0;
-    double checkSeconds = 0, readerSeconds = 0, finishingSeconds = 0, savingSeconds = 0;
-    double readSeconds = 0;
-    double writeSeconds = 0;
-    long cells = 0;
-    long peakKb = 0;
-    int readerEnd = -1;
-};
+using Measurement = bench::ReaderMeasurement;
 
 Measurement measure(const std::string& source, const std::string& folder)
 {
@@ -64,52 +47,39 @@ Measurement measure(const std::string& source, const std::string& folder)
     common::RecordingUi ui;
 
     // The conversion as the frame runs it.
-    const Clock::time_point start = Clock::now();
+    const double start = bench::cpuSeconds();
     converter::SourceCheck check(ui);
     converter::SourceCheckResult checked = check.run(source, folder);
-    m.checkSeconds = secondsSince(start);
+    m.checkSeconds = bench::cpuSeconds() - start;
     if (!checked.readable()) {
         std::fprintf(stderr, "Die Quelle wurde abgewiesen.\n");
         std::exit(2);
     }
     converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::Gaeb90,
                               converter::ConversionOptions::allSetTo(true));
-    host::Workbook& book = setup.book();
-    converter::WorkbookLayout& layout = setup.layout();
     converter::ReaderSource reader = checked.takeReaderSource(source);
-    Clock::time_point step = Clock::now();
-    m.readerEnd = static_cast<int>(converter::readGaeb90(layout, reader));
+    const double step = bench::cpuSeconds();
+    m.readerEnd = static_cast<int>(converter::readGaeb90(setup.layout(), reader));
     checked.copy.reset();
-    m.readerSeconds = secondsSince(step);
-    step = Clock::now();
-    converter::Finishing finishing(layout);
-    finishing.run();
-    m.finishingSeconds = secondsSince(step);
-    step = Clock::now();
-    host::writeXlsx(book, folder + "/converted.xlsx");
-    m.savingSeconds = secondsSince(step);
-    m.conversionSeconds = secondsSince(start);
+    m.readerSeconds = bench::cpuSeconds() - step;
+    bench::finishAndSave(setup, ui, folder + "/converted.xlsx", start, m);
 
-    // The lower bound, from plain arrays prepared outside the clock.
-    std::vector<bench::PlainSheet> sheets = bench::plainCopy(book);
-    for (const auto& s : sheets) m.cells += static_cast<long>(s.cells.size());
-    Clock::time_point readStart = Clock::now();
+    // The lower bound: reading the source's lines, then libxlsxwriter alone.
+    const double readStart = bench::cpuSeconds();
     {
         std::FILE* f = std::fopen(source.c_str(), "rb");
+        if (!f) std::exit(2);
         char line[512];
         long lines = 0;
         while (std::fgets(line, sizeof line, f)) ++lines;
         std::fclose(f);
         if (lines == 0) std::exit(2);
     }
-    m.readSeconds = secondsSince(readStart);
-    Clock::time_point writeStart = Clock::now();
-    bench::writeWithLibxlsxwriter(book, sheets, folder + "/lower-bound.xlsx");
-    m.writeSeconds = secondsSince(writeStart);
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    m.peakKb = usage.ru_maxrss;
+    m.readSeconds = bench::cpuSeconds() - readStart;
+    const bench::LowerBoundWrite lower = bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx");
+    m.cells = lower.cells;
+    m.writeSeconds = lower.seconds;
+    m.peakKb = bench::peakRssKb();
     return m;
 }
 
@@ -134,15 +104,13 @@ int main(int argc, char** argv)
     int status = 0;
     for (long positions = 1000; positions <= maxPositions; positions *= 10) {
         const std::string source = folder + "/bill-" + std::to_string(positions) + ".d83";
-        {
-            const std::string bill = gaeb90bench::tenderBill(positions);
-            std::FILE* f = std::fopen(source.c_str(), "wb");
-            if (!f) return 2;
-            std::fwrite(bill.data(), 1, bill.size(), f);
-            std::fclose(f);
+        if (!bench::writeInChild(source, [&] { return gaeb90bench::tenderBill(positions); })) {
+            std::fprintf(stderr, "%s kann nicht geschrieben werden\n", source.c_str());
+            return 2;
         }
         Measurement m;
-        if (!bench::measureInChild(m, [&] { return measure(source, folder); })) {
+        if (!bench::fastestInChildren(bench::kReaderRounds, m, [&] { return measure(source, folder); },
+                                      bench::keepFastest)) {
             std::fprintf(stderr, "Messung für %ld Positionen fehlgeschlagen\n", positions);
             return 2;
         }
@@ -150,15 +118,16 @@ int main(int argc, char** argv)
         const double ratio = m.conversionSeconds / lower;
         std::printf("%10ld %10ld %11.3fs %11.3fs %12.1f %8.2f %12.1f %10s\n", positions, m.cells, m.conversionSeconds,
                     lower, m.conversionSeconds / static_cast<double>(positions) * 1e6, ratio,
-                    static_cast<double>(m.peakKb) / 1024.0, m.readerEnd == 0 ? "Finish" : "stopped");
+                    static_cast<double>(m.peakKb) / 1024.0,
+                    m.readerEnd != 0 ? "stopped" : m.messages > 0 ? "messages!" : "Finish");
         std::printf("%10s conversion = check %.3fs + reader %.3fs + finishing %.3fs + saving %.3fs; "
                     "lower bound = reading %.3fs + libxlsxwriter %.3fs\n",
                     "", m.checkSeconds, m.readerSeconds, m.finishingSeconds, m.savingSeconds, m.readSeconds,
                     m.writeSeconds);
-        if (m.readerEnd != 0) status = 1;
+        if (m.readerEnd != 0 || m.messages > 0) status = 1;
         fs::remove(source);
     }
-    std::printf("goal: ratio at most 1.5 at every size\n");
+    std::printf("goal: ratio at most 1.5 at every size (CPU times: the fastest of %d runs)\n", bench::kReaderRounds);
     if (ownFolder) fs::remove_all(*ownFolder);
     return status;
 }
