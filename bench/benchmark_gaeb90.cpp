@@ -65,20 +65,8 @@ Measurement measure(const std::string& source, const std::string& folder)
     bench::finishAndSave(setup, ui, folder + "/converted.xlsx", start, m);
 
     // The lower bound: reading the source's lines, then libxlsxwriter alone.
-    const double readStart = bench::cpuSeconds();
-    {
-        std::FILE* f = std::fopen(source.c_str(), "rb");
-        if (!f) std::exit(2);
-        char line[512];
-        long lines = 0;
-        while (std::fgets(line, sizeof line, f)) ++lines;
-        std::fclose(f);
-        if (lines == 0) std::exit(2);
-    }
-    m.readSeconds = bench::cpuSeconds() - readStart;
-    const bench::LowerBoundWrite lower = bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx");
-    m.cells = lower.cells;
-    m.writeSeconds = lower.seconds;
+    m.readSeconds = bench::timeReadingLines(source);
+    bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx", m);
     m.peakKb = bench::peakRssKb();
     return m;
 }

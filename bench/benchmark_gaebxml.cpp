@@ -42,7 +42,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -154,24 +153,23 @@ Measurement measure(const std::string& source, const std::string& folder, bool w
         if (!doc.load_file(source.c_str())) std::exit(2);
     }
     m.readSeconds = bench::cpuSeconds() - step;
-    const bench::LowerBoundWrite lower = bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx");
-    m.cells = lower.cells;
-    m.writeSeconds = lower.seconds;
+    bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx", m);
     return m;
 }
 
-/// Writes the generated bill, measures it in fresh children (the fastest of `rounds`) and
-/// removes it again.
-bool measureBill(const std::string& source, const std::string& text, const std::string& folder, Measurement& m,
-                 int rounds, bool withLowerBound = true)
+/// Writes the bill `generate` returns, measures it in fresh children (the fastest of
+/// `rounds`) and removes it again; `bytes` receives its size.
+template <class Generate>
+bool measureBill(const std::string& source, Generate&& generate, const std::string& folder, Measurement& m,
+                 std::size_t& bytes, int rounds, bool withLowerBound = true)
 {
-    {
-        std::ofstream file(source, std::ios::binary);
-        file << text;
+    std::error_code ec;
+    if (!bench::writeInChild(source, generate) || (bytes = fs::file_size(source, ec), ec)) {
+        std::fprintf(stderr, "%s kann nicht geschrieben werden\n", source.c_str());
+        return false;
     }
     bool measured = bench::fastestInChildren(
         rounds, m, [&] { return measure(source, folder, withLowerBound); }, bench::keepFastest);
-    std::error_code ec;
     fs::remove(source, ec);
     if (!measured) std::fprintf(stderr, "Messung von %s fehlgeschlagen\n", source.c_str());
     return measured;
@@ -207,14 +205,16 @@ int main(int argc, char** argv)
                 "lower bound", "us/item", "ratio", "peak MB", "bound MB");
     for (long n : {1000L, 10000L, 30000L, 100000L}) {
         if (n > maxItems) break;
-        const std::string text = generateBill(n);
         Measurement m;
-        if (!measureBill(folder + "/bill-" + std::to_string(n) + ".x83", text, folder, m, bench::kReaderRounds)) return 2;
+        std::size_t bytes = 0;
+        if (!measureBill(folder + "/bill-" + std::to_string(n) + ".x83", [&] { return generateBill(n); }, folder, m,
+                         bytes, bench::kReaderRounds))
+            return 2;
         const double lower = m.readSeconds + m.writeSeconds;
         std::printf("%10ld %10.1f %10ld %11.3fs %11.3fs %10.1f %8.2f %10.1f %10.1f%s\n", n,
-                    static_cast<double>(text.size()) / 1e6, m.cells, m.conversionSeconds, lower,
+                    static_cast<double>(bytes) / 1e6, m.cells, m.conversionSeconds, lower,
                     m.conversionSeconds / static_cast<double>(n) * 1e6, m.conversionSeconds / lower,
-                    static_cast<double>(m.peakKb) / 1024.0, peakBoundKb(text.size()) / 1024.0, faulty(m));
+                    static_cast<double>(m.peakKb) / 1024.0, peakBoundKb(bytes) / 1024.0, faulty(m));
         std::printf("%10s %10s conversion = check %.3fs + reader %.3fs + finishing %.3fs + saving %.3fs; "
                     "lower bound = pugixml %.3fs + libxlsxwriter %.3fs\n",
                     "", "", m.checkSeconds, m.readerSeconds, m.finishingSeconds, m.savingSeconds, m.readSeconds,
@@ -226,10 +226,12 @@ int main(int argc, char** argv)
 
     std::printf("\n%10s %10s %12s %10s\n", "text MB", "file MB", "conversion", "s per MB");
     for (int megabytes : {1, 4, 16}) {
-        const std::string text = generateLongTextBill(megabytes);
         Measurement m;
-        if (!measureBill(folder + "/long-" + std::to_string(megabytes) + ".x83", text, folder, m, bench::kReaderRounds)) return 2;
-        const double fileMb = static_cast<double>(text.size()) / 1e6;
+        std::size_t bytes = 0;
+        if (!measureBill(folder + "/long-" + std::to_string(megabytes) + ".x83",
+                         [&] { return generateLongTextBill(megabytes); }, folder, m, bytes, bench::kReaderRounds))
+            return 2;
+        const double fileMb = static_cast<double>(bytes) / 1e6;
         std::printf("%10d %10.1f %11.3fs %10.3f%s\n", megabytes, fileMb, m.conversionSeconds,
                     m.conversionSeconds / fileMb, faulty(m));
     }
@@ -238,14 +240,18 @@ int main(int argc, char** argv)
     {
         // About 200 MB without a line feed: more rows than a sheet holds, so the reader
         // stops once at the sheet's last row and keeps what it read.
-        std::string text = generateBill(250000);
-        text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+        auto oneLine = [] {
+            std::string text = generateBill(250000);
+            text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+            return text;
+        };
         Measurement m;
-        if (!measureBill(folder + "/one-line.x83", text, folder, m, 1, false)) return 2;
+        std::size_t bytes = 0;
+        if (!measureBill(folder + "/one-line.x83", oneLine, folder, m, bytes, 1, false)) return 2;
         std::printf("\n%10s %10s %12s %10s %10s %10s\n", "one line", "file MB", "conversion", "peak MB", "bound MB",
                     "messages");
-        std::printf("%10s %10.1f %11.3fs %10.1f %10.1f %10ld %s\n", "", static_cast<double>(text.size()) / 1e6,
-                    m.conversionSeconds, static_cast<double>(m.peakKb) / 1024.0, peakBoundKb(text.size()) / 1024.0,
+        std::printf("%10s %10.1f %11.3fs %10.1f %10.1f %10ld %s\n", "", static_cast<double>(bytes) / 1e6,
+                    m.conversionSeconds, static_cast<double>(m.peakKb) / 1024.0, peakBoundKb(bytes) / 1024.0,
                     m.messages, m.readerEnd == 0 ? "read to its end" : "reader stopped");
         std::printf("goal: peak MB at most bound MB, one message for the full sheet\n");
     }

@@ -4,7 +4,8 @@
 //     converter::RunSetup setup(locale, ui, kind, converter::ConversionOptions::allSetTo(true));
 //     ... the reader, timed by the benchmark ...
 //     bench::finishAndSave(setup, ui, folder + "/converted.xlsx", start, m);
-//     bench::LowerBoundWrite lower = bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx");
+//     m.readSeconds = bench::timeReadingLines(source);
+//     bench::timeLowerBoundWrite(setup.book(), folder + "/lower-bound.xlsx", m);
 #pragma once
 
 #include "bench_clock.hpp"
@@ -18,6 +19,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -73,25 +76,34 @@ inline void finishAndSave(converter::RunSetup& setup, const common::RecordingUi&
     m.messages = static_cast<long>(ui.messages.size());
 }
 
-struct LowerBoundWrite {
-    long cells = 0;
-    double seconds = 0;
-};
+/// The lower bound's first part for a keyword or fixed-width file: reading its lines,
+/// in CPU seconds. Exits the child when the file cannot be read or holds no line.
+inline double timeReadingLines(const std::string& source)
+{
+    const double start = cpuSeconds();
+    std::FILE* f = std::fopen(source.c_str(), "rb");
+    if (!f) std::exit(2);
+    char line[4096];
+    long lines = 0;
+    while (std::fgets(line, sizeof line, f)) ++lines;
+    std::fclose(f);
+    if (lines == 0) std::exit(2);
+    return cpuSeconds() - start;
+}
 
 /// libxlsxwriter alone writing every cell of `book` with its format, from plain arrays
-/// prepared outside the clock.
-inline LowerBoundWrite timeLowerBoundWrite(const host::Workbook& book, const std::string& path)
+/// prepared outside the clock: its CPU seconds and the cells it wrote go into `m`.
+inline void timeLowerBoundWrite(const host::Workbook& book, const std::string& path, ReaderMeasurement& m)
 {
-    LowerBoundWrite lower;
     std::vector<PlainSheet> sheets = plainCopy(book);
-    for (const PlainSheet& s : sheets) lower.cells += static_cast<long>(s.cells.size());
+    m.cells = 0;
+    for (const PlainSheet& s : sheets) m.cells += static_cast<long>(s.cells.size());
     // The memory the conversion freed goes back to the system first: a program of its own
     // would get its pages fresh, as the conversion did, not already in place.
     malloc_trim(0);
     const double start = cpuSeconds();
     writeWithLibxlsxwriter(book, sheets, path);
-    lower.seconds = cpuSeconds() - start;
-    return lower;
+    m.writeSeconds = cpuSeconds() - start;
 }
 
 }  // namespace bench

@@ -38,12 +38,15 @@ constexpr std::array kBlocks = {
                  {"#begin[UnterBeschr]", "#end[Position]", nullptr, nullptr, nullptr}},
 };
 
-const BlockMarkers& markersOf(BlockKind kind)
+/// Where a kind stands in kBlocks, and in the needles made from it.
+std::size_t blockIndex(BlockKind kind)
 {
-    for (const BlockMarkers& m : kBlocks)
-        if (m.kind == kind) return m;
-    return kBlocks.front();
+    for (std::size_t k = 0; k < kBlocks.size(); ++k)
+        if (kBlocks[k].kind == kind) return k;
+    return 0;
 }
+
+const BlockMarkers& markersOf(BlockKind kind) { return kBlocks[blockIndex(kind)]; }
 
 /// A kind's closing marker and the markers that end it, ready to be searched for.
 struct BlockNeedles {
@@ -63,7 +66,7 @@ const BlockNeedles& needlesOf(BlockKind kind)
         }
         return all;
     }();
-    return made[static_cast<std::size_t>(&markersOf(kind) - kBlocks.data())];
+    return made[blockIndex(kind)];
 }
 
 }  // namespace

@@ -178,15 +178,15 @@ std::vector<std::string> splitLines(std::string_view text)
 std::string decodeKeywordFile(std::string bytes, const std::string& ansiCodePage)
 {
     const std::string_view head(bytes.data(), std::min<std::size_t>(bytes.size(), 3));
-    if (head == "\xEF\xBB\xBF") {
-        if (!common::isValidUtf8(std::string_view(bytes).substr(3))) return common::validUtf8(std::string_view(bytes).substr(3));
-        bytes.erase(0, 3);
-        return bytes;
-    }
     if (head.substr(0, 2) == "\xFF\xFE") return utf16ToUtf8(std::string_view(bytes).substr(2), false);
     if (head.substr(0, 2) == "\xFE\xFF") return utf16ToUtf8(std::string_view(bytes).substr(2), true);
     // Converted where it lies: a bill is not held twice.
-    common::toUtf8InPlace(bytes, ansiCodePage);
+    if (head == "\xEF\xBB\xBF") {
+        bytes.erase(0, 3);
+        common::toUtf8InPlace(bytes, "UTF-8");
+    } else {
+        common::toUtf8InPlace(bytes, ansiCodePage);
+    }
     return bytes;
 }
 

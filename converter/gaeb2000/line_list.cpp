@@ -72,11 +72,9 @@ void LineList::clear()
     needles_.clear();
 }
 
-void LineList::append(std::string_view line, long sourceLine) { appendView(store(line), sourceLine); }
-
-void LineList::appendView(std::string_view line, long sourceLine)
+void LineList::append(std::string_view line, long sourceLine)
 {
-    appendWithFeatures(line, sourceLine, keyFeatures(line));
+    appendWithFeatures(store(line), sourceLine, keyFeatures(line));
 }
 
 void LineList::appendTrimmed(const LineList& from, Index i)

@@ -104,7 +104,6 @@ private:
     };
     std::size_t liveHitFrom(const NeedleIndex& ix, std::size_t k) const;
 
-    void appendView(std::string_view line, long sourceLine);
     void appendWithFeatures(std::string_view line, long sourceLine, std::uint64_t features);
     /// Copies the text into the current block of text, or a new one.
     std::string_view store(std::string_view text);

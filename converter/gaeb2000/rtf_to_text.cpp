@@ -180,8 +180,9 @@ private:
         while (end < s_.size() && !endsTextRun(s_[end])) ++end;
         // A fallback after \u skips whole characters; multibyte UTF-8 counts as one.
         while (i_ < end && pendingSkip_ > 0) {
-            emitText(s_.substr(i_, characterBytes(i_, end)));
-            i_ += characterBytes(i_, end);
+            const std::size_t bytes = characterBytes(i_, end);
+            emitText(s_.substr(i_, bytes));
+            i_ += bytes;
         }
         if (i_ < end) emitText(s_.substr(i_, end - i_));
         i_ = end;
@@ -261,11 +262,12 @@ private:
         std::size_t nb = i_;
         if (i_ < s_.size() && (s_[i_] == '-' || isDigit(s_[i_]))) {
             const bool negative = s_[i_] == '-';
+            const std::size_t digitsFrom = nb + (negative ? 1 : 0);
             ++i_;
             while (i_ < s_.size() && isDigit(s_[i_])) ++i_;
-            if (i_ - nb > (negative ? 1u : 0u)) {
+            if (i_ > digitsFrom) {  // a lone "-" is no number
                 hasParam = true;
-                param = parameterValue(s_.substr(negative ? nb + 1 : nb, i_ - nb - (negative ? 1 : 0)), negative);
+                param = parameterValue(s_.substr(digitsFrom, i_ - digitsFrom), negative);
             }
         }
         if (i_ < s_.size() && s_[i_] == ' ') ++i_;  // the delimiting blank belongs to the word

@@ -1,5 +1,6 @@
 #include "converter/gaeb2000/text_rows.hpp"
 
+#include "common/codepage.hpp"
 #include "converter/gaeb2000/keyword_format.hpp"
 
 namespace converter::gaeb2000 {
@@ -17,24 +18,25 @@ std::vector<std::size_t> codePointOffsets(std::string_view text)
     return offsets;
 }
 
+/// Whether the line takes one row of `width` characters. No more bytes than the width
+/// means no more characters either: most lines of a bill are told so without counting.
+bool fitsOneRow(std::string_view line, std::size_t width)
+{
+    return line.size() <= width || common::codePointCount(line) <= width;
+}
+
 }  // namespace
 
 std::vector<std::string> sliceRows(std::string_view line, std::size_t width)
 {
     std::vector<std::string> rows;
     if (line.empty()) return rows;
-    // No more bytes than the width: no more characters either, and one row. Most lines of
-    // a bill are such, and need no offsets counted.
-    if (line.size() <= width) {
+    if (fitsOneRow(line, width)) {
         rows.emplace_back(common::trimSpaceAndControlsLeft(line));
         return rows;
     }
     const auto at = codePointOffsets(line);
     const std::size_t length = at.size() - 1;
-    if (length <= width) {
-        rows.emplace_back(common::trimSpaceAndControlsLeft(line));
-        return rows;
-    }
     const std::size_t full = length / width;
     for (std::size_t k = 0; k < full; ++k)
         rows.emplace_back(
@@ -46,7 +48,7 @@ std::vector<std::string> sliceRows(std::string_view line, std::size_t width)
 WrappedLine wrapAtBlanks(std::string_view line, std::size_t width)
 {
     WrappedLine result;
-    if (line.size() <= width) {
+    if (fitsOneRow(line, width)) {
         result.rest = std::string(line);
         return result;
     }
