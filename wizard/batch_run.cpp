@@ -14,7 +14,7 @@
 namespace wizard {
 
 ExitStatus finishBatchBid(PricedWorkbook& book, const BidData& data, BidFormat format, const std::string& outputPath,
-                          const WriterSettings& settings, common::Ui& ui);
+                          const WriterSettings& settings, common::Ui& ui, bool strict);
 
 namespace {
 
@@ -38,6 +38,37 @@ std::string lowerEnding(const std::string& path)
     for (char& c : ending)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return ending;
+}
+
+// The findings one line each on standard error; notes stop only with --strict.
+class ConsoleReview : public BidReview {
+public:
+    ConsoleReview(common::Ui& ui, bool strict) : ui_(ui), strict_(strict) {}
+    bool proceed(const Bid& bid) override
+    {
+        ui_.message("Angebotsprüfung:", common::Icon::None);
+        for (const BidFinding& finding : bid.findings)
+            ui_.message(findingLine(finding), finding.isError() ? common::Icon::Error : common::Icon::Warning);
+        if (strict_ && !bid.hasErrors())
+            ui_.message("--strict: die Hinweise der Angebotsprüfung halten das Angebot an; es wurde keine "
+                        "Angebotsdatei geschrieben.",
+                        common::Icon::Error);
+        return !strict_;
+    }
+
+private:
+    common::Ui& ui_;
+    bool strict_;
+};
+
+// The tender a D84 or P84 is checked against: the one named, else the workbook's recorded
+// source where it is found, else none.
+std::string tenderToCheck(const BatchRequest& request, const PricedWorkbook& book)
+{
+    if (!request.tenderPath.empty()) return request.tenderPath;
+    RecordedSource source = recordedSource(book.Workbook());
+    if (source.fileName.empty()) return {};
+    return locateTender(source, request.workbookPath);
 }
 
 // The tender of an X84: the one named, else the workbook's recorded source where it is
@@ -104,35 +135,43 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
     if (lowerEnding(request.outputPath) == ".x84") {
         data.TenderPath = tenderOf(request, *book, ui);
         if (data.TenderPath.empty()) return ExitUsageError;
-        return finishBatchBid(*book, data, BidFormat::X84, request.outputPath, settings, ui);
-    }
-    if (!request.tenderPath.empty()) {
-        ui.message("Die Ausschreibungsdatei (--tender-file) gilt nur für eine X84-Datei (-o DATEI.x84).",
-                   common::Icon::Error);
-        return ExitUsageError;
+        return finishBatchBid(*book, data, BidFormat::X84, request.outputPath, settings, ui, request.strict);
     }
     BidFormat format = check.LongOz ? BidFormat::P84 : BidFormat::D84;
     std::string wanted = std::string(".") + fileEnding(format);
     if (lowerEnding(request.outputPath) != wanted) {
-        ui.message("Die Ordnungszahl " + FirstOz + " verlangt eine " + (format == BidFormat::P84 ? "P84" : "D84") +
-                       "-Datei.\nBitte eine Ausgabedatei mit der Endung " + wanted + " angeben (-o).",
-                   common::Icon::Error);
+        if (format == BidFormat::P84)
+            ui.message("Die Ordnungszahl " + check.longOz + " in der Zeile " + std::to_string(check.longOzRow) +
+                           " hat mehr als 9 Stellen oder mehr als vier Stufen\nund verlangt eine P84-Datei "
+                           "(GAEB 2000).\nBitte eine Ausgabedatei mit der Endung .p84 angeben (-o).",
+                       common::Icon::Error);
+        else
+            ui.message("Die Ordnungszahlen ab der Zeile " + std::to_string(data.FirstPositionRow) + " (" + FirstOz +
+                           ") passen in eine D84-Datei (GAEB 90).\nBitte eine Ausgabedatei mit der Endung .d84 "
+                           "angeben (-o).",
+                       common::Icon::Error);
         return ExitUsageError;
     }
     if (check.LongOz) ui.message(kP84Notice, common::Icon::Information);
-    return finishBatchBid(*book, data, format, request.outputPath, settings, ui);
+    data.TenderPath = tenderToCheck(request, *book);
+    return finishBatchBid(*book, data, format, request.outputPath, settings, ui, request.strict);
 }
 
 ExitStatus finishBatchBid(PricedWorkbook& book, const BidData& data, BidFormat format, const std::string& outputPath,
-                          const WriterSettings& settings, common::Ui& ui)
+                          const WriterSettings& settings, common::Ui& ui, bool strict)
 {
-    BidOutcome outcome = writeBidFile(book, data, format, outputPath, settings, ui);
-    if (outcome.end != BidEnd::Complete) {
+    ConsoleReview review(ui, strict);
+    BidOutcome outcome = writeBidFile(book, data, format, outputPath, settings, ui, review);
+    if (!outcome.written()) {
         ui.message("Es wurde keine Angebotsdatei geschrieben.", common::Icon::Error);
         return ExitStopped;
     }
-    ui.message("fertig: " + outcome.path, common::Icon::Information);
-    return ExitComplete;
+    std::string text = summaryText(outcome.summary, settings.locale);
+    if (outcome.end == BidEnd::CompleteWithNotes)
+        text += "\nDie Angebotsprüfung hat " + std::to_string(outcome.findings.size()) +
+                " Hinweise gegeben (oben); bitte prüfen.";
+    ui.message(text, common::Icon::Information);
+    return outcome.end == BidEnd::Complete ? ExitComplete : ExitCompleteWithNotes;
 }
 
 }  // namespace wizard

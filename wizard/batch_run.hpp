@@ -6,7 +6,7 @@
 #pragma once
 
 #include "wizard/bid_data.hpp"
-#include "wizard/bid_run.hpp"
+#include "wizard/bid_writer.hpp"
 
 #include "common/ui.hpp"
 
@@ -16,8 +16,10 @@ namespace wizard {
 
 /// The exit statuses of batch mode, one meaning each.
 enum ExitStatus : int {
-    ExitComplete = 0,         ///< the bid file was written whole
-    ExitStopped = 2,          ///< the workbook could not be opened or the writing stopped; no bid file
+    ExitComplete = 0,         ///< the bid file was written whole, and the check found nothing
+    ExitCompleteWithNotes = 1,  ///< the bid file was written whole; the check's notes were printed
+    ExitStopped = 2,          ///< the workbook could not be opened, the check found errors (or notes,
+                              ///< with --strict) or the writing stopped; no bid file
     ExitUsageError = 3,       ///< wrong options, missing entries, or an output name with the other ending
     ExitNoFirstPosition = 4,  ///< the first position row holds no ordinal number
 };
@@ -26,9 +28,12 @@ enum ExitStatus : int {
 struct BatchRequest {
     std::string workbookPath;
     std::string outputPath;
-    /// --tender-file: the X83 an X84 is written into; without it the workbook's recorded
-    /// source is looked for beside the workbook and at its recorded place.
+    /// --tender-file: the tender the bid is checked against, and the X83 an X84 is written
+    /// into; without it the workbook's recorded source is looked for beside the workbook
+    /// and at its recorded place.
     std::string tenderPath;
+    /// --strict: notes of the check stop the run before anything is written.
+    bool strict = false;
     BidData data;
     /// --first-row was given; without it the first position of the sheet is taken.
     bool firstRowGiven = true;

@@ -3,7 +3,8 @@
 #include "wizard/gaeb2000/p84_writer.hpp"
 #include "wizard/gaeb90/d84_writer.hpp"
 #include "wizard/gaebxml/x84_writer.hpp"
-#include "wizard/sheet_export.hpp"
+#include "wizard/priced_sheet.hpp"
+#include "wizard/tender_positions.hpp"
 
 #include "common/errors.hpp"
 #include "common/temp_files.hpp"
@@ -21,16 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The two writers have one shape; the format only picks which one runs.
-template <class Writer> void runWriter(const BidData& data, const WriterSettings& settings, const BidRun& run,
-                                       std::ostream& out, const std::string& FirstOz)
-{
-    Writer(data, settings, run, out).write(FirstOz);
-}
-using WriterEntry = void (*)(const BidData&, const WriterSettings&, const BidRun&, std::ostream&, const std::string&);
+// The writers have one shape; the format only picks which one runs.
+template <class Writer> void runWriter(const BidWriting& writing) { Writer(writing).write(); }
 struct WriterRow {
     BidFormat format;
-    WriterEntry run;
+    void (*run)(const BidWriting&);
 };
 constexpr WriterRow kWriters[] = {
     {BidFormat::D84, &runWriter<D84Writer>},
@@ -64,41 +60,99 @@ fs::perms finishedFilePermissions(const std::string& target)
     return static_cast<fs::perms>(0666 & ~mask);
 }
 
+// The tender's positions for the check; none, with a note, when it cannot be read.
+std::optional<std::vector<TenderPosition>> tenderForCheck(const std::string& path, const WriterSettings& settings,
+                                                          std::vector<BidFinding>& notes)
+{
+    if (path.empty()) return std::nullopt;
+    try {
+        return readTenderPositions(path, settings.locale, {settings.oemCodePage, settings.ansiCodePage}).positions;
+    } catch (const std::exception& e) {
+        notes.push_back({BidFinding::Severity::Note, 0, "",
+                         "Die Ausschreibung " + path +
+                             " kann nicht gelesen werden; die Arbeitsmappe wird nicht mit ihr abgeglichen.\n" +
+                             common::describeError(e)});
+        return std::nullopt;
+    }
+}
+
+BidSummary summaryOf(const Bid& bid, const BidData& data, const std::string& outputPath)
+{
+    std::error_code ec;
+    fs::path full = fs::absolute(outputPath, ec);
+    return {ec ? outputPath : full.lexically_normal().string(),
+            static_cast<int>(bid.lines.size()),
+            bid.pricedCount,
+            bid.netCents,
+            bid.vatCents,
+            bid.grossCents,
+            data.VatPercent,
+            data.CurrencyCode};
+}
+
 }  // namespace
 
 BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat format, const std::string& outputPath,
-                        const WriterSettings& settings, common::Ui& ui)
+                        const WriterSettings& settings, common::Ui& ui, BidReview& review)
 {
+    BidOutcome outcome;
     if (std::string refusal = tenderRefusal(data, format, outputPath); !refusal.empty()) {
         ui.message(refusal, common::Icon::Error);
-        return {};
+        return outcome;
     }
-    PositionsTable exported;
+    const host::Worksheet& sheet = book.PositionsSheet();
+    ui.setProgressMaximum(sheet.lastRow());
+    PricedSheet positions;
     try {
-        exported = exportPositionsTable(book.PositionsSheet(), settings.locale);
+        positions = readPricedSheet(sheet, data.FirstPositionRow, [&](int row) {
+            if (row % 256 == 0) {
+                ui.setProgress(row);
+                ui.pumpMessages();
+            }
+        });
     } catch (const std::exception& e) {
-        // The run cannot go on without the table; say why instead of stopping silently.
-        ui.message(common::guardedMessage("Das Tabellenblatt \"Positionsteil\" kann nicht exportiert werden.\n\n", e),
+        // The run cannot go on without the positions; say why instead of stopping silently.
+        ui.message(common::guardedMessage("Das Tabellenblatt \"Positionsteil\" kann nicht gelesen werden.\n\n", e),
                    common::Icon::Error);
-        return {};
+        return outcome;
     }
-    ui.setProgressMaximum(exported.table.rowCount());
-    BidRun run(exported.table, exported.RemovedLineCount, ui);
-    std::string FirstOz = book.cellText(data.FirstPositionRow, 1);
 
+    std::vector<BidFinding> tenderNotes;
+    std::optional<std::vector<TenderPosition>> tender = tenderForCheck(data.TenderPath, settings, tenderNotes);
+    Bid bid = checkBid(positions, format, data, settings.locale, tender ? &*tender : nullptr);
+    bid.findings.insert(bid.findings.end(), tenderNotes.begin(), tenderNotes.end());
+    outcome.findings = bid.findings;
+    if (!bid.findings.empty()) {
+        const bool proceed = review.proceed(bid);
+        if (bid.hasErrors()) {
+            const BidFinding& first = bid.findings.front();
+            book.selectRow(first.sheetRow);
+            ui.message("Die Angebotsprüfung hat Fehler gefunden (zuerst " + findingLine(first) +
+                           ").\nEs wurde keine Angebotsdatei geschrieben.\n\nProgrammabbruch!",
+                       common::Icon::Error);
+            return outcome;
+        }
+        if (!proceed) {
+            outcome.end = BidEnd::Declined;
+            return outcome;
+        }
+    }
+
+    ui.setProgressMaximum(static_cast<std::int64_t>(bid.lines.size()));
     fs::path target(outputPath);
     std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     try {
         common::PrivateTempFile part(folder, "." + target.filename().string(), ".tmp");
         {
             std::ofstream out(part.path(), std::ios::binary | std::ios::trunc);
-            if (!out) throw common::EFileError(part.path().string() + " kann nicht geöffnet werden");
+            if (!out) throw common::EFileError(outputPath + " kann nicht geschrieben werden (privater Teil im Ordner " +
+                                               folder + " nicht anlegbar)");
+            BidWriting writing{bid, data, settings, ui, out};
             for (const WriterRow& row : kWriters)
-                if (row.format == format) row.run(data, settings, run, out, FirstOz);
+                if (row.format == format) row.run(writing);
             out.flush();
             if (!out)
-                throw common::EFileError(part.path().string() + " kann nicht geschrieben werden (" +
-                                         std::strerror(errno) + ")");
+                throw common::EFileError(outputPath + " kann nicht geschrieben werden (" + std::strerror(errno) + ")");
         }
         std::error_code ec;
         fs::permissions(part.path(), finishedFilePermissions(outputPath), ec);
@@ -108,13 +162,25 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
         ui.setBusy(false);
         book.selectRow(stop.sheetRow());
         ui.message(stop.what(), common::Icon::Error);
-        return {};
+        return outcome;
     } catch (const std::exception& e) {
         ui.setBusy(false);
         ui.message(common::describeError(e) + "\n\nProgrammabbruch!", common::Icon::Error);
-        return {};
+        return outcome;
     }
-    return {BidEnd::Complete, outputPath};
+    outcome.end = bid.findings.empty() ? BidEnd::Complete : BidEnd::CompleteWithNotes;
+    outcome.summary = summaryOf(bid, data, outputPath);
+    return outcome;
+}
+
+std::string summaryText(const BidSummary& summary, const common::LocaleSettings& locale)
+{
+    const std::string currency = summary.currency.empty() ? std::string() : " " + summary.currency;
+    return "Angebotsdatei geschrieben: " + summary.path + "\n" + std::to_string(summary.positions) +
+           " Positionen, davon " + std::to_string(summary.pricedPositions) + " bepreist\n" +
+           "Nettosumme: " + amountText(summary.netCents, 2, locale) + currency + "\n" +
+           "Mehrwertsteuer " + std::to_string(summary.vatPercent) + " %: " + amountText(summary.vatCents, 2, locale) +
+           currency + "\n" + "Bruttosumme: " + amountText(summary.grossCents, 2, locale) + currency;
 }
 
 }  // namespace wizard

@@ -1,41 +1,76 @@
-// One bid run, from the opened workbook to the finished bid file: the sheet export, the
-// writer of the chosen format, and the file moved into place only when it is complete.
-// The step-4 windows and batch mode both run exactly this; they differ only in their Ui.
+// One bid run, from the opened workbook to the finished bid file: the sheet read as
+// positions, the bid check, the writer of the chosen format, and the file moved into
+// place only when it is complete. The step-4 windows and batch mode both run exactly this;
+// they differ only in their Ui and in how they let the person review the findings.
 //
 //     wizard::PricedWorkbook book("angebot.xlsx", locale);
 //     wizard::BidOutcome outcome =
-//         wizard::writeBidFile(book, data, wizard::BidFormat::D84, "angebot.d84", settings, ui);
-//     if (outcome.end == wizard::BidEnd::Complete) ...   // angebot.d84 is whole
+//         wizard::writeBidFile(book, data, wizard::BidFormat::D84, "angebot.d84", settings, ui, review);
+//     if (outcome.written()) ...   // angebot.d84 is whole
 //
-// The writer writes into a private file beside the target. A stopped run removes it and
-// leaves whatever stood under the target's name (the empty file of step 3) untouched, so
-// a truncated bid never carries the chosen name.
+// Before a byte is written the check's findings go to `review`: errors stop the run, notes
+// let the person decide. The writer writes into a private file beside the target. A
+// stopped run removes it and leaves whatever stood under the target's name (the empty file
+// of step 3) untouched, so a truncated bid never carries the chosen name.
 #pragma once
 
+#include "wizard/bid_check.hpp"
 #include "wizard/bid_data.hpp"
-#include "wizard/bid_run.hpp"
+#include "wizard/bid_writer.hpp"
 #include "wizard/priced_workbook.hpp"
 
 #include "common/ui.hpp"
 
 #include <string>
+#include <vector>
 
 namespace wizard {
 
 /// How a bid run ended.
 enum class BidEnd {
-    Complete,  ///< the bid file is whole under its name
-    Stopped,   ///< stopped with a message; no bid file was written under the name
+    Complete,           ///< the bid file is whole under its name; the check found nothing
+    CompleteWithNotes,  ///< the bid file is whole; the check's notes were accepted
+    Declined,           ///< the person went back at the findings; nothing was written
+    Stopped,            ///< stopped with a message; no bid file was written under the name
+};
+
+/// What the bid file carries, for the closing message.
+struct BidSummary {
+    std::string path;  ///< the bid file, its full path
+    int positions = 0;
+    int pricedPositions = 0;
+    long long netCents = 0;
+    long long vatCents = 0;
+    long long grossCents = 0;
+    int vatPercent = 0;
+    std::string currency;
 };
 
 struct BidOutcome {
     BidEnd end = BidEnd::Stopped;
-    std::string path;  ///< the bid file written; empty when stopped
+    BidSummary summary;                ///< filled when written
+    std::vector<BidFinding> findings;  ///< what the check found
+
+    bool written() const { return end == BidEnd::Complete || end == BidEnd::CompleteWithNotes; }
 };
 
-/// Writes the bid file at `outputPath`. Every failure is shown through `ui` with its
-/// message; the offending row, when there is one, is selected in the workbook.
+/// Lets the person see the check's findings before anything is written.
+class BidReview {
+public:
+    virtual ~BidReview() = default;
+    /// Called only when there are findings. With errors the run stops whatever this
+    /// answers; with notes alone, true writes the bid ("Trotzdem erstellen") and false
+    /// goes back ("Zurück").
+    virtual bool proceed(const Bid& bid) = 0;
+};
+
+/// Writes the bid file at `outputPath`. `data.TenderPath`, when set, names the tender the
+/// bid is checked against (and, for an X84, written into). Every failure is shown through
+/// `ui` with its message; the offending row, when there is one, is selected in the workbook.
 BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat format, const std::string& outputPath,
-                        const WriterSettings& settings, common::Ui& ui);
+                        const WriterSettings& settings, common::Ui& ui, BidReview& review);
+
+/// The closing message: "Angebotsdatei geschrieben: PATH", the positions, net, VAT, gross.
+std::string summaryText(const BidSummary& summary, const common::LocaleSettings& locale);
 
 }  // namespace wizard

@@ -26,6 +26,10 @@ FirstRowCheck pos_check(std::string_view text, int row)
     if (row < 2 || row > 65000 || count < 1) return check;
     check.passed = true;
     check.LongOz = count >= 10;
+    if (check.LongOz) {
+        check.longOzRow = row;
+        check.longOz = std::string(text);
+    }
     return check;
 }
 

@@ -24,6 +24,10 @@ int pos_toolong(std::string_view oz);
 struct FirstRowCheck {
     bool passed = false;
     bool LongOz = false;
+    /// With LongOz: the first row from the first position on whose number needs the long
+    /// format, and that number.
+    int longOzRow = 0;
+    std::string longOz;
 };
 
 /// Whether `text`, the cell in column A at `row`, reads as an ordinal number: not empty,

@@ -21,8 +21,12 @@ namespace {
 constexpr const char* kTitle = "Bietvaro " LUMVARO_VERSION;
 
 constexpr const char* kExitStatuses = "Exit-Status:\n"
-                                      "  0  vollständig: die Angebotsdatei wurde vollständig geschrieben\n"
-                                      "  2  abgebrochen: Arbeitsmappe nicht lesbar oder Fehler beim Schreiben;\n"
+                                      "  0  vollständig: die Angebotsdatei wurde vollständig geschrieben,\n"
+                                      "     die Angebotsprüfung fand nichts\n"
+                                      "  1  vollständig mit Hinweisen: die Angebotsdatei wurde geschrieben,\n"
+                                      "     die Hinweise der Angebotsprüfung stehen auf der Standardfehlerausgabe\n"
+                                      "  2  abgebrochen: Arbeitsmappe nicht lesbar, Fehler in der Angebotsprüfung\n"
+                                      "     (mit --strict auch Hinweise) oder Fehler beim Schreiben;\n"
                                       "     es wurde keine Angebotsdatei unter dem Namen geschrieben\n"
                                       "  3  Aufruf fehlerhaft: unbekannte oder falsche Optionen, fehlende Angaben\n"
                                       "     oder eine Ausgabedatei mit der falschen Endung (.d84 / .p84 / .x84);\n"
@@ -62,9 +66,13 @@ int runBatch(int argc, char** argv)
         ->type_name("DATEI")
         ->required();
     cli.add_option("--tender-file", request.tenderPath,
-                   "X84: die Ausschreibung (.x83), in die die Preise kommen (Vorgabe: die in der Arbeitsmappe "
-                   "vermerkte Quelldatei, neben der Arbeitsmappe oder an ihrem alten Ort)")
+                   "die Ausschreibung, mit der die Arbeitsmappe abgeglichen wird; für .x84 die Ausschreibung "
+                   "(.x83), in die die Preise kommen (Vorgabe: die in der Arbeitsmappe vermerkte Quelldatei, "
+                   "neben der Arbeitsmappe oder an ihrem alten Ort)")
         ->type_name("DATEI");
+    cli.add_flag("--strict", request.strict,
+                 "Hinweise der Angebotsprüfung halten das Angebot an (Exit-Status 2), statt es mit Status 1 "
+                 "zu schreiben");
     cli.add_option("--tender", data.TenderName, "Bezeichnung der Ausschreibung (höchstens 60 Zeichen)")
         ->type_name("TEXT");
     cli.add_option("--client", data.ClientName, "Name des Auftraggebers (höchstens 60 Zeichen)")->type_name("TEXT");

@@ -1,5 +1,8 @@
 #include "wizard/priced_workbook.hpp"
 
+#include "wizard/bid_check.hpp"
+#include "wizard/priced_sheet.hpp"
+
 #include "common/host/workbook_files.hpp"
 
 #include <algorithm>
@@ -26,18 +29,29 @@ std::string PricedWorkbook::cellText(int row, int column) const
 
 FirstRowCheck PricedWorkbook::checkFirstRow(int row) const
 {
-    FirstRowCheck check = pos_check(cellText(row, 1), row);
+    const std::string text = cellText(row, 1);
+    FirstRowCheck check = pos_check(text, row);
     if (!check.passed || check.LongOz) return check;
+    if (needsLongFormat(text)) {
+        check.LongOz = true;
+        check.longOzRow = row;
+        check.longOz = text;
+        return check;
+    }
     if (!longNumbersFound_) {
         // Looked for once: the row field changes often, the workbook never.
         for (int r = 1; r <= sheet_->lastRow(); ++r) {
-            const host::Cell* quantity = sheet_->cellAt(r, 3);
-            if (!quantity || quantity->kind == host::CellKind::Empty) continue;
-            if (pos_toolong(sheet_->displayText(r, 1)) >= 10) longNumberRows_.push_back(r);
+            const std::string oz = sheet_->displayText(r, 1);
+            if (looksLikeOz(oz) && needsLongFormat(oz)) longNumberRows_.push_back(r);
         }
         longNumbersFound_ = true;
     }
-    check.LongOz = std::any_of(longNumberRows_.begin(), longNumberRows_.end(), [&](int r) { return r >= row; });
+    auto found = std::lower_bound(longNumberRows_.begin(), longNumberRows_.end(), row);
+    if (found != longNumberRows_.end()) {
+        check.LongOz = true;
+        check.longOzRow = *found;
+        check.longOz = cellText(*found, 1);
+    }
     return check;
 }
 

@@ -35,8 +35,8 @@ public:
     /// A cell's value as the cell shows it; empty outside the sheet's cells.
     std::string cellText(int row, int column) const;
     /// `spin_check` on this workbook: pos_check of column A at `row`. LongOz is also set
-    /// when a position from that row on (a number in A and a quantity in C) has 10 or more
-    /// characters besides its dots, since a D84 could carry that number only cut.
+    /// when a number in column A from that row on has 10 or more characters besides its
+    /// dots or more than four area levels, since a D84 could carry that number only cut.
     FirstRowCheck checkFirstRow(int row) const;
 
     /// The first row whose column A passes the row check and whose column C holds a
@@ -51,7 +51,7 @@ private:
     std::unique_ptr<host::Application> ExcelApp;
     host::Worksheet* sheet_ = nullptr;
     int sheetRowCount_ = 0;
-    mutable std::vector<int> longNumberRows_;  // rows of positions with numbers too long for a D84
+    mutable std::vector<int> longNumberRows_;  // rows of numbers too long for a D84
     mutable bool longNumbersFound_ = false;
 };
 

@@ -5,20 +5,21 @@
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
 #include "common/text.hpp"
+#include "lumvaro_version.hpp"
 
 namespace wizard {
 
 namespace {
 
-// A text cell holding one of these is a kind label or an area title of the converter.
-constexpr std::string_view kRowMarkers[] = {"*** Normalposition", "*** Bedarfsposition",   "*** Alternativposition",
-                                            "*** Grundposition",  "*** Leitende Position", "LV-Gruppe",
-                                            "LV-Bereich",         "Unterbereich"};
-
 constexpr int kShortTextWidth = 55;
-constexpr int kNumberWidth = 100;
-constexpr int kAmountWidth = 20;
-constexpr const char* kStopTail = "\n\nProgrammabbruch!";
+
+// The currencies a bidder names in step 2, by code or name in any letter case.
+constexpr std::pair<std::string_view, std::string_view> kCurrencies[] = {
+    {"EUR", "Euro"},
+    {"CHF", "Schweizer Franken"},
+    {"USD", "US-Dollar"},
+    {"GBP", "Pfund Sterling"},
+};
 
 // Line breaks of a cell as the file's own: CR LF.
 std::string withCrLf(std::string_view text)
@@ -38,12 +39,19 @@ std::string withCrLf(std::string_view text)
 
 }  // namespace
 
-P84Writer::P84Writer(const BidData& data, const WriterSettings& settings, const BidRun& run, std::ostream& out)
-    : data_(data), settings_(settings), run_(run), out_(out)
+Currency currencyOf(std::string_view entry)
 {
+    std::string upper = common::asciiUpper(common::trimSpaceAndControls(entry));
+    for (auto [code, name] : kCurrencies)
+        if (upper == code || upper == common::asciiUpper(name) || (code == "EUR" && upper == "€"))
+            return {std::string(code), std::string(name)};
+    std::string text(common::trimSpaceAndControls(entry));
+    return {text, text};
 }
 
-OzLevels P84Writer::oz_schema(std::string_view oz)
+P84Writer::P84Writer(const BidWriting& writing) : w_(writing) {}
+
+OzLevels P84Writer::ozLevels(std::string_view oz)
 {
     OzLevels levels;
     for (int& length : levels.LevelLengths) {
@@ -54,14 +62,6 @@ OzLevels P84Writer::oz_schema(std::string_view oz)
     }
     levels.PositionLength = static_cast<int>(common::codePointCount(oz));
     return levels;
-}
-
-std::string P84Writer::make_posnr(std::string_view posnr)
-{
-    std::string number;
-    for (char c : posnr)
-        if (c != '.') number += c;
-    return number;
 }
 
 std::string P84Writer::escapeBrackets(std::string_view text)
@@ -79,71 +79,42 @@ std::string P84Writer::escapeBrackets(std::string_view text)
     return out;
 }
 
-void P84Writer::line(std::string_view text) { out_ << common::fromUtf8(text, settings_.ansiCodePage) << "\r\n"; }
+void P84Writer::line(std::string_view text) { w_.out << common::fromUtf8(text, w_.settings.ansiCodePage) << "\r\n"; }
 
 void P84Writer::field(std::string_view key, std::string_view value)
 {
     line("[" + std::string(key) + "]" + std::string(value) + "[end]");
 }
 
-void P84Writer::write(const std::string& FirstOz)
+std::string P84Writer::amount(long long units, int integerDigits, int decimals) const
 {
-    run_.stopOnFailure(-1, "Fehler beim Erstellen von Kopfdaten!\rProgrammabbruch", [&] { writeHeader(FirstOz); });
-    run_.ui().setBusy(true);
-
-    int TableRow = run_.findFirstOz(FirstOz);
-    if (TableRow < 0)
-        throw BidStop(std::string("Erste Positionsnummer wurde im csvreader nicht gefunden.") + kStopTail);
-
-    while (TableRow < run_.rowCount()) {
-        run_.writeprogress(TableRow);
-        bool hasOz = !run_.cell(0, TableRow).empty();
-        bool hasQuantity = !run_.cell(2, TableRow).empty();
-        bool priced = !run_.cell(3, TableRow).empty() && !run_.cell(4, TableRow).empty();
-        if (hasOz && hasQuantity) {
-            if (!priced) run_.stopAt(TableRow, "Fehlende Mengeneinheit oder E-Preis in der Zeile ");
-            run_.checkOzShape(TableRow, FirstOz);
-            int row = TableRow;
-            line("#begin[Position]");
-            run_.stopOnFailure(row, "Position-Verarbeitungsfehler in der Zeile ", [&] { createPosition(row); });
-            if (data_.TransferAllTexts) {
-                run_.stopOnFailure(row, "Langtext-Verarbeitungsfehler \nin der Zeile ", [&] {
-                    line("#begin[Beschreibung]");
-                    std::string longTextStart;
-                    createKurztexte(row, longTextStart);
-                    run_.showRow(row + 1);
-                    TableRow = createLangtexte(row + 1, longTextStart);
-                    line("#end[Beschreibung]");
-                });
-            } else {
-                TableRow = row + 1;
-                // The position's text rows are passed over.
-                while (TableRow < run_.rowCount() && run_.isTextRow(TableRow)) {
-                    run_.showRow(TableRow);
-                    run_.writeprogress(TableRow);
-                    ++TableRow;
-                }
-            }
-            line("#end[Position]");
-            continue;
-        }
-        if (!hasOz && hasQuantity && priced) run_.stopAt(TableRow, "Fehlende Positionsnummer in der Zeile ");
-        // A number without a quantity (an area's title, a position left unpriced by the
-        // bill) and text rows without a position are passed over.
-        run_.showRow(TableRow);
-        ++TableRow;
-    }
-    for (const char* end : {"#end[LVBereich]", "#end[LV]", "#end[Vergabe]", "#end[GAEB]"}) line(end);
-    run_.ui().setBusy(false);
+    std::string digits = zeroPadded(units, integerDigits + decimals);
+    digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, w_.settings.locale.decimalSeparator);
+    return (units < 0 ? "-" : "") + digits;
 }
 
-void P84Writer::writeHeader(const std::string& FirstOz)
+void P84Writer::write()
 {
-    std::string date(common::utf8Prefix(formatDateTime(settings_.locale.shortDateFormat, settings_.now), 10));
-    std::string time(common::utf8Prefix(formatDateTime(settings_.locale.longTimeFormat, settings_.now), 5));
+    writeHeader();
+    w_.ui.setBusy(true);
+    for (std::size_t i = 0; i < w_.bid.lines.size(); ++i) {
+        w_.progress(i);
+        writePosition(w_.bid.lines[i]);
+    }
+    for (const char* end : {"#end[LVBereich]", "#end[LV]", "#end[Vergabe]", "#end[GAEB]"}) line(end);
+    w_.ui.setBusy(false);
+}
+
+void P84Writer::writeHeader()
+{
+    const WriterSettings& settings = w_.settings;
+    const BidData& data = w_.data;
+    std::string date(common::utf8Prefix(formatDateTime(settings.locale.shortDateFormat, settings.now), 10));
+    std::string time(common::utf8Prefix(formatDateTime(settings.locale.longTimeFormat, settings.now), 5));
     auto cut = [](const std::string& value, std::size_t count) {
         return escapeBrackets(common::utf8Prefix(value, count));
     };
+    const Currency currency = currencyOf(data.CurrencyCode);
 
     line("#begin[GAEB]");
     line("#begin[GAEBInfo]");
@@ -153,22 +124,22 @@ void P84Writer::writeHeader(const std::string& FirstOz)
     field("Datum", date);
     field("Uhrzeit", time);
     field("ProgSystem", "Bietvaro");
-    field("ProgName", "Version 2.10.12");
+    field("ProgName", "Version " LUMVARO_VERSION);
     field("Zeichensatz", "ANSI");
     line("#end[GAEBInfo]");
     line("#begin[PrjInfo]");
-    field("Name", cut(data_.TenderName, 8));
-    field("Bez", cut(data_.TenderName, 60));
-    field("Wae", "EURO");
-    field("WaeBez", "EURO");
+    field("Name", escapeBrackets(data.TenderName));
+    field("Bez", cut(data.TenderName, 60));
+    field("Wae", escapeBrackets(currency.code));
+    field("WaeBez", escapeBrackets(currency.name));
     line("#end[PrjInfo]");
     line("#begin[Vergabe]");
     field("DP", "84");
     line("#begin[VergabeInfo]");
-    field("Wae", cut(data_.CurrencyCode, 6));
-    field("WaeBez", escapeBrackets(data_.CurrencyCode) + "EURO");
+    field("Wae", escapeBrackets(currency.code));
+    field("WaeBez", escapeBrackets(currency.name));
     line("#end[VergabeInfo]");
-    for (auto [section, name] : {std::pair{"AG", &data_.ClientName}, std::pair{"AN", &data_.BidderName}}) {
+    for (auto [section, name] : {std::pair{"AG", &data.ClientName}, std::pair{"AN", &data.BidderName}}) {
         line(std::string("#begin[") + section + "]");
         line("#begin[Adresse]");
         field("Name1", cut(*name, 60));
@@ -178,12 +149,12 @@ void P84Writer::writeHeader(const std::string& FirstOz)
     }
     line("#begin[LV]");
     line("#begin[LVInfo]");
-    field("Name", cut(data_.TenderName, 8));
-    field("Bez", cut(data_.TenderName, 40));
+    field("Name", escapeBrackets(data.TenderName));
+    field("Bez", cut(data.TenderName, 40));
     field("Datum", date);
     field("KurzLang", "1");
 
-    OzLevels levels = oz_schema(FirstOz);
+    OzLevels levels = ozLevels(w_.bid.firstOz);
     auto glied = [&](const std::string& type, const std::string& name, int length) {
         line("#begin[LVGlied]");
         field("Typ", type);
@@ -196,76 +167,42 @@ void P84Writer::writeHeader(const std::string& FirstOz)
     if (levels.PositionLength > 0) glied("Position", "", levels.PositionLength);
     glied("Index", "", 1);
 
-    field("USt", std::string(common::utf8Prefix(std::to_string(data_.VatPercent), 4)));
-    field("SummeBrutto", "");
+    field("USt", std::string(common::utf8Prefix(std::to_string(data.VatPercent), 4)));
+    field("SummeBrutto", amount(w_.bid.grossCents, 1, 2));
     line("#end[LVInfo]");
     line("#begin[LVBereich]");
-    field("OZ", escapeBrackets(common::utf8Prefix(FirstOz, static_cast<std::size_t>(levels.LevelLengths[0]))));
+    field("OZ", escapeBrackets(
+                    common::utf8Prefix(w_.bid.firstOz, static_cast<std::size_t>(levels.LevelLengths[0]))));
     field("Bez", "*");
 }
 
-void P84Writer::createPosition(int row)
+void P84Writer::writePosition(const BidLine& bidLine)
 {
-    std::string number = make_posnr(run_.cell(0, row));
-    if (common::codePointCount(number) > kNumberWidth)
-        run_.stopAt(row, "Positionsnummer mit mehr als 100 Stellen in der Zeile ");
-    std::string_view unitPriceText = run_.cell(4, row);
-    std::string_view totalText = run_.cell(5, row);
-    bool negative = run_.negativePrices(row);
-
-    char decimal = settings_.locale.decimalSeparator;
-    auto amount = [&](std::string_view text, int decimals, int integerDigits, const char* what) {
-        std::optional<long long> units;
-        try {
-            units =
-                amountUnits(cleanAmount(common::utf8Prefix(text, kAmountWidth), decimal), settings_.locale, decimals);
-        } catch (const std::exception& e) {
-            run_.stopAt(row, std::string("Fehler bei der Formatierung des ") + what + ".\n\n" +
-                                 common::describeError(e) + "\n\nin der Zeile ");
-        }
-        if (!units) return "0" + std::string(1, decimal) + std::string(static_cast<std::size_t>(decimals), '0');
-        std::string digits = zeroPadded(*units, integerDigits + decimals);
-        digits.insert(digits.size() - static_cast<std::size_t>(decimals), 1, decimal);
-        std::string value = (negative ? "-" : "") + digits;
-        if (static_cast<int>(value.size()) > kAmountWidth)
-            run_.stopAt(row,
-                        std::string("Der Betrag ") + std::string(text) + " hat mehr als 20 Zeichen,\nin der Zeile ");
-        return value;
-    };
-    std::string unitPrice = amount(unitPriceText, 3, 8, "Einzelpreises");
-    std::string total = amount(totalText, 2, 10, "Gesamtpreises");
-    // With nothing to read the fallback carries the sign as well, so both prices agree.
-    if (negative && !unitPrice.starts_with('-')) unitPrice.insert(0, 1, '-');
-    if (negative && !total.starts_with('-')) total.insert(0, 1, '-');
-
-    field("OZ", escapeBrackets(number));
-    field("EP", unitPrice);
-    field("GB", total);
+    const BidPosition& position = *bidLine.position;
+    line("#begin[Position]");
+    field("OZ", escapeBrackets(withoutDots(position.oz)));
+    field("EP", amount(bidLine.unitPriceMills, 8, 3));
+    if (bidLine.totalCents) field("GB", amount(*bidLine.totalCents, 10, 2));
+    if (w_.data.TransferAllTexts) writeTexts(position);
+    line("#end[Position]");
 }
 
-void P84Writer::createKurztexte(int row, std::string& longTextStart)
+void P84Writer::writeTexts(const BidPosition& position)
 {
-    std::string_view text = common::trimSpaceAndControls(run_.cell(1, row));
-    if (text.empty() || holdsMarker(text, kRowMarkers)) return;
-    // A short text is a single line of at most 55 characters; a longer one or one of
-    // several lines also opens the long text whole, so that nothing of it is lost.
-    std::string_view firstLine = text.substr(0, text.find_first_of("\r\n"));
-    field("Kurztext", escapeBrackets(common::utf8Prefix(firstLine, kShortTextWidth)));
-    if (firstLine.size() != text.size() || common::codePointCount(firstLine) > kShortTextWidth)
-        longTextStart = "\r\n" + withCrLf(text);
-}
-
-int P84Writer::createLangtexte(int row, std::string text)
-{
-    for (; row < run_.rowCount(); ++row) {
-        if (!run_.isTextRow(row)) break;
-        std::string_view t = common::trimSpaceAndControls(run_.cell(1, row));
-        if (!t.empty() && !holdsMarker(t, kRowMarkers)) text += "\r\n" + withCrLf(t);
-        run_.showRow(row);
-        run_.writeprogress(row);
+    std::string longText;
+    line("#begin[Beschreibung]");
+    if (!position.shortText.empty()) {
+        // A short text is a single line of at most 55 characters; a longer one or one of
+        // several lines also opens the long text whole, so that nothing of it is lost.
+        std::string_view text = position.shortText;
+        std::string_view firstLine = text.substr(0, text.find_first_of("\r\n"));
+        field("Kurztext", escapeBrackets(common::utf8Prefix(firstLine, kShortTextWidth)));
+        if (firstLine.size() != text.size() || common::codePointCount(firstLine) > kShortTextWidth)
+            longText = "\r\n" + withCrLf(text);
     }
-    if (!text.empty()) field("Langtext", escapeBrackets(text));
-    return row;
+    for (const std::string& text : position.textRows) longText += "\r\n" + withCrLf(text);
+    if (!longText.empty()) field("Langtext", escapeBrackets(longText));
+    line("#end[Beschreibung]");
 }
 
 }  // namespace wizard

@@ -2,20 +2,18 @@
 // A P84 file is keyword text in the ANSI code page, lines ended by CR LF: sections open
 // with "#begin[Name]" and close with "#end[Name]", and each field is "[Key]value[end]".
 //
-//     wizard::BidRun run(table, removedLineCount, ui);
-//     wizard::P84Writer writer(data, settings, run, out);
-//     writer.write("01.02.03.0010");   // header, LVInfo with the mask, one LVBereich
+//     wizard::P84Writer(writing).write();   // header, LVInfo with the mask, one LVBereich
 //
 // The file holds a fixed header, an LVInfo section whose LVGlied sections give the
 // level lengths of the first position's number, and one area around all positions:
-// number, unit price and total of each priced row, and its texts when they go too.
+// number, unit price and total of each position of the bid, and its texts when they go
+// too. A position without a total (an alternative, "ohne G-Preis", no quantity) has no
+// [GB] line.
 #pragma once
 
-#include "wizard/bid_data.hpp"
-#include "wizard/bid_run.hpp"
+#include "wizard/bid_writer.hpp"
 
 #include <array>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -27,33 +25,38 @@ struct OzLevels {
     int PositionLength = 0;
 };
 
+/// A currency as a bid names it: its code and its name. The wizard's entry "Euro" is
+/// EUR and Euro; an entry the table does not know stands for both.
+struct Currency {
+    std::string code;
+    std::string name;
+};
+Currency currencyOf(std::string_view entry);
+
 class P84Writer {
 public:
-    P84Writer(const BidData& data, const WriterSettings& settings, const BidRun& run, std::ostream& out);
+    explicit P84Writer(const BidWriting& writing);
 
-    /// Writes the whole file for the first position's ordinal number. Throws BidStop.
-    void write(const std::string& FirstOz);
+    /// Writes the whole file. Throws BidStop.
+    void write();
 
     /// "01.02.03.0010" gives levels 2, 2, 2 and position length 4.
-    static OzLevels oz_schema(std::string_view oz);
-    /// The number without its dots.
-    static std::string make_posnr(std::string_view posnr);
+    static OzLevels ozLevels(std::string_view oz);
     /// A value as a field may hold it: "[" and "]" written as "&#91;" and "&#93;", so that
     /// a text holding "[end]" cannot end its field early.
     static std::string escapeBrackets(std::string_view text);
 
 private:
-    void writeHeader(const std::string& FirstOz);
-    void createPosition(int row);
-    void createKurztexte(int row, std::string& longTextStart);
-    int createLangtexte(int row, std::string text);
+    void writeHeader();
+    void writePosition(const BidLine& line);
+    void writeTexts(const BidPosition& position);
+    /// An amount of `units` of 10^-decimals: at least `integerDigits` digits before the
+    /// locale's decimal separator, the sign in front.
+    std::string amount(long long units, int integerDigits, int decimals) const;
     void line(std::string_view text);
     void field(std::string_view key, std::string_view value);
 
-    const BidData& data_;
-    const WriterSettings& settings_;
-    const BidRun& run_;
-    std::ostream& out_;
+    const BidWriting& w_;
 };
 
 }  // namespace wizard

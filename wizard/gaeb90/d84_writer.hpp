@@ -3,18 +3,15 @@
 // number, counted 000001, 000002, ... without gaps, in 75-80. Text fields go out in the
 // OEM code page; amounts are digits with implied decimals and a sign column before them.
 //
-//     wizard::BidRun run(table, removedLineCount, ui);
-//     wizard::D84Writer writer(data, settings, run, out);
-//     writer.write("01.02.0010");   // 00 01 02 03 04 08, a 23 (+ 26s) per position, 99
+//     wizard::D84Writer(writing).write();   // 00 01 02 03 04 08, a 23 (+ 26s) per position, 99
 //
-// A bid holds records 00, 01, 02, 03, 04 and 08, then per priced position a record 23
-// with its texts as records 26, then record 99 with the net and gross totals.
+// A bid holds records 00, 01, 02, 03, 04 and 08, then per position of the bid a record 23
+// with its texts as records 26, then record 99 with the net and gross totals. A position
+// without a total (an alternative, "ohne G-Preis", no quantity) leaves its total blank.
 #pragma once
 
-#include "wizard/bid_data.hpp"
-#include "wizard/bid_run.hpp"
+#include "wizard/bid_writer.hpp"
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -22,40 +19,32 @@ namespace wizard {
 
 class D84Writer {
 public:
-    D84Writer(const BidData& data, const WriterSettings& settings, const BidRun& run, std::ostream& out);
+    explicit D84Writer(const BidWriting& writing);
 
-    /// Writes the whole file for the first position's ordinal number. Throws BidStop.
-    void write(const std::string& FirstOz);
+    /// Writes the whole file. Throws BidStop.
+    void write();
 
     /// The record 00 mask of an ordinal number: "01.02.0010" gives "1122PPPPI".
-    static std::string oz_schema(std::string_view position);
+    static std::string ozMask(std::string_view oz);
     /// The 9-character OZ field: the number without dots, blank-padded ("01020010 ").
-    /// Nine characters at most; a longer number is the caller's to refuse.
-    static std::string make_posnr(std::string_view posnr);
+    /// Nine characters at most; a longer number is the check's to refuse.
+    static std::string ozField(std::string_view oz);
     /// The record number text, "000007" for 7; the first six digits of a longer number.
-    static std::string satzcount(long long satznr);
-
-    /// Net total of the records 23 written so far, in cents.
-    long long netTotalCents() const { return netTotalCents_; }
+    static std::string recordNumberText(long long number);
 
 private:
-    void writeHeader(const std::string& FirstOz);
-    void create23csv(int row);
-    void Kurztexte(int row);
-    int create26csv(int row);
-    void LangText26(std::string_view textzeile0, int row);
-    void create99csv(int lastRow);
+    void writeHeader();
+    void writePriceRecord(const BidLine& line);
+    void writeTexts(const BidPosition& position);
+    void writeTextLines(std::string_view text);
+    void writeClosingRecord();
     void writeTextRecord(std::string_view line);
     /// Columns 1-74 of a record; adds the record number and the line end.
     void writeRecord(const std::string& body);
-    std::string ANSI2ASCII4(std::string_view text) const;
+    std::string toOem(std::string_view text) const;
 
-    const BidData& data_;
-    const WriterSettings& settings_;
-    const BidRun& run_;
-    std::ostream& out_;
-    long long NextRecordNumber = 1;
-    long long netTotalCents_ = 0;
+    const BidWriting& w_;
+    long long nextRecordNumber_ = 1;
 };
 
 }  // namespace wizard

@@ -156,13 +156,6 @@ bool startsWithByteOrderMark(const std::string& path)
     return in.gcount() == 3 && head[0] == '\xEF' && head[1] == '\xBB' && head[2] == '\xBF';
 }
 
-/// A sheet row with an ordinal number, from the first position on.
-struct SheetPosition {
-    int tableRow;
-    std::string oz;
-    bool priced;  ///< column E holds something
-};
-
 /// The parts of the tender the bid changes.
 struct TenderParts {
     pugi::xml_node root, award, phase, boq;
@@ -190,37 +183,25 @@ TenderParts loadTender(pugi::xml_document& doc, const std::string& path)
     return t;
 }
 
-std::vector<SheetPosition> sheetPositions(const BidRun& run, int firstRow)
-{
-    std::vector<SheetPosition> positions;
-    for (int row = firstRow; row < run.rowCount(); ++row) {
-        run.writeprogress(row);
-        std::string_view oz = common::trimSpaceAndControls(run.cell(0, row));
-        if (!oz.empty()) positions.push_back({row, std::string(oz), !run.cell(4, row).empty()});
-    }
-    return positions;
-}
-
 /// Stops unless the tender is the one the workbook came from: the names of its header rows
 /// above the first position, and at least half of its numbers known.
-void refuseForeignTender(const BidRun& run, pugi::xml_node root, TenderBill& bill,
-                         const std::vector<SheetPosition>& positions, int firstRow, const std::string& tenderName)
+void refuseForeignTender(const PricedSheet& sheet, pugi::xml_node root, TenderBill& bill,
+                         const std::string& tenderName)
 {
     std::vector<std::string> reasons;
     for (const NameRule& rule : kNameRules) {
-        for (int row = 0; row < firstRow; ++row) {
-            if (common::trimSpaceAndControls(run.cell(0, row)) != rule.sheetLabel) continue;
-            std::string_view inSheet = run.cell(1, row);
+        for (const HeaderRow& row : sheet.headerRows) {
+            if (row.label != rule.sheetLabel) continue;
             std::string_view inTender = trimmedText(descend(root, rule.tenderPath));
-            if (!collapsedBlanks(inSheet).empty() && !sameName(inSheet, inTender))
-                reasons.push_back(std::string(rule.caption) + " in der Arbeitsmappe \"" + collapsedBlanks(inSheet) +
+            if (!collapsedBlanks(row.value).empty() && !sameName(row.value, inTender))
+                reasons.push_back(std::string(rule.caption) + " in der Arbeitsmappe \"" + collapsedBlanks(row.value) +
                                   "\", in der Ausschreibung \"" + collapsedBlanks(inTender) + "\"");
         }
     }
     std::size_t known = 0;
-    for (const SheetPosition& p : positions) known += bill.find(p.oz) != nullptr;
-    if (known * 2 < positions.size())
-        reasons.push_back("nur " + std::to_string(known) + " von " + std::to_string(positions.size()) +
+    for (const BidPosition& p : sheet.positions) known += bill.find(p.oz) != nullptr;
+    if (known * 2 < sheet.positions.size())
+        reasons.push_back("nur " + std::to_string(known) + " von " + std::to_string(sheet.positions.size()) +
                           " Ordnungszahlen des Blattes stehen in der Ausschreibung");
     if (reasons.empty()) return;
     std::string list;
@@ -229,71 +210,44 @@ void refuseForeignTender(const BidRun& run, pugi::xml_node root, TenderBill& bil
                   "\n\nBitte die Ausschreibung wählen, aus der die Arbeitsmappe konvertiert wurde." + kStopTail);
 }
 
-/// The sheet's numbers the tender does not know, with and without a price.
-struct UnknownNumbers {
-    std::vector<std::string> priced, unpriced;
-    int firstPricedSheetRow = 0;
-};
-
-/// Gives each item the prices of its row, read as the D84 writer reads them: the unit
-/// price in thousandths, the total in cents, the unit price's sign for both.
-UnknownNumbers takePrices(const BidRun& run, const WriterSettings& settings, TenderBill& bill,
-                          const std::vector<SheetPosition>& positions)
+/// Gives each item the prices of its line of the bid; stops when a priced line has no
+/// item, or a number stands twice.
+void takePrices(const Bid& bid, TenderBill& bill, const std::string& tenderName)
 {
-    UnknownNumbers unknown;
-    const char decimal = settings.locale.decimalSeparator;
-    for (const SheetPosition& p : positions) {
+    std::vector<std::string> unknownPriced;
+    int firstUnknownRow = 0;
+    for (const BidLine& line : bid.lines) {
+        const BidPosition& p = *line.position;
         TenderItem* item = bill.find(p.oz);
         if (!item) {
-            if (p.priced && unknown.priced.empty()) unknown.firstPricedSheetRow = run.sheetRow(p.tableRow);
-            (p.priced ? unknown.priced : unknown.unpriced).push_back(p.oz);
+            if (line.unitPriceMills == 0) continue;
+            if (unknownPriced.empty()) firstUnknownRow = p.sheetRow;
+            unknownPriced.push_back(p.oz);
             continue;
         }
         if (item->tableRow >= 0)
-            run.stopAt(p.tableRow, "Die Ordnungszahl " + p.oz + " steht schon in der Zeile " +
-                                       std::to_string(run.sheetRow(item->tableRow)) + " und noch einmal in der Zeile ");
-        item->tableRow = p.tableRow;
-        if (!p.priced) continue;
-        const int row = p.tableRow;
-        const bool negative = run.negativePrices(row);
-        auto amount = [&](int column, int decimals, const char* what) -> std::optional<long long> {
-            std::optional<long long> units;
-            try {
-                units = amountUnits(cleanAmount(run.cell(column, row), decimal), settings.locale, decimals);
-            } catch (const std::exception& e) {
-                run.stopAt(row, std::string("Fehler bei der Verarbeitung des ") + what + ".\n\n" +
-                                    common::describeError(e) + "\n\nin der Zeile ");
-            }
-            if (units && negative) *units = -*units;
-            return units;
-        };
-        item->unitPriceMills = amount(4, 3, "Einzelpreises");
-        item->totalCents = amount(5, 2, "Gesamtpreises");
+            throw BidStop("Die Ordnungszahl " + p.oz + " steht schon in der Zeile " + std::to_string(item->tableRow) +
+                              " und noch einmal in der Zeile " + std::to_string(p.sheetRow) + kStopTail,
+                          p.sheetRow);
+        item->tableRow = p.sheetRow;
+        item->unitPriceMills = line.unitPriceMills;
+        item->totalCents = line.totalCents;
     }
-    return unknown;
+    if (!unknownPriced.empty())
+        throw BidStop("Diese bepreisten Positionen der Arbeitsmappe stehen nicht in der Ausschreibung " + tenderName +
+                          ":" + numberList(unknownPriced) + "\n\nIhre Preise gingen im Angebot verloren." + kStopTail,
+                      firstUnknownRow);
 }
 
-/// Stops when an item that must be priced has no unit price, or a priced row no item;
-/// returns the optional items left without a price.
-std::vector<std::string> stopOnLostPrices(const BidRun& run, TenderBill& bill, const UnknownNumbers& unknown,
-                                          const std::string& tenderName)
+/// Stops when an item that must be priced has no line in the bid.
+void stopOnLostPrices(const TenderBill& bill)
 {
-    std::vector<std::string> missing, optionalUnpriced;
-    int firstMissingRow = 0;
-    for (const TenderItem& item : bill.items()) {
-        if (item.unitPriceMills) continue;
-        if (item.needsPrice && missing.empty() && item.tableRow >= 0) firstMissingRow = run.sheetRow(item.tableRow);
-        (item.needsPrice ? missing : optionalUnpriced).push_back(item.oz);
-    }
+    std::vector<std::string> missing;
+    for (const TenderItem& item : bill.items())
+        if (!item.unitPriceMills && item.needsPrice) missing.push_back(item.oz);
     if (!missing.empty())
         throw BidStop("Diese Positionen der Ausschreibung haben in der Arbeitsmappe keinen Einheitspreis:" +
-                          numberList(missing) + kStopTail,
-                      firstMissingRow);
-    if (!unknown.priced.empty())
-        throw BidStop("Diese bepreisten Positionen der Arbeitsmappe stehen nicht in der Ausschreibung " + tenderName +
-                          ":" + numberList(unknown.priced) + "\n\nIhre Preise gingen im Angebot verloren." + kStopTail,
-                      unknown.firstPricedSheetRow);
-    return optionalUnpriced;
+                      numberList(missing) + kStopTail);
 }
 
 /// The bidder as the contractor (CTR/Address/Name1); the client (OWN) stays.
@@ -334,10 +288,7 @@ void save(pugi::xml_document& doc, bool byteOrderMark, std::ostream& out)
 
 }  // namespace
 
-X84Writer::X84Writer(const BidData& data, const WriterSettings& settings, const BidRun& run, std::ostream& out)
-    : data_(data), settings_(settings), run_(run), out_(out)
-{
-}
+X84Writer::X84Writer(const BidWriting& writing) : w_(writing) {}
 
 std::string X84Writer::decimalText(long long units, int decimals)
 {
@@ -346,31 +297,28 @@ std::string X84Writer::decimalText(long long units, int decimals)
     return (units < 0 ? "-" : "") + digits;
 }
 
-void X84Writer::write(const std::string& FirstOz)
+void X84Writer::write()
 {
-    const std::string& tenderPath = data_.TenderPath;
+    const std::string& tenderPath = w_.data.TenderPath;
     const std::string tenderName = std::filesystem::path(tenderPath).filename().string();
     pugi::xml_document doc;
     const TenderParts tender = loadTender(doc, tenderPath);
 
-    run_.ui().setBusy(true);
-    const int firstRow = run_.findFirstOz(FirstOz);
-    if (firstRow < 0)
-        throw BidStop("Die erste Positionsnummer " + FirstOz + " wurde im csvReader nicht gefunden." + kStopTail);
+    w_.ui.setBusy(true);
     TenderBill bill(tender.boq);
-    const std::vector<SheetPosition> positions = sheetPositions(run_, firstRow);
-    refuseForeignTender(run_, tender.root, bill, positions, firstRow, tenderName);
-    const UnknownNumbers unknown = takePrices(run_, settings_, bill, positions);
-    const std::vector<std::string> optionalUnpriced = stopOnLostPrices(run_, bill, unknown, tenderName);
+    refuseForeignTender(*w_.bid.sheet, tender.root, bill, tenderName);
+    takePrices(w_.bid, bill, tenderName);
+    stopOnLostPrices(bill);
 
     // The prices into the items, and each item's total into the areas above it.
     std::unordered_map<pugi::xml_node_struct*, long long> areaCents;
+    std::size_t done = 0;
     for (TenderItem& item : bill.items()) {
         if (!item.unitPriceMills) continue;
+        w_.progress(done++);
         setText(placedChild(item.node, "UP", kUnitPricePlace), decimalText(*item.unitPriceMills, 3));
-        if (item.totalCents) setText(placedChild(item.node, "IT", kItemTotalPlace), decimalText(*item.totalCents, 2));
-        if (!item.countsInTotal || !item.totalCents) continue;
-        netTotalCents_ += *item.totalCents;
+        if (!item.totalCents) continue;
+        setText(placedChild(item.node, "IT", kItemTotalPlace), decimalText(*item.totalCents, 2));
         for (pugi::xml_node up = item.node.parent(); up && up != tender.boq; up = up.parent())
             if (localName(up) == "BoQCtgy") areaCents[up.internal_object()] += *item.totalCents;
     }
@@ -379,30 +327,18 @@ void X84Writer::write(const std::string& FirstOz)
         writeTotals(area, kAreaTotalsPlace, {{"Total", decimalText(found == areaCents.end() ? 0 : found->second, 2)}});
     });
 
-    // Gross = net + VAT, the VAT rounded half away from zero to the cent, as in the D84.
-    long long vatHundredths = netTotalCents_ * data_.VatPercent;
-    long long vatCents = vatHundredths >= 0 ? (vatHundredths + 50) / 100 : -((-vatHundredths + 50) / 100);
+    // The sums are the bid's: alternatives and positions without a total count in none.
     writeTotals(childNamed(tender.boq, "BoQInfo"), kBillTotalsPlace,
-                {{"Total", decimalText(netTotalCents_, 2)},
-                 {"VAT", decimalText(static_cast<long long>(data_.VatPercent) * 100, 2)},
-                 {"TotalNet", decimalText(netTotalCents_, 2)},
-                 {"VATAmount", decimalText(vatCents, 2)},
-                 {"TotalGross", decimalText(netTotalCents_ + vatCents, 2)}});
+                {{"Total", decimalText(w_.bid.netCents, 2)},
+                 {"VAT", decimalText(static_cast<long long>(w_.data.VatPercent) * 100, 2)},
+                 {"TotalNet", decimalText(w_.bid.netCents, 2)},
+                 {"VATAmount", decimalText(w_.bid.vatCents, 2)},
+                 {"TotalGross", decimalText(w_.bid.grossCents, 2)}});
     setText(tender.phase, "84");
-    writeBidder(tender.award, data_.BidderName);
+    writeBidder(tender.award, w_.data.BidderName);
     namePhaseInNamespace(tender.root);
-
-    if (!optionalUnpriced.empty())
-        run_.ui().message("Ohne Preis geblieben sind diese Bedarfs-, Wahl- oder entfallenen Positionen:" +
-                              numberList(optionalUnpriced),
-                          common::Icon::Information);
-    if (!unknown.unpriced.empty())
-        run_.ui().message("Diese Ordnungszahlen der Arbeitsmappe stehen nicht in der Ausschreibung; sie tragen "
-                          "keinen Preis und fehlen im Angebot:" +
-                              numberList(unknown.unpriced),
-                          common::Icon::Warning);
-    save(doc, startsWithByteOrderMark(tenderPath), out_);
-    run_.ui().setBusy(false);
+    save(doc, startsWithByteOrderMark(tenderPath), w_.out);
+    w_.ui.setBusy(false);
 }
 
 }  // namespace wizard

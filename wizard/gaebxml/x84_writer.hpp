@@ -4,20 +4,16 @@
 // unit price UP and total IT, the totals of every BoQCtgy and of the BoQ with VAT, net and
 // gross, and the bidder as the contractor (CTR). Nothing else of the tender changes.
 //
-//     wizard::BidRun run(table, removedLineCount, ui);
-//     wizard::X84Writer writer(data, settings, run, out);   // data.TenderPath names the X83
-//     writer.write("01.02.0010");
+//     wizard::X84Writer(writing).write();   // writing.data.TenderPath names the X83
 //
 // Items and sheet rows meet by their ordinal numbers. The run stops before writing
-// anything when an item that must be priced has no price, when a priced sheet row has no
-// item, or when the tender is not the one the workbook was made from; optional items left
-// unpriced and unpriced rows the tender does not know are reported, and the run goes on.
+// anything when an item that must be priced has no row in the sheet, when a priced sheet
+// row has no item, or when the tender is not the one the workbook was made from. The bid
+// check has reported optional items left unpriced and rows the tender does not know.
 #pragma once
 
-#include "wizard/bid_data.hpp"
-#include "wizard/bid_run.hpp"
+#include "wizard/bid_writer.hpp"
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -25,23 +21,16 @@ namespace wizard {
 
 class X84Writer {
 public:
-    X84Writer(const BidData& data, const WriterSettings& settings, const BidRun& run, std::ostream& out);
+    explicit X84Writer(const BidWriting& writing);
 
-    /// Writes the whole file for the first position's ordinal number. Throws BidStop.
-    void write(const std::string& FirstOz);
+    /// Writes the whole file. Throws BidStop.
+    void write();
 
     /// `units` of 10^-decimals as GAEB DA XML writes a decimal: "-1234.50" for -123450, 2.
     static std::string decimalText(long long units, int decimals);
 
-    /// Net total of the priced items that count, in cents.
-    long long netTotalCents() const { return netTotalCents_; }
-
 private:
-    const BidData& data_;
-    const WriterSettings& settings_;
-    const BidRun& run_;
-    std::ostream& out_;
-    long long netTotalCents_ = 0;
+    const BidWriting& w_;
 };
 
 }  // namespace wizard

@@ -48,6 +48,7 @@ CreateStep::CreateStep(const CreateStepVariant& variant, common::Ui& messages)
     : WizardWindow(QString::fromUtf8(variant.caption), clientHeight),
       elapsedText(new QLabel(QStringLiteral("0 Min : 0 Sek"), client())),
       rowCaption(new QLabel(QStringLiteral("Bearbeite Zeile"), client())), rowText(new QLabel(client())),
+      resultText(new QLabel(client())),
       doneGauge(gauge(QStringLiteral("doneGauge"), QString::fromLatin1(kPurple),
                       palette().color(QPalette::Window).name(), 0)),
       leftGauge(gauge(QStringLiteral("leftGauge"), QStringLiteral("white"), QString::fromLatin1(kPurple), 100)),
@@ -69,6 +70,12 @@ CreateStep::CreateStep(const CreateStepVariant& variant, common::Ui& messages)
     rowCaption->setGeometry(190, 78, 96, 22);
     rowText->setObjectName(QStringLiteral("rowText"));
     rowText->setGeometry(290, 78, 94, 22);
+
+    resultText->setObjectName(QStringLiteral("resultText"));
+    resultText->setGeometry(8, 176, 376, resultHeight);
+    resultText->setWordWrap(true);
+    resultText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    resultText->hide();
 
     doneGauge->setParent(client());
     doneGauge->setGeometry(8, 106, 376, 10);
@@ -100,16 +107,33 @@ void CreateStep::startRun()
     elapsedTimer->start();
 }
 
-void CreateStep::finishRun(BidEnd end)
+void CreateStep::finishRun(const BidOutcome& outcome, const common::LocaleSettings& locale)
 {
     elapsedTimer->stop();
     showElapsed(runClock_.isValid() ? runClock_.elapsed() : 0);
     setBusy(false);
-    if (end == BidEnd::Complete) {
+    if (outcome.end == BidEnd::Declined) {
+        // Nothing was written: the window is as it was, and the run may start again.
+        setWindowTitle(caption());
+        doneGauge->setValue(0);
+        leftGauge->setValue(100);
+        rowText->clear();
+        createButton->setEnabled(true);
+        closeButton->setEnabled(true);
+        createButton->setFocus();
+        return;
+    }
+    if (outcome.written()) {
         rowCaption->setText(QStringLiteral("fertig"));
         rowText->clear();
         doneGauge->setValue(100);
         leftGauge->setValue(0);
+        QString result = QString::fromStdString(summaryText(outcome.summary, locale));
+        if (outcome.end == BidEnd::CompleteWithNotes)
+            result += QStringLiteral("\nmit %1 Hinweisen der Angebotsprüfung").arg(outcome.findings.size());
+        resultText->setText(result);
+        resultText->show();
+        setFixedSize(clientWidth, clientHeight + resultHeight);
     } else {
         showPendingRow();
     }

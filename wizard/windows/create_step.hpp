@@ -4,8 +4,8 @@
 //
 //     CreateStep step(CreateStepVariant::forFormat(BidFormat::P84), messages);
 //     step.startRun();
-//     BidOutcome outcome = writeBidFile(book, data, BidFormat::P84, path, settings, step);
-//     step.finishRun(outcome.end);
+//     BidOutcome outcome = writeBidFile(book, data, BidFormat::P84, path, settings, step, review);
+//     step.finishRun(outcome, locale);
 #pragma once
 
 #include "wizard/bid_data.hpp"
@@ -41,6 +41,8 @@ class CreateStep : public WizardWindow, public common::Ui {
 
 public:
     static constexpr int clientHeight = 203;
+    /// The room the window grows by to show what the finished bid carries.
+    static constexpr int resultHeight = 104;
     /// At most this often the writer's loop lets the windows repaint, so that a sheet of
     /// half a million rows is not slowed down by its own display.
     static constexpr int pumpIntervalMs = 50;
@@ -53,9 +55,11 @@ public:
 
     /// The run begins: both buttons disabled, the clock from zero.
     void startRun();
-    /// The run has ended. Complete: "fertig", the gauges full, only "Programm &beenden"
-    /// left. Stopped: the message was shown; only "Programm &beenden" is left too.
-    void finishRun(BidEnd end);
+    /// The run has ended. Written: what the bid carries (path, positions, sums) in place
+    /// of the row, the gauges full, only "Programm &beenden" left. Declined at the
+    /// findings: the window as before the run. Stopped: the message was shown; only
+    /// "Programm &beenden" is left too.
+    void finishRun(const BidOutcome& outcome, const common::LocaleSettings& locale);
 
     /// `Dauer`: the elapsed time since the run began, "M Min : S Sek" without leading zeros.
     ///
@@ -77,6 +81,7 @@ public:
     QLabel* const elapsedText;        // StaticText1
     QLabel* const rowCaption;         // Label1 "Bearbeite Zeile"
     QLabel* const rowText;            // Label2
+    QLabel* const resultText;         // what the finished bid carries
     QProgressBar* const doneGauge;    // Gauge1
     QProgressBar* const leftGauge;    // Gauge2
     QPushButton* const createButton;  // Button1 "&Datei erstellen" (CreateLauf)

@@ -6,6 +6,7 @@
 #include "wizard/entry_checks.hpp"
 #include "wizard/tender_source.hpp"
 #include "wizard/windows/create_step.hpp"
+#include "wizard/windows/findings_window.hpp"
 #include "wizard/windows/open_step.hpp"
 #include "wizard/windows/positions_preview.hpp"
 #include "wizard/windows/project_step.hpp"
@@ -296,17 +297,24 @@ void WizardController::CreateLauf(BidFormat format)
     running_ = true;
     step.startRun();
     BidOutcome outcome;
+    // The findings are shown between "Datei erstellen" and the writing.
+    struct WindowReview : BidReview {
+        WizardController& wizard;
+        QWidget* parent;
+        WindowReview(WizardController& w, QWidget* p) : wizard(w), parent(p) {}
+        bool proceed(const Bid& bid) override { return wizard.reviewFindings(parent, bid); }
+    } review(*this, &step);
     try {
         BidData data = step2_->data();
-        data.TenderPath = TenderPath_;
-        outcome = writeBidFile(*book_, data, format, OutputPath_, settings_, step);
+        data.TenderPath = TenderPath_.empty() ? tenderToCheck() : TenderPath_;
+        outcome = writeBidFile(*book_, data, format, OutputPath_, settings_, step, review);
     } catch (const std::exception& e) {
         // writeBidFile reports its own failures; anything else still ends the run as a stop.
         step.message(common::describeError(e) + "\n\nProgrammabbruch!", common::Icon::Error);
         outcome = {};
     }
     running_ = false;
-    step.finishRun(outcome.end);
+    step.finishRun(outcome, locale_);
     if (outcome.end == BidEnd::Stopped) stopAfterError();
 }
 
@@ -386,6 +394,22 @@ QString WizardController::chooseTenderPath(QWidget* parent, const QString& propo
     if (!proposed.isEmpty()) dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
+}
+
+std::string WizardController::tenderToCheck() const
+{
+    if (!book_) return {};
+    const RecordedSource recorded = recordedSource(book_->Workbook());
+    if (recorded.fileName.empty()) return {};
+    return locateTender(recorded, book_->WorkbookPath());
+}
+
+bool WizardController::reviewFindings(QWidget* parent, const Bid& bid)
+{
+    return FindingsWindow::review(parent, bid, [this](int row) {
+        if (book_) book_->selectRow(row);
+        if (preview_) preview_->markRow(row);
+    });
 }
 
 common::Answer WizardController::showMessage(QWidget* parent, const std::string& text, common::Icon icon,

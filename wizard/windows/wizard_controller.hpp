@@ -11,7 +11,8 @@
 #pragma once
 
 #include "wizard/bid_data.hpp"
-#include "wizard/bid_run.hpp"
+#include "wizard/bid_file.hpp"
+#include "wizard/bid_writer.hpp"
 #include "wizard/priced_workbook.hpp"
 
 #include "common/locale_settings.hpp"
@@ -135,6 +136,9 @@ protected:
     /// The message box itself, modal over `parent`.
     virtual common::Answer showMessage(QWidget* parent, const std::string& text, common::Icon icon,
                                        common::Buttons buttons);
+    /// The findings window of the bid check, modal over `parent`: true for "Trotzdem
+    /// erstellen", false for "Zurück". With errors it offers only "Zurück".
+    virtual bool reviewFindings(QWidget* parent, const Bid& bid);
 
 private:
     /// The next window takes the place of the current one.
@@ -148,6 +152,9 @@ private:
     /// The tender for an X84 chosen by the person, starting from the recorded one; empty
     /// when cancelled.
     std::string askForTender();
+    /// The workbook's recorded tender where it is found, to check the bid against; empty
+    /// when there is none.
+    std::string tenderToCheck() const;
 
     common::LocaleSettings locale_;
     /// The writers' locale and code pages; the time is taken when a run starts.

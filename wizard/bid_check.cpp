@@ -1,0 +1,362 @@
+#include "wizard/bid_check.hpp"
+
+#include "wizard/bid_writer.hpp"
+#include "wizard/entry_checks.hpp"
+#include "wizard/gaebxml/tender_bill.hpp"
+
+#include "common/text.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace wizard {
+
+namespace {
+
+using Severity = BidFinding::Severity;
+
+// The widths of the amounts a format carries, in digits before the decimal separator.
+// X84 writes decimals of any length; 0 stands for no limit.
+struct AmountLimits {
+    BidFormat format;
+    int unitPriceDigits;
+    int totalDigits;
+    int sumDigits;
+};
+constexpr AmountLimits kAmountLimits[] = {
+    {BidFormat::D84, 8, 10, 10},
+    {BidFormat::P84, 16, 17, 0},
+    {BidFormat::X84, 0, 0, 0},
+};
+
+const AmountLimits& limitsOf(BidFormat format)
+{
+    for (const AmountLimits& limits : kAmountLimits)
+        if (limits.format == format) return limits;
+    return kAmountLimits[0];
+}
+
+bool fits(long long units, int decimals, int digits)
+{
+    if (digits <= 0) return true;
+    long long limit = 1;
+    for (int i = 0; i < digits + decimals; ++i) limit *= 10;
+    return (units < 0 ? -units : units) < limit;
+}
+
+/// The number of dots: the area levels of an ordinal number.
+int dotCount(std::string_view oz) { return static_cast<int>(std::count(oz.begin(), oz.end(), '.')); }
+
+/// The parts of an ordinal number as numbers where they are, for comparing order.
+std::vector<std::string> orderKey(std::string_view oz)
+{
+    std::vector<std::string> parts;
+    std::string key = gaebxml::ozKey(oz);
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t dot = key.find('.', start);
+        std::string part = key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        // Equal-length digit strings compare as numbers; pad so that "9" comes before "10".
+        if (!part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            part.insert(0, part.size() < 20 ? 20 - part.size() : 0, '0');
+        parts.push_back(std::move(part));
+        if (dot == std::string::npos) return parts;
+        start = dot + 1;
+    }
+}
+
+std::string quoted(std::string_view text) { return "„" + std::string(text) + "“"; }
+
+class BidChecker {
+public:
+    BidChecker(const PricedSheet& sheet, BidFormat format, const BidData& data, const common::LocaleSettings& locale)
+        : sheet_(sheet), format_(format), data_(data), locale_(locale), limits_(limitsOf(format))
+    {
+    }
+
+    Bid run(const std::vector<TenderPosition>* tender)
+    {
+        bid_.sheet = &sheet_;
+        if (sheet_.positions.empty()) {
+            add(Severity::Error, sheet_.firstRow, "",
+                "Ab dieser Zeile steht keine Position (Ordnungszahl in Spalte A mit Menge, Einheit oder Preis).");
+            return std::move(bid_);
+        }
+        bid_.firstOz = sheet_.positions.front().oz;
+        for (const BidPosition& above : sheet_.aboveFirstRow)
+            add(Severity::Note, above.sheetRow, above.oz,
+                "steht über der ersten Angebotsposition (Zeile " + std::to_string(sheet_.firstRow) +
+                    ") und geht nicht ins Angebot.");
+        const BidPosition* previous = nullptr;
+        for (const BidPosition& position : sheet_.positions) {
+            checkNumber(position, previous);
+            previous = &position;
+            takePosition(position);
+        }
+        reportStrayRows();
+        sumUp();
+        if (tender) compareWithTender(*tender);
+        std::stable_sort(bid_.findings.begin(), bid_.findings.end(), [](const BidFinding& a, const BidFinding& b) {
+            if (a.isError() != b.isError()) return a.isError();
+            return a.sheetRow < b.sheetRow;
+        });
+        return std::move(bid_);
+    }
+
+private:
+    void add(Severity severity, int row, std::string oz, std::string text)
+    {
+        bid_.findings.push_back({severity, row, std::move(oz), std::move(text)});
+    }
+
+    std::string amount(long long units, int decimals) const { return amountText(units, decimals, locale_); }
+    std::string number(double value) const { return locale_.floatToStr(value); }
+
+    void checkNumber(const BidPosition& p, const BidPosition* previous)
+    {
+        if (auto [at, fresh] = seenRows_.emplace(std::string(common::trimSpaces(p.oz)), p.sheetRow); !fresh)
+            add(Severity::Error, p.sheetRow, p.oz,
+                "Die Ordnungszahl steht schon in der Zeile " + std::to_string(at->second) +
+                    ". Jede Position darf nur einmal im Angebot stehen.");
+        if (std::any_of(p.oz.begin(), p.oz.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+            add(Severity::Error, p.sheetRow, p.oz, "Die Ordnungszahl enthält einen Zeilenumbruch oder ein Steuerzeichen.");
+        if (format_ == BidFormat::D84 && needsLongFormat(p.oz))
+            add(Severity::Error, p.sheetRow, p.oz,
+                "Die Ordnungszahl hat mehr als 9 Stellen oder mehr als vier Stufen und passt nicht in eine "
+                "D84-Datei; sie verlangt eine P84-Datei (GAEB 2000).");
+        else if (format_ != BidFormat::X84 && !sameOzShape(p.oz, bid_.firstOz))
+            add(Severity::Error, p.sheetRow, p.oz,
+                "Die Ordnungszahl ist anders gegliedert als die erste (" + bid_.firstOz +
+                    ") und käme in der Angebotsdatei als andere Nummer an.");
+        if (format_ == BidFormat::P84 && pos_toolong(p.oz) > 100)
+            add(Severity::Error, p.sheetRow, p.oz, "Die Ordnungszahl hat mehr als 100 Stellen.");
+        if (previous && orderKey(p.oz) < orderKey(previous->oz))
+            add(Severity::Note, p.sheetRow, p.oz,
+                "steht nach " + previous->oz + " (Zeile " + std::to_string(previous->sheetRow) +
+                    "), obwohl ihre Ordnungszahl kleiner ist: die Zeilen sind nicht in der Reihenfolge des LV.");
+    }
+
+    /// Stops on a number cell that holds text or an error value; true when the cell may be read.
+    bool readable(const BidPosition& p, const CellNumber& cell, const char* what)
+    {
+        if (cell.state == CellNumber::State::Text) {
+            add(Severity::Error, p.sheetRow, p.oz,
+                std::string("In der Spalte ") + what + " steht der Text " + quoted(cell.text) +
+                    ", keine Zahl. Bitte eine Zahl eintragen oder die Zelle leeren.");
+            return false;
+        }
+        if (cell.state == CellNumber::State::Error) {
+            add(Severity::Error, p.sheetRow, p.oz,
+                std::string("Die Spalte ") + what + " zeigt den Fehlerwert " + cell.text + ".");
+            return false;
+        }
+        return true;
+    }
+
+    void takePosition(const BidPosition& p)
+    {
+        bool ok = readable(p, p.quantity, "Menge");
+        ok = readable(p, p.unitPrice, "E-Preis") && ok;
+        ok = readable(p, p.total, "G-Preis") && ok;
+        if (!ok) return;
+
+        const bool hasQuantity = p.quantity.isNumber();
+        if (p.unitPrice.isBlankOrZero()) {
+            if (common::positions_sheet::isOptional(p.kind)) {
+                add(Severity::Note, p.sheetRow, p.oz,
+                    std::string(common::positions_sheet::kindName(p.kind)) +
+                        " ohne Einheitspreis: geht nicht ins Angebot.");
+                return;
+            }
+            add(Severity::Note, p.sheetRow, p.oz,
+                std::string(hasQuantity ? "" : "ohne Menge und ") + "ohne Einheitspreis: geht mit dem Preis 0 ins Angebot.");
+        }
+        if (hasQuantity && p.unit.empty() && !p.unitPrice.isBlankOrZero())
+            add(Severity::Error, p.sheetRow, p.oz, "Die Position hat eine Menge, aber keine Mengeneinheit (Spalte D).");
+
+        BidLine line;
+        line.position = &p;
+        const double unitPrice = p.unitPrice.isNumber() ? p.unitPrice.value : 0.0;
+        std::optional<long long> mills = roundedUnits(unitPrice, 3);
+        if (!mills || !fits(*mills, 3, limits_.unitPriceDigits)) {
+            add(Severity::Error, p.sheetRow, p.oz,
+                "Der E-Preis " + number(unitPrice) + " hat mehr Stellen, als die Angebotsdatei fasst (" +
+                    std::to_string(limits_.unitPriceDigits) + " vor dem Komma).");
+            return;
+        }
+        line.unitPriceMills = *mills;
+        if (std::fabs(static_cast<double>(*mills) / 1000.0 - unitPrice) > 1e-9 * std::max(1.0, std::fabs(unitPrice)))
+            add(Severity::Note, p.sheetRow, p.oz,
+                "Der E-Preis " + number(unitPrice) + " hat mehr als drei Nachkommastellen und geht gerundet als " +
+                    amount(*mills, 3) + " ins Angebot.");
+        if (unitPrice < 0) add(Severity::Note, p.sheetRow, p.oz, "negativer Preis: " + amount(*mills, 3) + ".");
+
+        if (!hasQuantity && !p.unitPrice.isBlankOrZero())
+            add(Severity::Note, p.sheetRow, p.oz,
+                "bepreist, aber ohne Menge: geht mit dem Einheitspreis und ohne Gesamtpreis ins Angebot.");
+        if (hasQuantity && p.carriesTotal()) {
+            std::optional<long long> quantityMills = roundedUnits(p.quantity.value, 3);
+            if (!quantityMills) {
+                add(Severity::Error, p.sheetRow, p.oz, "Die Menge " + number(p.quantity.value) + " ist zu groß.");
+                return;
+            }
+            long long cents = roundedProduct(*mills, *quantityMills, 10000);
+            if (!fits(cents, 2, limits_.totalDigits)) {
+                add(Severity::Error, p.sheetRow, p.oz,
+                    "Der Gesamtpreis " + amount(cents, 2) + " hat mehr Stellen, als die Angebotsdatei fasst (" +
+                        std::to_string(limits_.totalDigits) + " vor dem Komma).");
+                return;
+            }
+            line.totalCents = cents;
+            if (p.total.isNumber() && std::fabs(p.total.value * 100.0 - static_cast<double>(cents)) >= 1.0 - 1e-6)
+                add(Severity::Note, p.sheetRow, p.oz,
+                    "Der G-Preis der Tabelle (" + number(p.total.value) + ") weicht vom Gesamtpreis des Angebots ab: " +
+                        amount(*mills, 3) + " × " + number(p.quantity.value) + " = " + amount(cents, 2) + ".");
+        } else if (!p.carriesTotal() && p.total.isNumber() && p.total.value != 0) {
+            add(Severity::Note, p.sheetRow, p.oz,
+                "Der G-Preis " + number(p.total.value) + " geht nicht ins Angebot: eine " +
+                    common::positions_sheet::kindName(p.kind) + " trägt keinen Gesamtpreis und zählt in keiner Summe.");
+        }
+        if (line.unitPriceMills != 0) ++bid_.pricedCount;
+        bid_.lines.push_back(line);
+    }
+
+    void reportStrayRows()
+    {
+        std::vector<const StrayRow*> texts;
+        for (const StrayRow& row : sheet_.strayRows) {
+            if (row.kind == StrayRow::Kind::PricedWithoutOz)
+                add(Severity::Error, row.sheetRow, "",
+                    "Die Zeile hat Menge, Mengeneinheit und E-Preis, aber keine Ordnungszahl (Spalte A).");
+            else
+                texts.push_back(&row);
+        }
+        if (texts.empty() || !data_.TransferAllTexts) return;
+        add(Severity::Note, texts.front()->sheetRow, "",
+            std::to_string(texts.size()) + " Textzeilen (Zeile " + std::to_string(texts.front()->sheetRow) + " bis " +
+                std::to_string(texts.back()->sheetRow) +
+                ") stehen unter keiner Position, sondern alle unter der letzten; ist die Tabelle sortiert "
+                "worden? Sie gehen nicht ins Angebot.");
+    }
+
+    void sumUp()
+    {
+        for (const BidLine& line : bid_.lines)
+            if (line.totalCents && line.position->carriesTotal()) bid_.netCents += *line.totalCents;
+        bid_.vatCents = roundedProduct(bid_.netCents, data_.VatPercent, 100);
+        bid_.grossCents = bid_.netCents + bid_.vatCents;
+        if (bid_.netCents < 0)
+            add(Severity::Error, 0, "", "Die Angebotssumme ist negativ (" + amount(bid_.netCents, 2) + ").");
+        if (!fits(bid_.grossCents, 2, limits_.sumDigits))
+            add(Severity::Error, 0, "",
+                "Die Angebotssumme " + amount(bid_.grossCents, 2) + " hat mehr Stellen, als die Angebotsdatei fasst.");
+    }
+
+    void compareWithTender(const std::vector<TenderPosition>& tender)
+    {
+        std::unordered_map<std::string, const BidPosition*> inSheet;
+        for (const auto* list : {&sheet_.aboveFirstRow, &sheet_.positions})
+            for (const BidPosition& p : *list) inSheet.emplace(gaebxml::ozKey(p.oz), &p);
+        std::unordered_set<std::string> inTender;
+        for (const TenderPosition& t : tender) {
+            std::string key = gaebxml::ozKey(t.oz);
+            inTender.insert(key);
+            auto found = inSheet.find(key);
+            if (found == inSheet.end()) {
+                add(Severity::Note, 0, t.oz, "Diese Position der Ausschreibung fehlt in der Arbeitsmappe.");
+                continue;
+            }
+            const BidPosition& p = *found->second;
+            const bool sheetHasQuantity = p.quantity.isNumber();
+            if (t.quantity.has_value() != sheetHasQuantity ||
+                (t.quantity && std::fabs(*t.quantity - p.quantity.value) > 0.0005))
+                add(Severity::Note, p.sheetRow, p.oz,
+                    "Die Menge wurde geändert: in der Ausschreibung " +
+                        (t.quantity ? number(*t.quantity) : std::string("keine")) + ", in der Arbeitsmappe " +
+                        (sheetHasQuantity ? number(p.quantity.value) : std::string("keine")) + ".");
+            if (common::trimSpaceAndControls(t.unit) != common::trimSpaceAndControls(p.unit))
+                add(Severity::Note, p.sheetRow, p.oz,
+                    "Die Mengeneinheit wurde geändert: in der Ausschreibung " + quoted(t.unit) +
+                        ", in der Arbeitsmappe " + quoted(p.unit) + ".");
+        }
+        for (const BidPosition& p : sheet_.positions)
+            if (!inTender.contains(gaebxml::ozKey(p.oz)))
+                add(Severity::Note, p.sheetRow, p.oz, "Diese Position steht nicht in der Ausschreibung.");
+    }
+
+    const PricedSheet& sheet_;
+    BidFormat format_;
+    const BidData& data_;
+    const common::LocaleSettings& locale_;
+    const AmountLimits& limits_;
+    std::unordered_map<std::string, int> seenRows_;
+    Bid bid_;
+};
+
+}  // namespace
+
+bool Bid::hasErrors() const
+{
+    return std::any_of(findings.begin(), findings.end(), [](const BidFinding& f) { return f.isError(); });
+}
+
+bool Bid::hasNotes() const
+{
+    return std::any_of(findings.begin(), findings.end(), [](const BidFinding& f) { return !f.isError(); });
+}
+
+Bid checkBid(const PricedSheet& sheet, BidFormat format, const BidData& data, const common::LocaleSettings& locale,
+             const std::vector<TenderPosition>* tender)
+{
+    return BidChecker(sheet, format, data, locale).run(tender);
+}
+
+bool needsLongFormat(std::string_view oz) { return pos_toolong(oz) > 9 || dotCount(oz) > 4; }
+
+std::string findingLine(const BidFinding& finding)
+{
+    std::string line;
+    if (finding.sheetRow > 0) line += "Zeile " + std::to_string(finding.sheetRow);
+    if (!finding.oz.empty()) line += (line.empty() ? "OZ " : ", OZ ") + finding.oz;
+    if (!line.empty()) line += ": ";
+    line += finding.isError() ? "Fehler: " : "Hinweis: ";
+    return line + finding.text;
+}
+
+std::string amountText(long long units, int decimals, const common::LocaleSettings& locale)
+{
+    std::string digits = std::to_string(units < 0 ? -units : units);
+    if (static_cast<int>(digits.size()) <= decimals)
+        digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+    std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
+    std::string grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += locale.thousandsSeparator;
+        grouped += whole[i];
+    }
+    std::string text = (units < 0 ? "-" : "") + grouped;
+    if (decimals > 0) text += locale.decimalSeparator + digits.substr(whole.size());
+    return text;
+}
+
+std::optional<long long> roundedUnits(double value, int decimals)
+{
+    if (!std::isfinite(value)) return std::nullopt;
+    double rounded = common::roundHalfAwayFromZero(value, decimals) * std::pow(10.0, decimals);
+    // Beyond 18 digits no field could take it.
+    if (!(std::fabs(rounded) < 9.0e17)) return std::nullopt;
+    return std::llround(rounded);
+}
+
+long long roundedProduct(long long units, long long numerator, long long denominator)
+{
+    __int128 product = static_cast<__int128>(units) * numerator;
+    __int128 half = denominator / 2;
+    __int128 magnitude = (product < 0 ? -product : product) + half;
+    long long rounded = static_cast<long long>(magnitude / denominator);
+    return product < 0 ? -rounded : rounded;
+}
+
+}  // namespace wizard
