@@ -353,8 +353,7 @@ void Gaeb90Reader::sa21()
                 positions().cells(row, 3).setValue(readQuantity(quantity, ctx_.locale));
             positions().cells(row, 4).setValue(text(unit));
             ctx_.ui.pumpMessages();
-            const bool withTotal = !kindText_.empty() && kindText_ != "NEN";
-            layout_.writeTenderPrices(row, std::nullopt, withTotal);
+            layout_.writeTenderPrices(row, std::nullopt, positionKindHasTotal(kindText_));
             ctx_.ui.pumpMessages();
             position();
             kindText_.clear();

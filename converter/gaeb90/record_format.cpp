@@ -30,6 +30,21 @@ constexpr KindLabel kKindLabels[] = {
     {"NNL", "*** Leitende Position, Typ NNL"},
 };
 
+/// A letter at one place of the 3-letter kind (0 is the first).
+struct KindLetter {
+    std::size_t place;
+    char letter;
+};
+
+// The kind letters that leave a position without a total, so that no sum counts it: an
+// alternative ("A" first, as in ANN) is priced in place of its base position, not
+// beside it, and a provisional position without total ("E" second, as in NEN) is priced
+// only for the case that it is ordered.
+constexpr KindLetter kWithoutTotal[] = {
+    {0, 'A'},
+    {1, 'E'},
+};
+
 [[noreturn]] void notANumber(std::string_view text)
 {
     throw common::EConvertError("'" + std::string(text) + "' ist kein gültiger Gleitkommawert");
@@ -139,6 +154,15 @@ std::string_view positionKindLabel(std::string_view kind)
     for (const KindLabel& k : kKindLabels)
         if (k.code == kind) return k.label;
     return {};
+}
+
+bool positionKindHasTotal(std::string_view kind)
+{
+    // A record 21 that ends before its kind says nothing of a total: none is written.
+    if (kind.empty()) return false;
+    for (const KindLetter& k : kWithoutTotal)
+        if (k.place < kind.size() && kind[k.place] == k.letter) return false;
+    return true;
 }
 
 std::string tabsToBlanks(std::string_view text)

@@ -73,6 +73,11 @@ private:
 /// The label of a position kind ("NNN" -> "*** Normalposition, Typ NNN"); empty for an
 /// unknown kind.
 std::string_view positionKindLabel(std::string_view kind);
+/// Whether a tender position of this kind gets a total price: not an alternative (first
+/// letter "A", as in "ANN"), not a provisional position without total (second letter
+/// "E", as in "NEN"). Any other kind gets one, a blank or unknown one too; an empty
+/// kind (a line that ends before it) gets none.
+bool positionKindHasTotal(std::string_view kind);
 
 /// Every tab becomes a blank.
 std::string tabsToBlanks(std::string_view text);

@@ -1,5 +1,6 @@
 // Positions and prices: tender rows with their input cells and formulas, the prices of
 // record 23, bids, the heading row, and what a file without record 03 gets.
+#include "converter/finishing.hpp"
 #include "gaeb90/gaeb90_harness.hpp"
 #include "gaeb90/records.hpp"
 
@@ -77,6 +78,8 @@ TEST(Positions, FormulasFollowTheOptions)
 
 TEST(Positions, KindsDecideLabelAndTotal)
 {
+    // An alternative and a provisional position without total get no total formula, so
+    // that no sum counts them; their unit price is still asked for.
     struct Case {
         const char* kind;
         const char* label;
@@ -86,17 +89,43 @@ TEST(Positions, KindsDecideLabelAndTotal)
         {"NNN", "*** Normalposition, Typ NNN", true},
         {"NEN", "*** Bedarfsposition ohne G-Preis, Typ NEN", false},
         {"NMN", "*** Bedarfsposition mit G-Preis, Typ NMN", true},
-        {"ANN", "*** Alternativposition, Typ ANN", true},
+        {"ANN", "*** Alternativposition, Typ ANN", false},
         {"GNN", "*** Grundposition, Typ GNN", true},
         {"NNL", "*** Leitende Position, Typ NNL", true},
-        {"XYZ", "", true},  // unknown: no label, but a total since it is not NEN
+        {"XYZ", "", true},  // unknown: no label, but a total
+        {"", "", true},     // a blank kind field: no label, but a total
     };
     for (const Case& c : cases) {
         auto run =
             convertSource(header("83") + recordFile({rec21("01020010", c.kind, "00000012500", "m2")}), calcAndRound());
         EXPECT_EQ(run->pos(8, 2), c.label) << c.kind;
-        EXPECT_EQ(run->pos(8, 6).empty(), !c.total) << c.kind;
+        EXPECT_EQ(run->pos(8, 5), "=ROUND($G$8*$H$8,2)") << c.kind;
+        EXPECT_EQ(run->pos(8, 6), c.total ? "=ROUND($C$8*$E$8,2)" : "") << c.kind;
     }
+}
+
+TEST(Positions, SubtotalAndGrandTotalLeaveOutPositionsWithoutTotal)
+{
+    // 2 x 10 + 3 x 100 (alternative) + 1 x 1000 (without total) + 4 x 5 + 1 x 7: the bid
+    // sums 20 + 20 + 7.
+    converter::ConversionOptions options = calcAndRound();
+    options.createSubtotals = true;
+    auto run = convertSource(
+        header("83") + recordFile({rec11("01"), rec12("Rohbau"), rec21("01010010", "NNN", "00000002000", "St"),
+                                   rec23("", "00000010000"), rec21("01010020", "ANN", "00000003000", "St"),
+                                   rec23("", "00000100000"), rec21("01010030", "NEN", "00000001000", "St"),
+                                   rec23("", "00001000000"), rec21("01010040", "NMN", "00000004000", "St"),
+                                   rec23("", "00000005000"), rec21("01010050", "GNN", "00000001000", "St"),
+                                   rec23("", "00000007000"), rec31("01"), "99"}),
+        options);
+    ASSERT_EQ(run->end, ReaderEnd::Finish);
+    converter::Finishing(*run->layout).run();
+
+    host::Worksheet& subtotals = run->sheet("Teilsummen");
+    EXPECT_EQ(run->at("Teilsummen", 2, 1), "LV-Gruppe 01 - " + pad("Rohbau", 40));
+    EXPECT_DOUBLE_EQ(subtotals.formulaValue(2, 2).number, 47);
+    ASSERT_EQ(run->at("Teilsummen", 4, 1), "Gesamt");
+    EXPECT_DOUBLE_EQ(subtotals.formulaValue(4, 2).number, 47);
 }
 
 TEST(Positions, UnitPriceOfRecord23GoesBackIntoThePositionRow)

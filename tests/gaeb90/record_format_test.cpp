@@ -133,6 +133,33 @@ TEST(PositionKinds, SixKnownLabels)
     EXPECT_EQ(positionKindLabel(""), "");
 }
 
+TEST(PositionKinds, AlternativesAndPositionsWithoutTotalGetNone)
+{
+    struct Case {
+        const char* kind;
+        bool total;
+    };
+    const Case cases[] = {
+        {"NNN", true},   // normal
+        {"NMN", true},   // provisional with total
+        {"GNN", true},   // base position of alternatives
+        {"NNL", true},   // leading position
+        {"ANN", false},  // alternative
+        {"AMN", false},  // alternative, though provisional with total
+        {"NEN", false},  // provisional without total
+        {"AEN", false},  // both
+        {"NNA", true},   // "A" counts only in the first place
+        {"ENN", true},   // "E" only in the second
+        {"XYZ", true},   // unknown
+        {"   ", true},   // blank
+        {"A", false},    // lines that end inside the kind
+        {"NE", false},   // ...
+        {"N", true},     // ...
+        {"", false},     // a line that ends before the kind
+    };
+    for (const Case& c : cases) EXPECT_EQ(positionKindHasTotal(c.kind), c.total) << '"' << c.kind << '"';
+}
+
 TEST(NumberLayouts, QuantityEightDotThree)
 {
     const auto de = common::LocaleSettings::german();
