@@ -27,7 +27,7 @@ struct AmountLimits {
 };
 constexpr AmountLimits kAmountLimits[] = {
     {BidFormat::D84, 8, 10, 10},
-    {BidFormat::P84, 16, 17, 0},
+    {BidFormat::P84, 15, 16, 0},  // a field of 20 characters: sign, digits, separator, decimals
     {BidFormat::X84, 0, 0, 0},
 };
 
@@ -40,7 +40,8 @@ const AmountLimits& limitsOf(BidFormat format)
 
 bool fits(long long units, int decimals, int digits)
 {
-    if (digits <= 0) return true;
+    // Past 18 digits no amount that was counted at all can reach the limit.
+    if (digits <= 0 || digits + decimals > 18) return true;
     long long limit = 1;
     for (int i = 0; i < digits + decimals; ++i) limit *= 10;
     return (units < 0 ? -units : units) < limit;

@@ -1,16 +1,19 @@
-// A priced sheet as the writers see it, made from a few rows in a test, and the writers'
-// output split into lines.
+// A priced sheet made from a few rows in a test, the bid read from it and checked, and
+// the writers' output split into lines.
 #pragma once
 
+#include "wizard/bid_check.hpp"
 #include "wizard/bid_data.hpp"
-#include "wizard/bid_run.hpp"
-#include "wizard/csv_table.hpp"
+#include "wizard/bid_writer.hpp"
 #include "wizard/gaeb2000/p84_writer.hpp"
 #include "wizard/gaeb90/d84_writer.hpp"
 #include "wizard/gaebxml/x84_writer.hpp"
+#include "wizard/priced_sheet.hpp"
 
+#include "common/host/workbook.hpp"
 #include "common/ui.hpp"
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,16 +22,21 @@ namespace wizardtest {
 
 using Row = std::vector<std::string>;
 
-/// A table whose first position stands at sheet row 8 (table row 7), like a converted
-/// workbook's, with the header rows above it left empty but for the heading row.
+/// A sheet "Positionsteil" whose first position stands at sheet row 8, like a converted
+/// workbook's, with the header rows above it left empty but for the heading row. Cells of
+/// columns A and B are text; in C to F a text that reads as a number in the locale becomes
+/// that number, as typing it would, "=..." a formula, "#DIV/0!" the formula showing it, and
+/// "'..." the text after the apostrophe.
 struct BidFixture {
-    wizard::CsvTable table;
     common::RecordingUi ui;
     wizard::BidData data;
     wizard::WriterSettings settings;
-    int removedLineCount = 0;
     /// Sheet rows 1 to 6 above the headings ("Projektname:" ...); empty rows when not set.
     std::vector<Row> header;
+    std::unique_ptr<host::Application> app;
+    host::Worksheet* sheet = nullptr;
+    wizard::PricedSheet positionsRead;
+    wizard::Bid bid;
 
     BidFixture()
     {
@@ -46,52 +54,65 @@ struct BidFixture {
     /// Rows from sheet row 8 on; row 7 holds the headings.
     void positions(const std::vector<Row>& rows)
     {
-        std::string csv;
+        app = std::make_unique<host::Application>(settings.locale);
+        host::Workbook& book = app->addWorkbook();
+        sheet = &book.sheet(1);
+        sheet->setName("Positionsteil");
+        sheet->range("A:B").setNumberFormat("@");
         std::vector<Row> all = header;
-        all.resize(6, Row{"", "", "", "", "", ""});
+        all.resize(6);
         all.push_back({"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis"});
         all.insert(all.end(), rows.begin(), rows.end());
-        for (const Row& row : all) {
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                if (c) csv += ';';
-                bool quote = row[c].find_first_of(";\"\r\n") != std::string::npos;
-                if (!quote) {
-                    csv += row[c];
-                    continue;
+        for (std::size_t r = 0; r < all.size(); ++r) {
+            for (std::size_t c = 0; c < all[r].size(); ++c) {
+                const std::string& text = all[r][c];
+                if (text.empty()) continue;
+                host::Range cell = sheet->cells(static_cast<int>(r) + 1, static_cast<int>(c) + 1);
+                if (text == "#DIV/0!") {
+                    cell.setFormula("=1/0");
+                } else if (text.starts_with('\'')) {
+                    host::Cell& raw = sheet->cellRef(static_cast<int>(r) + 1, static_cast<int>(c) + 1);
+                    raw.kind = host::CellKind::Text;
+                    raw.text = text.substr(1);
                 }
-                csv += '"';
-                for (char ch : row[c]) {
-                    if (ch == '"') csv += '"';
-                    csv += ch;
+                else if (c >= 2 && text.starts_with('=')) {
+                    cell.setFormula(text);
+                } else {
+                    cell.setValue(text);
                 }
-                csv += '"';
             }
-            csv += "\r\n";
         }
-        table.LoadFromCSV(csv, ';');
     }
 
-    std::string d84(const std::string& firstOz)
+    /// The bid of the sheet for `format`, checked; against `tender` when given.
+    const wizard::Bid& check(wizard::BidFormat format, const std::vector<wizard::TenderPosition>* tender = nullptr)
     {
-        wizard::BidRun run(table, removedLineCount, ui);
+        positionsRead = wizard::readPricedSheet(*sheet, data.FirstPositionRow);
+        bid = wizard::checkBid(positionsRead, format, data, settings.locale, tender);
+        return bid;
+    }
+
+    /// The file of `format` when the check found no error; empty when it did.
+    template <class Writer> std::string write(wizard::BidFormat format)
+    {
+        check(format);
+        if (bid.hasErrors()) return {};
         std::ostringstream out;
-        wizard::D84Writer(data, settings, run, out).write(firstOz);
+        wizard::BidWriting writing{bid, data, settings, ui, out};
+        Writer(writing).write();
         return out.str();
     }
-    std::string p84(const std::string& firstOz)
-    {
-        wizard::BidRun run(table, removedLineCount, ui);
-        std::ostringstream out;
-        wizard::P84Writer(data, settings, run, out).write(firstOz);
-        return out.str();
-    }
+    std::string d84() { return write<wizard::D84Writer>(wizard::BidFormat::D84); }
+    std::string p84() { return write<wizard::P84Writer>(wizard::BidFormat::P84); }
     /// The X84 of the tender at data.TenderPath.
-    std::string x84(const std::string& firstOz)
+    std::string x84() { return write<wizard::X84Writer>(wizard::BidFormat::X84); }
+
+    /// The findings' texts, one line each as batch mode prints them.
+    std::vector<std::string> findingLines() const
     {
-        wizard::BidRun run(table, removedLineCount, ui);
-        std::ostringstream out;
-        wizard::X84Writer(data, settings, run, out).write(firstOz);
-        return out.str();
+        std::vector<std::string> lines;
+        for (const wizard::BidFinding& f : bid.findings) lines.push_back(wizard::findingLine(f));
+        return lines;
     }
 };
 

@@ -148,7 +148,7 @@ TEST_P(LibreOfficeRoundTrip, ABidFromTheWorkbookLibreOfficeSavedKeepsEveryPrice)
             fs::create_directories(bids);
             BidBack back = writeBidAndConvertBack(resaved, t.firstRow, bids, locale);
             (back.format == wizard::BidFormat::P84 ? sawP84 : sawD84) = true;
-            expectSamePositionPrices(t.prices, back.positions, t.name + " via ." + ending, locale);
+            expectBidCarriesThePrices(t.prices, back, t.name + " via ." + ending);
         }
     }
     if (priced.size() == std::size(tenders)) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lumvaro_version.hpp"
+
 #include <algorithm>
 
 using namespace wizardtest;
@@ -29,7 +31,7 @@ TEST(P84Writer, HeaderAndMaskOfTheFirstNumber)
     f.data.VatPercent = 7;
     f.data.TenderName = "Neubau einer Kindertagesstätte [Bauabschnitt 2]";
     f.positions({{"01.02.03.0010", "Mauerwerk", "12,500", "m2", "1.234,50", "15.431,25"}});
-    auto lines = crlfLines(f.p84("01.02.03.0010"));
+    auto lines = crlfLines(f.p84());
     const std::vector<std::string> head = {"#begin[GAEB]",
                                            "#begin[GAEBInfo]",
                                            "[Version]1.2[end]",
@@ -38,16 +40,17 @@ TEST(P84Writer, HeaderAndMaskOfTheFirstNumber)
                                            "[Datum]05.12.2026[end]",
                                            "[Uhrzeit]09:07[end]",
                                            "[ProgSystem]Bietvaro[end]",
-                                           "[ProgName]Version 2.10.12[end]",
+                                           "[ProgName]Version " LUMVARO_VERSION "[end]",
                                            "[Zeichensatz]ANSI[end]",
                                            "#end[GAEBInfo]",
                                            "#begin[PrjInfo]",
-                                           "[Name]Neubau e[end]",
+                                           "[Name]Neubau einer Kindertagesst\xE4tte &#91;Bauabschnitt 2&#93;[end]",
                                            "[Bez]Neubau einer Kindertagesst\xE4tte &#91;Bauabschnitt 2&#93;[end]"};
     ASSERT_GE(lines.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
-    EXPECT_EQ(countOf(lines, "[Wae]Euro[end]"), 1);
-    EXPECT_EQ(countOf(lines, "[WaeBez]EuroEURO[end]"), 1);
+    // The currency's code and name, in the project's and the award's information alike.
+    EXPECT_EQ(countOf(lines, "[Wae]EUR[end]"), 2);
+    EXPECT_EQ(countOf(lines, "[WaeBez]Euro[end]"), 2);
     EXPECT_EQ(countOf(lines, "[Name1]Stadt Musterhausen[end]"), 1);
     EXPECT_EQ(countOf(lines, "[Name1]Bau GmbH[end]"), 1);
     EXPECT_EQ(countOf(lines, "[USt]7[end]"), 1);
@@ -78,7 +81,7 @@ TEST(P84Writer, HeaderAndMaskOfTheFirstNumber)
                                            "[Laenge]1[end]",
                                            "#end[LVGlied]",
                                            "[USt]7[end]",
-                                           "[SummeBrutto][end]",
+                                           "[SummeBrutto]16511,44[end]",
                                            "#end[LVInfo]",
                                            "#begin[LVBereich]",
                                            "[OZ]01[end]",
@@ -105,7 +108,7 @@ TEST(P84Writer, NumberWithoutDotsHasNoLevelsAndAnEmptyArea)
     BidFixture f;
     f.data.TransferAllTexts = false;
     f.positions({{"0000000010", "x", "1,000", "St", "1,00", "1,00"}});
-    auto lines = crlfLines(f.p84("0000000010"));
+    auto lines = crlfLines(f.p84());
     EXPECT_EQ(countOf(lines, "[Typ]LVStufe[end]"), 0);
     EXPECT_EQ(countOf(lines, "[Laenge]10[end]"), 1);
     EXPECT_EQ(countOf(lines, "[OZ][end]"), 1);
@@ -115,26 +118,33 @@ TEST(P84Writer, NumberWithoutDotsHasNoLevelsAndAnEmptyArea)
 TEST(P84Writer, Prices)
 {
     struct Case {
+        const char* quantity;
         const char* unitPrice;
-        const char* total;
         const char* ep;
-        const char* gb;
+        const char* gb;  ///< empty: no [GB] line
         common::LocaleSettings locale;
     };
     const Case cases[] = {
-        {"1.234,50", "12.345,00", "[EP]00001234,500[end]", "[GB]0000012345,00[end]", common::LocaleSettings::german()},
-        {"-12,5", "-125,00", "[EP]-00000012,500[end]", "[GB]-0000000125,00[end]", common::LocaleSettings::german()},
-        {"10,00", "", "[EP]00000010,000[end]", "[GB]0,00[end]", common::LocaleSettings::german()},
-        {"1,234.50", "1,234.50", "[EP]00001234.500[end]", "[GB]0000001234.50[end]", common::LocaleSettings::english()},
+        {"1,000", "1.234,50", "[EP]00001234,500[end]", "[GB]0000001234,50[end]", common::LocaleSettings::german()},
+        {"125,500", "12,345", "[EP]00000012,345[end]", "[GB]0000001549,30[end]", common::LocaleSettings::german()},
+        {"1,000", "-12,5", "[EP]-00000012,500[end]", "[GB]-0000000012,50[end]", common::LocaleSettings::german()},
+        {"", "10,00", "[EP]00000010,000[end]", "", common::LocaleSettings::german()},
+        {"1.000", "1,234.50", "[EP]00001234.500[end]", "[GB]0000001234.50[end]", common::LocaleSettings::english()},
     };
     for (const Case& c : cases) {
         BidFixture f;
         f.settings.locale = c.locale;
         f.data.TransferAllTexts = false;
-        f.positions({{"01.02.03.0010", "", "1,000", "St", c.unitPrice, c.total}});
-        auto lines = crlfLines(f.p84("01.02.03.0010"));
+        f.positions({{"01.02.03.0010", "", c.quantity, "St", c.unitPrice, ""},
+                     {"01.02.03.0020", "", "1", "St", "100", ""}});
+        auto lines = crlfLines(f.p84());
         EXPECT_EQ(countOf(lines, c.ep), 1) << c.unitPrice;
-        EXPECT_EQ(countOf(lines, c.gb), 1) << c.total;
+        if (*c.gb)
+            EXPECT_EQ(countOf(lines, c.gb), 1) << c.unitPrice;
+        else
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("[GB]"); }),
+                      1)
+                << c.unitPrice;
     }
 }
 
@@ -145,12 +155,12 @@ TEST(P84Writer, TextsOfAPositionAndWhatIsLeftOut)
         {"01.01", "LV-Bereich 01 Rohbau", "", "", "", ""},
         {"01.01.01.0010", "*** Normalposition, Typ NNN", "2,000", "m3", "100,00", "200,00"},
         {"", "  Beton [C20/25] ", "", "", "", ""},
-        {"", "Unterbereich 2", "", "", "", ""},
+        {"", "*** Grundposition, Typ GNN", "", "", "", ""},
         {"", "bis [end] eingebaut", "", "", "", ""},
-        {"01.01.01.0020", "", "", "", "", ""},  // a number without quantity is passed over
+        {"01.01.01.0020", "", "", "", "", ""},  // a number with nothing beside it is no position
         {"01.01.01.0030", std::string(60, 'k'), "1,000", "St", "5,00", "5,00"},
     });
-    auto lines = crlfLines(f.p84("01.01.01.0010"));
+    auto lines = crlfLines(f.p84());
     EXPECT_EQ(countOf(lines, "#begin[LVBereich]"), 1);
     EXPECT_EQ(countOf(lines, "#begin[Position]"), 2);
     EXPECT_EQ(countOf(lines, "[OZ]010101000020[end]"), 0);
@@ -163,36 +173,3 @@ TEST(P84Writer, TextsOfAPositionAndWhatIsLeftOut)
     EXPECT_EQ(countOf(lines, std::string(60, 'k') + "[end]"), 1);
 }
 
-TEST(P84Writer, StopsNameTheSheetRow)
-{
-    struct Case {
-        std::vector<Row> rows;
-        const char* firstOz;
-        std::string message;
-    };
-    const std::string tail = "\n\nProgrammabbruch!";
-    const Case cases[] = {
-        {{{"01.01.01.0010", "", "1,000", "St", "", "1,00"}},
-         "01.01.01.0010",
-         "Fehlende Mengeneinheit oder E-Preis in der Zeile 8" + tail},
-        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "1,00"}, {"", "", "1,000", "St", "1,00", "1,00"}},
-         "01.01.01.0010",
-         "Fehlende Positionsnummer in der Zeile 9" + tail},
-        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "#VALUE!"}},
-         "01.01.01.0010",
-         "Der G-Preis zeigt den Fehlerwert #VALUE!,\nin der Zeile 8" + tail},
-        {{{"01.01.01.0010", "", "1,000", "St", "1,00", "1,00"}},
-         "9",
-         "Erste Positionsnummer wurde im csvreader nicht gefunden." + tail},
-    };
-    for (const Case& c : cases) {
-        BidFixture f;
-        f.positions(c.rows);
-        try {
-            f.p84(c.firstOz);
-            ADD_FAILURE() << c.message;
-        } catch (const wizard::BidStop& stop) {
-            EXPECT_EQ(stop.what(), c.message);
-        }
-    }
-}

@@ -1,11 +1,16 @@
 #include "round_trip.hpp"
 
+#include "wizard/gaebxml/tender_bill.hpp"
+#include "wizard/priced_sheet.hpp"
 #include "wizard/priced_workbook.hpp"
 
 #include "common/host/workbook_files.hpp"
 #include "common/ui.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
 
 namespace wizardtest {
 
@@ -29,17 +34,16 @@ int priceEveryPosition(const fs::path& workbook, const fs::path& target, const c
     host::Application app(locale);
     host::Workbook& book = host::openWorkbook(app, workbook.string());
     host::Worksheet& sheet = book.sheet("Positionsteil");
-    int first = 0;
-    for (int row = 8; row <= sheet.lastRow(); ++row) {
-        if (sheet.displayText(row, 1).empty() || sheet.displayText(row, 3).empty()) continue;
-        if (!first) first = row;
-        // Prices with cents and thousands, some of them at 100,000 and more.
-        double price = 0.37 * row + (row % 7 == 0 ? 123456.78 : 12.5);
-        sheet.cells(row, 5).setValue(common::roundHalfAwayFromZero(price, 2));
-        if (sheet.displayText(row, 4).empty()) sheet.cells(row, 4).setValue("psch");
+    const wizard::PricedSheet read = wizard::readPricedSheet(sheet, 8);
+    for (const wizard::BidPosition& p : read.positions) {
+        // Three decimals, some prices at 100,000 and more.
+        const int row = p.sheetRow;
+        double price = 0.371 * row + (row % 7 == 0 ? 123456.789 : 12.345);
+        sheet.cells(row, 5).setValue(common::roundHalfAwayFromZero(price, 3));
+        if (p.unit.empty()) sheet.cells(row, 4).setValue("psch");
     }
     host::saveWorkbookAs(book, target.string());
-    return first;
+    return read.positions.empty() ? 0 : read.positions.front().sheetRow;
 }
 
 PricedPositions pricedPositions(const fs::path& workbook, const common::LocaleSettings& locale)
@@ -47,22 +51,27 @@ PricedPositions pricedPositions(const fs::path& workbook, const common::LocaleSe
     host::Application app(locale);
     host::Worksheet& sheet = host::openWorkbook(app, workbook.string()).sheet("Positionsteil");
     PricedPositions out;
-    for (int row = 8; row <= sheet.lastRow(); ++row) {
-        std::string oz = sheet.displayText(row, 1);
-        if (oz.empty() || sheet.displayText(row, 3).empty()) continue;
+    for (const wizard::BidPosition& p : wizard::readPricedSheet(sheet, 8).positions) {
         // The readers show an index one with a dot before it ("0020.A"), one without.
-        if (oz.size() > 2 && oz[oz.size() - 2] == '.') oz.erase(oz.size() - 2, 1);
-        out[oz] = {sheet.displayText(row, 5), sheet.displayText(row, 6)};
+        std::string key = wizard::gaebxml::ozKey(p.oz);
+        if (key.size() > 2 && key[key.size() - 2] == '.' && !std::isdigit(static_cast<unsigned char>(key.back())))
+            key.erase(key.size() - 2, 1);
+        PricedPosition& position = out[key];
+        position.unitPrice = p.unitPrice.value;
+        if (p.total.isNumber()) position.total = p.total.value;
+        if (p.quantity.isNumber()) position.quantity = p.quantity.value;
+        position.carriesTotal = p.carriesTotal();
     }
     return out;
 }
 
 BidBack writeBidAndConvertBack(const fs::path& priced, int firstRow, const fs::path& folder,
-                               const common::LocaleSettings& locale)
+                               const common::LocaleSettings& locale, std::optional<wizard::BidFormat> format)
 {
     BidBack result;
     wizard::PricedWorkbook book(priced.string(), locale);
-    result.format = book.checkFirstRow(firstRow).LongOz ? wizard::BidFormat::P84 : wizard::BidFormat::D84;
+    result.format =
+        format ? *format : book.checkFirstRow(firstRow).LongOz ? wizard::BidFormat::P84 : wizard::BidFormat::D84;
     fs::path bid = folder / (priced.stem().string() + "." + wizard::fileEnding(result.format));
     wizard::BidData data;
     data.TenderName = "Angebot";
@@ -73,10 +82,11 @@ BidBack writeBidAndConvertBack(const fs::path& priced, int firstRow, const fs::p
     settings.locale = locale;
     settings.now = wizard::WriterSettings::currentTime();
     common::RecordingUi ui;
-    wizard::BidOutcome outcome = wizard::writeBidFile(book, data, result.format, bid.string(), settings, ui);
-    EXPECT_EQ(outcome.end, wizard::BidEnd::Complete)
-        << priced << ": " << (ui.messages.empty() ? "" : ui.messages[0].text);
-    if (outcome.end != wizard::BidEnd::Complete) return result;
+    AcceptNotes review;
+    wizard::BidOutcome outcome = wizard::writeBidFile(book, data, result.format, bid.string(), settings, ui, review);
+    EXPECT_TRUE(outcome.written()) << priced << ": " << (ui.messages.empty() ? "" : ui.messages[0].text);
+    if (!outcome.written()) return result;
+    result.summary = outcome.summary;
     int status = -1;
     fs::path back = convert(bid, folder, locale, &status);
     EXPECT_EQ(status, 0) << bid;
@@ -84,21 +94,26 @@ BidBack writeBidAndConvertBack(const fs::path& priced, int firstRow, const fs::p
     return result;
 }
 
-void expectSamePositionPrices(const PricedPositions& priced, const PricedPositions& back, const std::string& what,
-                              const common::LocaleSettings& locale)
+void expectBidCarriesThePrices(const PricedPositions& priced, const BidBack& back, const std::string& what)
 {
-    const std::string zero = std::string("0") + locale.decimalSeparator + "00";
-    for (const auto& [oz, prices] : back)
+    for (const auto& [oz, prices] : back.positions)
         if (!priced.count(oz)) ADD_FAILURE() << what << ": " << oz << " steht im Angebot, aber nicht in der Mappe";
+    double net = 0;
     for (const auto& [oz, prices] : priced) {
-        auto it = back.find(oz);
-        if (it == back.end()) {
+        auto it = back.positions.find(oz);
+        if (it == back.positions.end()) {
             ADD_FAILURE() << what << ": " << oz << " fehlt im Angebot";
             continue;
         }
-        EXPECT_EQ(it->second.unitPrice, prices.unitPrice) << what << " " << oz;
-        EXPECT_EQ(it->second.total, prices.total.empty() ? zero : prices.total) << what << " " << oz;
+        const double unitPrice = common::roundHalfAwayFromZero(prices.unitPrice, 3);
+        EXPECT_NEAR(it->second.unitPrice, unitPrice, 1e-9) << what << " " << oz;
+        if (!prices.carriesTotal || !prices.quantity) continue;
+        const double total = common::roundHalfAwayFromZero(unitPrice * *prices.quantity, 2);
+        net += total;
+        ASSERT_TRUE(it->second.total.has_value()) << what << " " << oz;
+        EXPECT_NEAR(*it->second.total, total, 0.001) << what << " " << oz;
     }
+    EXPECT_NEAR(static_cast<double>(back.summary.netCents) / 100.0, net, 0.005 * (1 + priced.size() * 1e-6)) << what;
 }
 
 }  // namespace wizardtest

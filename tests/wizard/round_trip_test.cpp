@@ -53,7 +53,7 @@ TEST(RoundTrip, EveryTenderSampleComesBackAsABidWithItsPrices)
         ASSERT_GT(firstRow, 0) << tender;
         BidBack back = writeBidAndConvertBack(priced, firstRow, folder, locale);
         (back.format == wizard::BidFormat::P84 ? sawP84 : sawD84) = true;
-        expectSamePositionPrices(pricedPositions(priced, locale), back.positions, tender, locale);
+        expectBidCarriesThePrices(pricedPositions(priced, locale), back, tender);
     }
     EXPECT_TRUE(sawD84);
     EXPECT_TRUE(sawP84);
@@ -72,11 +72,15 @@ TEST(RoundTrip, ABillWhoseNumbersChangeTheirLevelsIsRefusedNotMisnumbered)
     int firstRow = priceEveryPosition(convert(source, folder, locale), priced, locale);
     wizard::PricedWorkbook book(priced.string(), locale);
     common::RecordingUi ui;
+    AcceptNotes review;
     wizard::BidOutcome outcome = wizard::writeBidFile(book, bidData(firstRow), wizard::BidFormat::P84,
-                                                      (folder / "boq.p84").string(), wizard::WriterSettings{}, ui);
+                                                      (folder / "boq.p84").string(), wizard::WriterSettings{}, ui, review);
     EXPECT_EQ(outcome.end, wizard::BidEnd::Stopped);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_NE(ui.messages[0].text.find("Die Positionsnummer 03.0030 ist anders gegliedert"), std::string::npos);
+    ASSERT_FALSE(review.shown.empty());
+    EXPECT_EQ(wizard::findingLine(review.shown[0]),
+              "Zeile " + std::to_string(outcome.findings[0].sheetRow) +
+                  ", OZ 03.0030: Fehler: Die Ordnungszahl ist anders gegliedert als die erste (01.02.0010) und "
+                  "käme in der Angebotsdatei als andere Nummer an.");
     EXPECT_FALSE(fs::exists(folder / "boq.p84"));
 }
 
@@ -94,7 +98,7 @@ TEST(BidFile, AStoppedRunLeavesTheChosenNameAsItWasAndNoPrivateFile)
     sheet.cells(8, 5).setValue(3.5);
     sheet.cells(8, 6).setFormula("=ROUND($C$8*$E$8,2)");
     sheet.cells(9, 1).setValue("01.0020");
-    sheet.cells(9, 3).setValue(1.0);  // no unit: the run stops at sheet row 9
+    sheet.cells(9, 3).setValue(1.0);  // no unit: the check stops the run at sheet row 9
     sheet.cells(9, 5).setValue(1.0);
     host::saveWorkbookAs(book, (folder / "angebot.xlsx").string());
 
@@ -102,12 +106,16 @@ TEST(BidFile, AStoppedRunLeavesTheChosenNameAsItWasAndNoPrivateFile)
     testsupport::writeFile(target, "");  // step 3 made it empty
     wizard::PricedWorkbook priced((folder / "angebot.xlsx").string(), common::LocaleSettings::german());
     common::RecordingUi ui;
+    AcceptNotes review;
     wizard::WriterSettings settings;
     wizard::BidOutcome outcome =
-        wizard::writeBidFile(priced, bidData(8), wizard::BidFormat::D84, target.string(), settings, ui);
+        wizard::writeBidFile(priced, bidData(8), wizard::BidFormat::D84, target.string(), settings, ui, review);
     EXPECT_EQ(outcome.end, wizard::BidEnd::Stopped);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Fehlende Mengeneinheit oder E-Preis in der Zeile 9\n\nProgrammabbruch!");
+    EXPECT_EQ(ui.messages[0].text,
+              "Die Angebotsprüfung hat Fehler gefunden (zuerst Zeile 9, OZ 01.0020: Fehler: Die Position hat eine "
+              "Menge, aber keine Mengeneinheit (Spalte D).).\nEs wurde keine Angebotsdatei geschrieben.\n\n"
+              "Programmabbruch!");
     EXPECT_EQ(priced.PositionsSheet().selectedRow(), 9);
     EXPECT_EQ(fs::file_size(target), 0u);
     int files = 0;
@@ -118,7 +126,7 @@ TEST(BidFile, AStoppedRunLeavesTheChosenNameAsItWasAndNoPrivateFile)
     sheet.cells(9, 4).setValue("St");
     host::saveWorkbookAs(book, (folder / "angebot.xlsx").string());
     wizard::PricedWorkbook repriced((folder / "angebot.xlsx").string(), common::LocaleSettings::german());
-    outcome = wizard::writeBidFile(repriced, bidData(8), wizard::BidFormat::D84, target.string(), settings, ui);
+    outcome = wizard::writeBidFile(repriced, bidData(8), wizard::BidFormat::D84, target.string(), settings, ui, review);
     EXPECT_EQ(outcome.end, wizard::BidEnd::Complete);
     EXPECT_EQ(fs::file_size(target), 9u * 82u);
 }

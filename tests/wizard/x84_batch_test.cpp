@@ -1,6 +1,6 @@
 // Batch mode's X84: the tender named by --tender-file, else the one the workbook recorded,
-// beside the workbook or at its old place; clear refusals when there is none, when
-// --tender-file comes with another bid file, and when the bid would replace the tender.
+// beside the workbook or at its old place; clear refusals when there is none and when the
+// bid would replace the tender.
 #include "round_trip.hpp"
 
 #include "wizard/batch_run.hpp"
@@ -42,12 +42,13 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"RecordedTenderAtItsPlace", "angebot.x84", "", "", wizard::ExitComplete, "fertig:"},
-    {"RecordedTenderBesideTheWorkbook", "angebot.x84", "", "carport.x83", wizard::ExitComplete, "fertig:"},
-    {"NamedTender", "angebot.x84", "@", "anderswo.x83", wizard::ExitComplete, "fertig:"},
+    {"RecordedTenderAtItsPlace", "angebot.x84", "", "", wizard::ExitComplete, "Angebotsdatei geschrieben:"},
+    {"RecordedTenderBesideTheWorkbook", "angebot.x84", "", "carport.x83", wizard::ExitComplete, "Angebotsdatei geschrieben:"},
+    {"NamedTender", "angebot.x84", "@", "anderswo.x83", wizard::ExitComplete, "Angebotsdatei geschrieben:"},
     {"RecordedTenderGone", "angebot.x84", "", "anderswo.x83", wizard::ExitUsageError,
      "wurde weder neben der Arbeitsmappe"},
-    {"TenderFileForAD84", "angebot.d84", "@", "", wizard::ExitUsageError, "gilt nur für eine X84-Datei"},
+    // A D84 is checked against the tender named.
+    {"TenderFileForAD84", "angebot.d84", "@", "", wizard::ExitComplete, "Angebotsdatei geschrieben:"},
     {"BidOverTheTender", "carport.x84", "carport.x84", "", wizard::ExitStopped, "darf nicht die Ausschreibungsdatei"},
 };
 

@@ -48,18 +48,6 @@ constexpr const char* kTenderWithoutAreas = R"(<?xml version="1.0" encoding="UTF
 </GAEB>
 )";
 
-/// Every row of "Positionsteil" with an ordinal number: OZ → unit price and total as shown.
-std::map<std::string, PricedPosition> numberedRows(const fs::path& workbook, const common::LocaleSettings& locale)
-{
-    host::Application app(locale);
-    host::Worksheet& sheet = host::openWorkbook(app, workbook.string()).sheet("Positionsteil");
-    std::map<std::string, PricedPosition> rows;
-    for (int row = 8; row <= sheet.lastRow(); ++row)
-        if (std::string oz = sheet.displayText(row, 1); !oz.empty())
-            rows[oz] = {sheet.displayText(row, 5), sheet.displayText(row, 6)};
-    return rows;
-}
-
 /// The document with the bid's own values taken out: phase, prices, totals, bidder, and
 /// the phase in the namespace.
 std::string withoutBidValues(const fs::path& file)
@@ -153,28 +141,18 @@ TEST(X84RoundTrip, EveryPositionComesBackWithItsPricesAndTheRestIsTheTender)
         wizard::WriterSettings settings;
         settings.locale = locale;
         common::RecordingUi ui;
+        AcceptNotes review;
         fs::path bid = folder / "bids" / (t.workbook.stem().string() + ".x84");
         wizard::BidOutcome outcome =
-            wizard::writeBidFile(book, data, wizard::BidFormat::X84, bid.string(), settings, ui);
-        ASSERT_EQ(outcome.end, wizard::BidEnd::Complete) << (ui.messages.empty() ? "" : ui.messages.back().text);
+            wizard::writeBidFile(book, data, wizard::BidFormat::X84, bid.string(), settings, ui, review);
+        ASSERT_TRUE(outcome.written()) << (ui.messages.empty() ? "" : ui.messages.back().text);
 
         int status = -1;
         fs::path back = convert(bid, folder / "bids", locale, &status);
         ASSERT_FALSE(back.empty());
         EXPECT_EQ(status, 0);
-        std::map<std::string, PricedPosition> sheet = numberedRows(resaved, locale),
-                                              bidRows = numberedRows(back, locale);
-        EXPECT_EQ(bidRows.size(), sheet.size());
-        for (const auto& [oz, prices] : sheet) {
-            auto it = bidRows.find(oz);
-            if (it == bidRows.end()) {
-                ADD_FAILURE() << oz << " fehlt im Angebot";
-                continue;
-            }
-            EXPECT_EQ(it->second.unitPrice, prices.unitPrice) << oz;
-            // A kind without a total (alternative, provisional without total) has none in both.
-            EXPECT_EQ(it->second.total, prices.total) << oz;
-        }
+        BidBack carried{wizard::BidFormat::X84, pricedPositions(back, locale), outcome.summary};
+        expectBidCarriesThePrices(pricedPositions(resaved, locale), carried, t.name);
         EXPECT_EQ(withoutBidValues(bid), withoutBidValues(t.source));
     }
 }

@@ -71,7 +71,7 @@ std::vector<Row> pricedRows()
         {"01.0020", "*** Bedarfsposition ohne G-Preis", "2", "St", "7,25", ""},
         {"01.0030", "*** Normalposition (Alternative)", "1", "St", "99,99", ""},
         {"01.0010.A", "*** Normalposition", "4", "m", "1.000,10", "4.000,40"},
-        {"02.0010", "*** Normalposition", "", "psch", "300,00", "300,00"},
+        {"02.0010", "*** Normalposition", "1", "psch", "300,00", "300,00"},
     };
 }
 
@@ -99,7 +99,7 @@ TEST(X84Writer, FillsPricesTotalsBidderAndPhase)
     X84Fixture f;
     f.positions(pricedRows());
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(f.x84("01.0010").c_str()));
+    ASSERT_TRUE(doc.load_string(f.x84().c_str()));
     pugi::xml_node root = doc.document_element();
     EXPECT_STREQ(root.attribute("xmlns").value(), "http://www.gaeb.de/GAEB_DA_XML/DA84/3.2");
     EXPECT_EQ(text(root, "Award/DP"), "84");
@@ -143,11 +143,17 @@ TEST(X84Writer, OptionalItemsMayStayUnpricedAndAreReported)
     rows[3][4] = "";  // the alternative
     f.positions(rows);
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(f.x84("01.0010").c_str()));
+    ASSERT_TRUE(doc.load_string(f.x84().c_str()));
     EXPECT_TRUE(item(doc, "I2").child("UP").empty());
-    ASSERT_EQ(f.ui.messages.size(), 1u);
-    EXPECT_NE(f.ui.messages[0].text.find("01.0020"), std::string::npos);
-    EXPECT_NE(f.ui.messages[0].text.find("01.0030"), std::string::npos);
+    EXPECT_TRUE(item(doc, "I3").child("UP").empty());
+    EXPECT_TRUE(f.ui.messages.empty());
+    const std::vector<std::string> expected = {
+        "Zeile 10, OZ 01.0020: Hinweis: Bedarfsposition ohne G-Preis ohne Einheitspreis: geht nicht ins Angebot.",
+        "Zeile 11, OZ 01.0030: Hinweis: Alternativposition ohne Einheitspreis: geht nicht ins Angebot.",
+        // The tender puts its index item after the alternative; the sheet follows the tender.
+        "Zeile 12, OZ 01.0010.A: Hinweis: steht nach 01.0030 (Zeile 11), obwohl ihre Ordnungszahl kleiner ist: die "
+        "Zeilen sind nicht in der Reihenfolge des LV."};
+    EXPECT_EQ(f.findingLines(), expected);
 }
 
 // Each stop names what is wrong and writes nothing.
@@ -158,7 +164,6 @@ struct Refusal {
 };
 
 const Refusal kRefusals[] = {
-    {"MissingPrice", [](std::vector<Row>& rows, X84Fixture&) { rows[0][4] = ""; }, {"keinen Einheitspreis", "01.0010"}},
     {"MissingRowOfAnItemThatNeedsAPrice",
      [](std::vector<Row>& rows, X84Fixture&) { rows.pop_back(); },
      {"keinen Einheitspreis", "02.0010"}},
@@ -202,7 +207,7 @@ TEST_P(X84Refusal, StopsWithItsMessage)
     f.positions(rows);
     std::string written;
     try {
-        written = f.x84(rows[0][0]);
+        written = f.x84();
         ADD_FAILURE() << "no stop";
     } catch (const wizard::BidStop& stop) {
         for (const char* part : GetParam().messageHolds)
@@ -218,7 +223,7 @@ TEST(X84Writer, KeepsEverythingElseOfTheTender)
 {
     X84Fixture f;
     f.positions(pricedRows());
-    std::string bid = f.x84("01.0010");
+    std::string bid = f.x84();
     // Take the bid's own values out again; what stays must be the tender byte for byte.
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(bid.c_str(), pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata));
