@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n
-  libxlsxwriter-dev libpugixml-dev libzip-dev libcli11-dev
+  libxlsxwriter-dev libpugixml-dev libzip-dev libcli11-dev libxml2-dev
   googletest libgtest-dev libgmock-dev
   clang-14 libclang-rt-14-dev
   libreoffice-calc-nogui

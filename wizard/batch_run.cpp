@@ -133,6 +133,10 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
         return ExitNoFirstPosition;
     }
     if (lowerEnding(request.outputPath) == ".x84") {
+        if (std::string problems = bidderAddressCheck(data); !problems.empty()) {
+            ui.message(problems, common::Icon::Error);
+            return ExitUsageError;
+        }
         data.TenderPath = tenderOf(request, *book, ui);
         if (data.TenderPath.empty()) return ExitUsageError;
         return finishBatchBid(*book, data, BidFormat::X84, request.outputPath, settings, ui, request.strict);

@@ -68,7 +68,7 @@ std::vector<std::string> orderKey(std::string_view oz)
     }
 }
 
-std::string quoted(std::string_view text) { return "„" + std::string(text) + "“"; }
+std::string inQuotes(std::string_view text) { return "„" + std::string(text) + "“"; }
 
 class BidChecker {
 public:
@@ -144,7 +144,7 @@ private:
     {
         if (cell.state == CellNumber::State::Text) {
             add(Severity::Error, p.sheetRow, p.oz,
-                std::string("In der Spalte ") + what + " steht der Text " + quoted(cell.text) +
+                std::string("In der Spalte ") + what + " steht der Text " + inQuotes(cell.text) +
                     ", keine Zahl. Bitte eine Zahl eintragen oder die Zelle leeren.");
             return false;
         }
@@ -279,8 +279,8 @@ private:
                         (sheetHasQuantity ? number(p.quantity.value) : std::string("keine")) + ".");
             if (common::trimSpaceAndControls(t.unit) != common::trimSpaceAndControls(p.unit))
                 add(Severity::Note, p.sheetRow, p.oz,
-                    "Die Mengeneinheit wurde geändert: in der Ausschreibung " + quoted(t.unit) +
-                        ", in der Arbeitsmappe " + quoted(p.unit) + ".");
+                    "Die Mengeneinheit wurde geändert: in der Ausschreibung " + inQuotes(t.unit) +
+                        ", in der Arbeitsmappe " + inQuotes(p.unit) + ".");
         }
         for (const BidPosition& p : sheet_.positions)
             if (!inTender.contains(gaebxml::ozKey(p.oz)))
@@ -353,9 +353,11 @@ std::optional<long long> roundedUnits(double value, int decimals)
 
 long long roundedProduct(long long units, long long numerator, long long denominator)
 {
-    __int128 product = static_cast<__int128>(units) * numerator;
-    __int128 half = denominator / 2;
-    __int128 magnitude = (product < 0 ? -product : product) + half;
+    // Twice the width of the amounts, so a sum of cents times a rate cannot overflow.
+    __extension__ typedef __int128 Wide;
+    Wide product = static_cast<Wide>(units) * numerator;
+    Wide half = denominator / 2;
+    Wide magnitude = (product < 0 ? -product : product) + half;
     long long rounded = static_cast<long long>(magnitude / denominator);
     return product < 0 ? -rounded : rounded;
 }

@@ -9,6 +9,10 @@ struct BidData {
     std::string TenderName;             ///< "Bezeichnung der Ausschreibung", at most 60 characters
     std::string ClientName;             ///< "Name des Auftraggebers", at most 60 characters
     std::string BidderName;             ///< "Name des Auftragnehmers (Bieter)", at most 60 characters
+    /// The bidder's address, which an X84 carries with the name (the others do not).
+    std::string BidderStreet;    ///< "Straße und Hausnummer"
+    std::string BidderPostcode;  ///< "Postleitzahl"
+    std::string BidderCity;      ///< "Ort"
     std::string CurrencyCode = "Euro";  ///< at most 4 characters
     int VatPercent = 19;                ///< 0 to 30
     int FirstPositionRow = 8;           ///< sheet row of the first position, 2 to 400 in the window

@@ -16,10 +16,12 @@
 #include "common/ui.hpp"
 
 #include <ctime>
+#include <filesystem>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wizard {
 
@@ -41,6 +43,9 @@ struct WriterSettings {
     std::string oemCodePage = "CP850";
     std::string ansiCodePage = "CP1252";
     std::tm now{};
+    /// Where the GAEB DA XML schemas an X84 is checked against are looked for; an X84 of a
+    /// version without a schema there is written unchecked.
+    std::vector<std::filesystem::path> schemaFolders;
 
     /// The current local time.
     static std::tm currentTime();

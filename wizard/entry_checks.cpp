@@ -49,6 +49,42 @@ std::string entry_check(const BidData& data)
     return "          Es fehlen folgende Angaben:          \n\n" + missing;
 }
 
+namespace {
+
+// The bidder as an X84 names it; the limits are those of the GAEB DA XML address fields.
+struct AddressEntry {
+    const std::string BidData::*value;
+    const char* label;
+    std::size_t maxChars;
+};
+constexpr AddressEntry kAddressEntries[] = {
+    {&BidData::BidderName, "Name des Auftragnehmers (--bidder)", 40},
+    {&BidData::BidderStreet, "Straße und Hausnummer (--bidder-street)", 40},
+    {&BidData::BidderPostcode, "Postleitzahl (--bidder-postcode)", 20},
+    {&BidData::BidderCity, "Ort (--bidder-city)", 40},
+};
+
+}  // namespace
+
+std::string bidderAddressCheck(const BidData& data)
+{
+    std::string missing, tooLong;
+    for (const AddressEntry& entry : kAddressEntries) {
+        std::size_t chars = common::codePointCount(common::validUtf8(data.*entry.value));
+        if (chars == 0)
+            missing += std::string("          - ") + entry.label + "\n";
+        else if (chars > entry.maxChars)
+            tooLong += std::string("          - ") + entry.label + ": höchstens " + std::to_string(entry.maxChars) +
+                       " Zeichen, eingegeben " + std::to_string(chars) + "\n";
+    }
+    std::string message;
+    if (!missing.empty()) message += "          Für eine X84-Datei fehlen folgende Angaben:          \n\n" + missing;
+    if (!tooLong.empty())
+        message += std::string(message.empty() ? "" : "\n") +
+                   "          Für eine X84-Datei sind diese Angaben zu lang:          \n\n" + tooLong;
+    return message;
+}
+
 char Number2ABC(int column, common::Ui& ui)
 {
     if (column >= 1 && column <= 26) return static_cast<char>('A' + column - 1);

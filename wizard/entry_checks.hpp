@@ -38,6 +38,12 @@ FirstRowCheck pos_check(std::string_view text, int row);
 /// The message listing the empty entries of step 2 in their order, or "" when none is empty.
 std::string entry_check(const BidData& data);
 
+/// What an X84 needs of the bidder besides the name: the message listing what is missing
+/// or longer than the bid's fields take (name 40, street 40, postcode 20, city 40
+/// characters), or "" when the name and address fit. The fields are named as step 2 names
+/// them, with the batch option in parentheses.
+std::string bidderAddressCheck(const BidData& data);
+
 /// "Da die Länge der Positionnummer 9 Stellen überschreitet, ..." shown before a P84 is made.
 extern const char* const kP84Notice;
 

@@ -1,12 +1,14 @@
 // bietvaro: turns a priced workbook into a GAEB bid file. Without options it opens the
 // wizard; with --batch it writes the bid file without windows.
 #include "wizard/batch_run.hpp"
+#include "wizard/gaebxml/schema_check.hpp"
 
 #include "common/command_line.hpp"
 #include "lumvaro_version.hpp"
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -78,6 +80,14 @@ int runBatch(int argc, char** argv)
     cli.add_option("--client", data.ClientName, "Name des Auftraggebers (höchstens 60 Zeichen)")->type_name("TEXT");
     cli.add_option("--bidder", data.BidderName, "Name des Auftragnehmers (Bieter) (höchstens 60 Zeichen)")
         ->type_name("TEXT");
+    cli.add_option("--bidder-street", data.BidderStreet,
+                   "X84: Straße und Hausnummer des Bieters (höchstens 40 Zeichen; für .x84 erforderlich)")
+        ->type_name("TEXT");
+    cli.add_option("--bidder-postcode", data.BidderPostcode,
+                   "X84: Postleitzahl des Bieters (höchstens 20 Zeichen; für .x84 erforderlich)")
+        ->type_name("TEXT");
+    cli.add_option("--bidder-city", data.BidderCity, "X84: Ort des Bieters (höchstens 40 Zeichen; für .x84 erforderlich)")
+        ->type_name("TEXT");
     cli.add_option("--currency", data.CurrencyCode,
                    "Kurzbezeichnung der Währung, höchstens 4 Buchstaben (Vorgabe: Euro)")
         ->type_name("TEXT");
@@ -119,6 +129,9 @@ int runBatch(int argc, char** argv)
     }
     settings.locale = *locale;
     settings.now = wizard::WriterSettings::currentTime();
+    std::error_code ec;
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    settings.schemaFolders = wizard::gaebxml::schemaFolders(ec ? std::filesystem::path() : program.parent_path());
 
     common::ConsoleUi ui(common::Answer::Yes, ::isatty(STDERR_FILENO) == 1);
     wizard::ExitStatus status = wizard::runBatchBid(request, settings, ui);

@@ -17,6 +17,16 @@ std::filesystem::path samplesDir()
     return p;
 }
 
+std::filesystem::path schemasDir()
+{
+    // The official schemas stand beside the samples, in the shared folder.
+    std::filesystem::path samples = samplesDir();
+    if (samples.empty()) return {};
+    std::filesystem::path p = samples.parent_path() / "schemas";
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec) ? p : std::filesystem::path{};
+}
+
 std::filesystem::path sample(const std::string& relative)
 {
     auto dir = samplesDir();

@@ -10,6 +10,9 @@ namespace testsupport {
 
 /// The folder of the public sample files, or an empty path when it is absent.
 std::filesystem::path samplesDir();
+/// The official GAEB DA XML schemas beside the samples (gaeb-da-xml-3.2/, gaeb-da-xml-3.3/);
+/// empty when absent.
+std::filesystem::path schemasDir();
 /// A sample file by its path below the samples folder; empty when absent.
 std::filesystem::path sample(const std::string& relative);
 std::filesystem::path fixture(const std::string& relative);

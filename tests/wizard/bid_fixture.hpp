@@ -43,6 +43,9 @@ struct BidFixture {
         data.TenderName = "Kita Neubau";
         data.ClientName = "Stadt Musterhausen";
         data.BidderName = "Bau GmbH";
+        data.BidderStreet = "Hauptstraße 1";
+        data.BidderPostcode = "12345";
+        data.BidderCity = "Musterstadt";
         settings.now.tm_year = 2026 - 1900;
         settings.now.tm_mon = 11;
         settings.now.tm_mday = 5;

@@ -83,6 +83,9 @@ TEST_P(X84Batch, FindsOrRefusesTheTender)
     request.data.TenderName = "Carport";
     request.data.ClientName = "Stadt";
     request.data.BidderName = "Bau GmbH";
+    request.data.BidderStreet = "Hauptstraße 1";
+    request.data.BidderPostcode = "12345";
+    request.data.BidderCity = "Musterstadt";
     request.firstRowGiven = false;
     wizard::WriterSettings settings;
     settings.locale = locale;

@@ -1,8 +1,9 @@
-// The road of an X84: each GAEB DA XML tender of phase 83 converted, every position priced,
-// the workbook saved by LibreOffice, the bid written into the tender the workbook names,
-// and the bid converted again. The converted bid shows each position with the unit price
-// and total of the workbook, and the bid's XML is the tender's but for the phase, the
-// prices and totals and the bidder. Skipped without the samples or LibreOffice.
+// The road of an X84: each GAEB DA XML tender of phase 83 converted, every position priced
+// with three decimals, the workbook saved by LibreOffice, the bid written from the tender
+// the workbook names, and the bid converted again. The bid validates against the official
+// schema of its version, as the receiving program checks it, and the converter and a
+// reading of the file by XPath both find each position with the unit price and total of
+// the workbook. Skipped without the samples or LibreOffice.
 #include "round_trip.hpp"
 
 #include "wizard/priced_workbook.hpp"
@@ -15,6 +16,7 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -30,13 +32,13 @@ using namespace wizardtest;
 // A bill without areas: its items stand directly in the body.
 constexpr const char* kTenderWithoutAreas = R"(<?xml version="1.0" encoding="UTF-8"?>
 <GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/DA83/3.3">
-  <GAEBInfo><Version>3.3</Version></GAEBInfo>
+  <GAEBInfo><Version>3.3</Version><VersDate>2021-05</VersDate><Date>2026-01-05</Date></GAEBInfo>
   <PrjInfo><NamePrj>Ohne Bereiche</NamePrj></PrjInfo>
   <Award>
     <DP>83</DP>
     <AwardInfo><Cur>EUR</Cur></AwardInfo>
     <BoQ ID="B1">
-      <BoQInfo><Name>LV</Name><LblBoQ>Carport</LblBoQ><BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn></BoQInfo>
+      <BoQInfo><Name>LV</Name><LblBoQ>Carport</LblBoQ><BoQBkdn><Type>Item</Type><Length>4</Length><Num>Yes</Num></BoQBkdn></BoQInfo>
       <BoQBody>
         <Itemlist>
           <Item ID="I1" RNoPart="10"><Qty>12.000</Qty><QU>m2</QU><Description><CompleteText><OutlineText><OutlTxt><TextOutlTxt><p><span>Pflaster</span></p></TextOutlTxt></OutlTxt></OutlineText></CompleteText></Description></Item>
@@ -48,22 +50,76 @@ constexpr const char* kTenderWithoutAreas = R"(<?xml version="1.0" encoding="UTF
 </GAEB>
 )";
 
-/// The document with the bid's own values taken out: phase, prices, totals, bidder, and
-/// the phase in the namespace.
-std::string withoutBidValues(const fs::path& file)
+/// The schema a receiving program checks the bid against: the bid's own version's, or for
+/// the versions before 3.2, which have no schema, the 3.3 one with the bid named 3.3.
+struct SchemaCase {
+    fs::path schema;
+    fs::path file;  ///< the bid as validated
+};
+SchemaCase receiversSchema(const fs::path& bid, const fs::path& scratch)
+{
+    const fs::path schemas = testsupport::schemasDir();
+    std::string text = testsupport::readFile(bid);
+    if (text.find("/DA84/3.3\"") != std::string::npos)
+        return {schemas / "gaeb-da-xml-3.3" / "GAEB_DA_XML_84_3.3_2021-05.xsd", bid};
+    if (text.find("/DA84/3.2\"") != std::string::npos)
+        return {schemas / "gaeb-da-xml-3.2" / "GAEB_DA_XML_84_3.2_2013-10.xsd", bid};
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(text.c_str()));
+    pugi::xml_node root = doc.document_element();
+    root.attribute("xmlns").set_value("http://www.gaeb.de/GAEB_DA_XML/DA84/3.3");
+    root.child("GAEBInfo").child("Version").text().set("3.3");
+    root.child("GAEBInfo").child("VersDate").text().set("2021-05");
+    fs::path renamed = scratch / (bid.stem().string() + ".as-3.3.x84");
+    doc.save_file(renamed.c_str());
+    return {schemas / "gaeb-da-xml-3.3" / "GAEB_DA_XML_84_3.3_2021-05.xsd", renamed};
+}
+
+/// xmllint's verdict, as a receiving program would check: empty when the file validates.
+std::string xmllintErrors(const SchemaCase& c)
+{
+    std::string command = "xmllint --noout --nonet --schema " + testsupport::shellQuoted(c.schema.string()) + " " +
+                          testsupport::shellQuoted(c.file.string()) + " 2>&1";
+    std::string log;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "popen failed";
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) log += buffer;
+    return ::pclose(pipe) == 0 ? std::string() : log;
+}
+
+/// The bid read a second way, with XPath over the file and nothing of the programs: each
+/// priced item's ordinal number (the RNoPart of its areas and its own, a letter index
+/// without its dot as the sheet's keys have it), unit price and total.
+PricedPositions itemsByXPath(const fs::path& bid)
 {
     pugi::xml_document doc;
-    EXPECT_TRUE(doc.load_file(file.c_str(), pugi::parse_default | pugi::parse_ws_pcdata)) << file;
-    for (const char* name : {"UP", "IT", "Totals", "CTR"})
-        for (pugi::xpath_node n : doc.select_nodes(("//*[local-name()='" + std::string(name) + "']").c_str()))
-            n.parent().remove_child(n.node());
-    for (pugi::xpath_node n : doc.select_nodes("//*[local-name()='DP']")) n.node().text().set("");
-    std::string ns = doc.document_element().attribute("xmlns").value();
-    if (std::size_t at = ns.find("/DA8"); at != std::string::npos) ns.replace(at + 4, 1, "x");
-    doc.document_element().attribute("xmlns").set_value(ns.c_str());
-    std::ostringstream out;
-    doc.save(out, "", pugi::format_raw);
-    return out.str();
+    EXPECT_TRUE(doc.load_file(bid.c_str()));
+    PricedPositions items;
+    // An item that stands higher than the breakdown's area levels has a 0 for each level
+    // it skips, as the sheet numbers it ("3.0.04").
+    const std::size_t areaLevels =
+        doc.select_nodes("//*[local-name()='BoQBkdn'][*[local-name()='Type']='BoQLevel' or *[local-name()='Type']='Lot']")
+            .size();
+    for (pugi::xpath_node found : doc.select_nodes("//*[local-name()='Item'][*[local-name()='UP']]")) {
+        pugi::xml_node item = found.node();
+        std::vector<std::string> parts;
+        for (pugi::xml_node up = item.parent(); up; up = up.parent())
+            if (std::string_view(up.name()).ends_with("BoQCtgy")) parts.insert(parts.begin(), up.attribute("RNoPart").value());
+        while (parts.size() < areaLevels) parts.push_back("0");
+        parts.push_back(item.attribute("RNoPart").value());
+        std::string key;
+        for (std::string part : parts) {
+            part.erase(0, std::min(part.find_first_not_of('0'), part.size() - 1));
+            key += (key.empty() ? "" : ".") + part;
+        }
+        if (std::string index = item.attribute("RNoIndex").value(); !index.empty())
+            key += (std::isdigit(static_cast<unsigned char>(index.back())) ? "." : "") + index;
+        PricedPosition& p = items[key];
+        p.unitPrice = item.select_node("*[local-name()='UP']").node().text().as_double();
+        if (pugi::xml_node total = item.select_node("*[local-name()='IT']").node()) p.total = total.text().as_double();
+    }
+    return items;
 }
 
 struct Tender {
@@ -73,7 +129,7 @@ struct Tender {
     int firstRow = 0;
 };
 
-TEST(X84RoundTrip, EveryPositionComesBackWithItsPricesAndTheRestIsTheTender)
+TEST(X84RoundTrip, EveryBidValidatesAndComesBackWithItsPricesReadTwoWays)
 {
     fs::path soffice = testsupport::findSoffice();
     if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
@@ -136,10 +192,15 @@ TEST(X84RoundTrip, EveryPositionComesBackWithItsPricesAndTheRestIsTheTender)
         data.TenderName = "Angebot";
         data.ClientName = "Auftraggeber";
         data.BidderName = "Bieter GmbH";
+        data.BidderStreet = "Industriestraße 12";
+        data.BidderPostcode = "01234";
+        data.BidderCity = "Musterstadt";
         data.FirstPositionRow = t.firstRow;
         data.TenderPath = t.source.string();
         wizard::WriterSettings settings;
         settings.locale = locale;
+        settings.schemaFolders = {testsupport::schemasDir()};
+        settings.now = wizard::WriterSettings::currentTime();
         common::RecordingUi ui;
         AcceptNotes review;
         fs::path bid = folder / "bids" / (t.workbook.stem().string() + ".x84");
@@ -151,9 +212,24 @@ TEST(X84RoundTrip, EveryPositionComesBackWithItsPricesAndTheRestIsTheTender)
         fs::path back = convert(bid, folder / "bids", locale, &status);
         ASSERT_FALSE(back.empty());
         EXPECT_EQ(status, 0);
+        const PricedPositions sheet = pricedPositions(resaved, locale);
         BidBack carried{wizard::BidFormat::X84, pricedPositions(back, locale), outcome.summary};
-        expectBidCarriesThePrices(pricedPositions(resaved, locale), carried, t.name);
-        EXPECT_EQ(withoutBidValues(bid), withoutBidValues(t.source));
+        expectBidCarriesThePrices(sheet, carried, t.name);
+
+        // What the receiving program checks, and a second reading of the prices.
+        if (!testsupport::schemasDir().empty()) EXPECT_EQ(xmllintErrors(receiversSchema(bid, folder / "bids")), "");
+        const PricedPositions byXPath = itemsByXPath(bid);
+        for (const auto& [oz, p] : byXPath) {
+            auto it = carried.positions.find(oz);
+            if (it == carried.positions.end()) {
+                ADD_FAILURE() << oz << " steht im Angebot, aber der Konverter liest es nicht";
+                continue;
+            }
+            EXPECT_NEAR(p.unitPrice, it->second.unitPrice, 1e-9) << oz;
+            if (p.total) EXPECT_NEAR(*p.total, it->second.total.value_or(0), 0.001) << oz;
+            EXPECT_NEAR(p.unitPrice, common::roundHalfAwayFromZero(sheet.at(oz).unitPrice, 3), 1e-9) << oz;
+        }
+        EXPECT_EQ(byXPath.size(), carried.positions.size());
     }
 }
 

@@ -1,8 +1,10 @@
-// The X84 writer: the tender with the sheet's prices in its items, the totals of areas and
-// bill, the bidder and phase 84, everything else as the tender has it; and the stops that
-// keep a bid from leaving out a price or going into another tender.
+// The X84 writer: the bid built for phase 84 from the tender's structure and IDs, with the
+// sheet's prices in its items, the totals of areas and bill and the bidder with address,
+// nothing the bid's schema does not allow; and the stops that keep a bid from leaving out a
+// price, going into another tender or failing its schema.
 #include "bid_fixture.hpp"
 
+#include "wizard/gaebxml/schema_check.hpp"
 #include "wizard/gaebxml/tender_bill.hpp"
 
 #include "support/test_support.hpp"
@@ -24,8 +26,8 @@ using namespace wizardtest;
 // index, and a lump sum without quantity.
 constexpr const char* kTender = R"(<?xml version="1.0" encoding="UTF-8"?>
 <GAEB xmlns="http://www.gaeb.de/GAEB_DA_XML/DA83/3.2">
-  <GAEBInfo><Version>3.2</Version></GAEBInfo>
-  <PrjInfo><NamePrj>Kita</NamePrj></PrjInfo>
+  <GAEBInfo><Version>3.2</Version><VersDate>2013-10</VersDate><Date>2026-01-05</Date><ProgSystem>AVA</ProgSystem></GAEBInfo>
+  <PrjInfo><NamePrj>Kita</NamePrj><LblPrj>Neubau Kita</LblPrj><Cur>EUR</Cur></PrjInfo>
   <Award>
     <DP>83</DP>
     <AwardInfo><Cur>EUR</Cur></AwardInfo>
@@ -34,9 +36,9 @@ constexpr const char* kTender = R"(<?xml version="1.0" encoding="UTF-8"?>
       <BoQInfo>
         <Name>LV</Name>
         <LblBoQ>Kita Neubau</LblBoQ>
-        <BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>
-        <BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn>
-        <BoQBkdn><Type>Index</Type><Length>1</Length></BoQBkdn>
+        <BoQBkdn><Type>BoQLevel</Type><Length>2</Length><Num>Yes</Num></BoQBkdn>
+        <BoQBkdn><Type>Item</Type><Length>4</Length><Num>Yes</Num></BoQBkdn>
+        <BoQBkdn><Type>Index</Type><Length>1</Length><Num>No</Num></BoQBkdn>
       </BoQInfo>
       <BoQBody>
         <BoQCtgy ID="C1" RNoPart="1">
@@ -82,6 +84,7 @@ struct X84Fixture : BidFixture {
         tender = testsupport::scratchDir() / "kita.x83";
         testsupport::writeFile(tender, xml);
         data.TenderPath = tender.string();
+        if (!testsupport::schemasDir().empty()) settings.schemaFolders = {testsupport::schemasDir()};
         header = {{"Projektname:", "Kita"}, {}, {"LV-Bezeichnung:", "Kita Neubau"}};
         for (Row& r : header) r.resize(6);
     }
@@ -104,7 +107,15 @@ TEST(X84Writer, FillsPricesTotalsBidderAndPhase)
     EXPECT_STREQ(root.attribute("xmlns").value(), "http://www.gaeb.de/GAEB_DA_XML/DA84/3.2");
     EXPECT_EQ(text(root, "Award/DP"), "84");
     EXPECT_EQ(text(root, "Award/CTR/Address/Name1"), "Bau GmbH");
-    EXPECT_EQ(text(root, "Award/OWN/Address/Name1"), "Stadt") << "the client stays";
+    EXPECT_EQ(text(root, "Award/CTR/Address/Street"), "Hauptstraße 1");
+    EXPECT_EQ(text(root, "Award/CTR/Address/PCode"), "12345");
+    EXPECT_EQ(text(root, "Award/CTR/Address/City"), "Musterstadt");
+    // The bid comes from this program, written now.
+    EXPECT_EQ(text(root, "GAEBInfo/Version"), "3.2");
+    EXPECT_EQ(text(root, "GAEBInfo/VersDate"), "2013-10");
+    EXPECT_EQ(text(root, "GAEBInfo/Date"), "2026-12-05");
+    EXPECT_EQ(text(root, "GAEBInfo/Time"), "09:07:03");
+    EXPECT_EQ(text(root, "GAEBInfo/ProgSystem"), "Bietvaro");
 
     struct Expected {
         const char* id;
@@ -118,10 +129,10 @@ TEST(X84Writer, FillsPricesTotalsBidderAndPhase)
         EXPECT_EQ(text(item(doc, e.id), "UP"), e.unitPrice);
         EXPECT_EQ(text(item(doc, e.id), "IT"), e.total);
     }
-    // UP and IT stand after the quantity and unit, before the description.
+    // An item carries its quantity, unit price and total, in the schema's order.
     std::vector<std::string> order;
     for (pugi::xml_node c : item(doc, "I1").children()) order.push_back(c.name());
-    EXPECT_EQ(order, (std::vector<std::string>{"Qty", "QU", "UP", "IT", "Description"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"Qty", "UP", "IT"}));
 
     // The provisional item without total and the alternative do not count.
     EXPECT_EQ(text(item(doc, "C1"), "Totals/Total"), "4125.40");
@@ -219,27 +230,76 @@ TEST_P(X84Refusal, StopsWithItsMessage)
 INSTANTIATE_TEST_SUITE_P(Cases, X84Refusal, testing::ValuesIn(kRefusals),
                          [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
-TEST(X84Writer, KeepsEverythingElseOfTheTender)
+TEST(X84Writer, CarriesOnlyWhatItsPhaseAllows)
 {
     X84Fixture f;
     f.positions(pricedRows());
-    std::string bid = f.x84();
-    // Take the bid's own values out again; what stays must be the tender byte for byte.
+    const std::string bid = f.x84();
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(bid.c_str(), pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata));
-    for (const char* name : {"UP", "IT", "Totals", "CTR"})
-        for (pugi::xpath_node n : doc.select_nodes((std::string("//") + name).c_str()))
-            n.parent().remove_child(n.node());
-    doc.document_element().first_element_by_path("Award/DP").text().set("83");
-    doc.document_element().attribute("xmlns").set_value("http://www.gaeb.de/GAEB_DA_XML/DA83/3.2");
-    std::ostringstream back, tender;
-    doc.save(back, "", pugi::format_raw);
-    pugi::xml_document original;
-    ASSERT_TRUE(original.load_string(kTender, pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata));
-    original.save(tender, "", pugi::format_raw);
-    EXPECT_EQ(back.str(), tender.str());
-    EXPECT_TRUE(bid.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GAEB")) << "the line break stays";
-    EXPECT_TRUE(bid.ends_with("</GAEB>\n"));
+    ASSERT_TRUE(doc.load_string(bid.c_str()));
+    // The tender's texts, client, units and kinds are no part of a bid.
+    for (const char* name : {"OWN", "LblTx", "QU", "Description", "Provis", "ALNGroupNo", "ALNSerNo", "LumpSumItem",
+                             "LblBoQ"})
+        EXPECT_TRUE(doc.select_nodes((std::string("//") + name).c_str()).empty()) << name;
+    pugi::xml_node root = doc.document_element();
+    EXPECT_EQ(text(root, "PrjInfo/NamePrj"), "Kita");
+    EXPECT_EQ(text(root, "PrjInfo/LblPrj"), "Neubau Kita");
+    EXPECT_TRUE(root.first_element_by_path("PrjInfo/Cur").empty());
+    EXPECT_EQ(text(root, "Award/AwardInfo/Cur"), "EUR");
+    // IDs and numbers stay, so the receiving program finds each item of its tender.
+    EXPECT_STREQ(item(doc, "C1").attribute("RNoPart").value(), "1");
+    EXPECT_STREQ(item(doc, "I4").attribute("RNoIndex").value(), "A");
+    EXPECT_EQ(text(root, "Award/BoQ/BoQInfo/BoQBkdn/Num"), "Yes");
+    if (testsupport::schemasDir().empty()) GTEST_SKIP() << "no schemas";
+    const fs::path schema = testsupport::schemasDir() / "gaeb-da-xml-3.2" / "GAEB_DA_XML_84_3.2_2013-10.xsd";
+    std::vector<wizard::gaebxml::SchemaError> errors = wizard::gaebxml::validate(bid, schema);
+    EXPECT_TRUE(errors.empty()) << errors.front().element << ": " << errors.front().reason;
+}
+
+TEST(X84Writer, TheBiddersAddressMustBeWholeAndFitItsFields)
+{
+    struct Case {
+        void (*change)(wizard::BidData&);
+        const char* messageHolds;
+    };
+    const Case cases[] = {
+        {[](wizard::BidData& d) { d.BidderStreet.clear(); }, "- Straße und Hausnummer (--bidder-street)"},
+        {[](wizard::BidData& d) { d.BidderName = std::string(41, 'n'); },
+         "- Name des Auftragnehmers (--bidder): höchstens 40 Zeichen, eingegeben 41"},
+        {[](wizard::BidData& d) { d.BidderPostcode = std::string(21, '1'); },
+         "- Postleitzahl (--bidder-postcode): höchstens 20 Zeichen"},
+    };
+    for (const Case& c : cases) {
+        X84Fixture f;
+        c.change(f.data);
+        f.positions(pricedRows());
+        try {
+            f.x84();
+            ADD_FAILURE() << "no stop: " << c.messageHolds;
+        } catch (const wizard::BidStop& stop) {
+            EXPECT_NE(std::string(stop.what()).find(c.messageHolds), std::string::npos) << stop.what();
+        }
+    }
+}
+
+TEST(X84Writer, ABidThatFailsItsSchemaIsNotWrittenAndTheElementIsNamed)
+{
+    if (testsupport::schemasDir().empty()) GTEST_SKIP() << "no schemas";
+    // The bid takes the tender's breakdown; one without "Num" the bid's schema refuses.
+    std::string xml = kTender;
+    for (std::size_t at; (at = xml.find("<Num>Yes</Num>")) != std::string::npos;) xml.erase(at, 14);
+    X84Fixture f(xml);
+    f.positions(pricedRows());
+    try {
+        f.x84();
+        FAIL() << "no stop";
+    } catch (const wizard::BidStop& stop) {
+        const std::string message = stop.what();
+        EXPECT_NE(message.find("besteht die Prüfung gegen das GAEB-Schema GAEB_DA_XML_84_3.2_2013-10.xsd nicht"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("Element BoQBkdn"), std::string::npos) << message;
+    }
 }
 
 TEST(TenderBill, NumbersAsTheConverterWritesThem)

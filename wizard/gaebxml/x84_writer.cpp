@@ -1,17 +1,20 @@
 #include "wizard/gaebxml/x84_writer.hpp"
 
+#include "wizard/entry_checks.hpp"
+#include "wizard/gaebxml/schema_check.hpp"
 #include "wizard/gaebxml/tender_bill.hpp"
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
 #include "common/text.hpp"
+#include "lumvaro_version.hpp"
 
 #include <pugixml.hpp>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <span>
+#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -27,11 +30,8 @@ namespace {
 constexpr const char* kStopTail = "\n\nProgrammabbruch!";
 // A message lists this many numbers; a longer list would not fit on the screen.
 constexpr std::size_t kListedNumbers = 30;
-
-// Kept from the tender as it stands: declaration, comments, processing instructions and
-// the blanks between elements, so that only the bid's own values differ when saved raw.
-constexpr unsigned kTenderParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments |
-                                         pugi::parse_pi | pugi::parse_doctype | pugi::parse_ws_pcdata;
+// A schema message lists this many of its findings.
+constexpr std::size_t kListedSchemaErrors = 10;
 
 // The header rows of a converted bill that name what the tender names.
 constexpr std::string_view kProjectPath[] = {"PrjInfo", "NamePrj"};
@@ -46,64 +46,26 @@ const NameRule kNameRules[] = {
     {"LV-Bezeichnung:", "LV-Bezeichnung", kBillPath},
 };
 
-// Where a new element goes among an element's children: after the last one of these
-// names, else before the first of `before`, else at the end.
-struct Placement {
-    std::initializer_list<std::string_view> after;
-    std::initializer_list<std::string_view> before;
+// What a bid keeps of the tender's children, in the order the bid's schema wants them:
+// the tender's text for each name it has. Everything else of the tender (texts, the
+// client, dates, catalogues, remarks) is no part of a bid.
+constexpr const char* kProjectKept[] = {"NamePrj", "PrjID", "LblPrj"};
+constexpr const char* kCurrencyKept[] = {"Cur", "CurLbl"};
+constexpr const char* kBreakdownKept[] = {"Type", "LblBoQBkdn", "Length", "Num", "Alignment"};
+
+// The bidder's name and address as an X84 carries them (the limits are the check's).
+struct AddressField {
+    const char* element;
+    const std::string BidData::*value;
 };
-const Placement kUnitPricePlace{{"Qty", "QtyTBD", "QtySplit", "QU"}, {"Description"}};
-const Placement kItemTotalPlace{
-    {"UP", "UPComp1", "UPComp2", "UPComp3", "UPComp4", "UPComp5", "UPComp6", "DiscountPcnt"}, {"Description"}};
-const Placement kAreaTotalsPlace{{"BoQBody"}, {}};
-const Placement kBillTotalsPlace{{"BoQBkdn", "NoUPComps", "LblUPComp1", "LblUPComp2", "LblUPComp3", "LblUPComp4",
-                                  "LblUPComp5", "LblUPComp6", "LblTime"},
-                                 {"Ctlg"}};
-const Placement kContractorPlace{{"DP", "AwardInfo", "OWN"}, {"AddText", "BoQ"}};
+constexpr AddressField kAddressFields[] = {
+    {"Name1", &BidData::BidderName},
+    {"Street", &BidData::BidderStreet},
+    {"PCode", &BidData::BidderPostcode},
+    {"City", &BidData::BidderCity},
+};
 
 std::string_view trimmedText(pugi::xml_node node) { return common::trimSpaceAndControls(node.text().get()); }
-
-// New elements take the prefix the document uses for its own, so they land in its namespace.
-std::string prefixOf(pugi::xml_node node)
-{
-    std::string_view name = node.name();
-    std::size_t colon = name.find(':');
-    return colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon + 1));
-}
-
-pugi::xml_node placedChild(pugi::xml_node parent, std::string_view name, const Placement& place)
-{
-    if (pugi::xml_node existing = childNamed(parent, name)) return existing;
-    std::string qualified = prefixOf(parent) + std::string(name);
-    pugi::xml_node last;
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        for (std::string_view n : place.after)
-            if (c.type() == pugi::node_element && localName(c) == n) last = c;
-    if (last) return parent.insert_child_after(qualified.c_str(), last);
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        for (std::string_view n : place.before)
-            if (c.type() == pugi::node_element && localName(c) == n)
-                return parent.insert_child_before(qualified.c_str(), c);
-    return parent.append_child(qualified.c_str());
-}
-
-void setText(pugi::xml_node element, const std::string& text)
-{
-    // Whatever the element held (blanks, a stale value) gives way to the one value.
-    while (element.first_child()) element.remove_child(element.first_child());
-    element.text().set(text.c_str());
-}
-
-// A Totals element written anew: its children in this order, each a decimal.
-void writeTotals(pugi::xml_node owner, const Placement& place,
-                 std::initializer_list<std::pair<std::string_view, std::string>> values)
-{
-    pugi::xml_node totals = placedChild(owner, "Totals", place);
-    while (totals.first_child()) totals.remove_child(totals.first_child());
-    std::string prefix = prefixOf(owner);
-    for (const auto& [name, value] : values)
-        totals.append_child((prefix + std::string(name)).c_str()).text().set(value.c_str());
-}
 
 pugi::xml_node descend(pugi::xml_node node, std::span<const std::string_view> path)
 {
@@ -138,23 +100,7 @@ std::string numberList(const std::vector<std::string>& numbers)
     return list;
 }
 
-// Every BoQCtgy below a body, at any depth.
-template <class F> void forEachArea(pugi::xml_node body, F&& visit)
-{
-    for (pugi::xml_node area = body.first_child(); area; area = area.next_sibling()) {
-        if (localName(area) != "BoQCtgy") continue;
-        visit(area);
-        forEachArea(childNamed(area, "BoQBody"), visit);
-    }
-}
 
-bool startsWithByteOrderMark(const std::string& path)
-{
-    char head[3] = {};
-    std::ifstream in(path, std::ios::binary);
-    in.read(head, sizeof head);
-    return in.gcount() == 3 && head[0] == '\xEF' && head[1] == '\xBB' && head[2] == '\xBF';
-}
 
 /// The parts of the tender the bid changes.
 struct TenderParts {
@@ -164,7 +110,7 @@ struct TenderParts {
 /// Loads the tender whole; stops when it is no GAEB DA XML request for bids (phase 83).
 TenderParts loadTender(pugi::xml_document& doc, const std::string& path)
 {
-    pugi::xml_parse_result loaded = doc.load_file(path.c_str(), kTenderParseOptions, pugi::encoding_auto);
+    pugi::xml_parse_result loaded = doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
     if (!loaded)
         throw BidStop("Die Ausschreibungsdatei " + path + " kann nicht gelesen werden:\n" + loaded.description() +
                       " (bei Byte " + std::to_string(loaded.offset) + ")" + kStopTail);
@@ -250,40 +196,179 @@ void stopOnLostPrices(const TenderBill& bill)
                       numberList(missing) + kStopTail);
 }
 
-/// The bidder as the contractor (CTR/Address/Name1); the client (OWN) stays.
-void writeBidder(pugi::xml_node award, const std::string& bidder)
+/// The namespace of the tender's root, the phase named 84 where the tender's names 83
+/// ("…/DA83/3.2" becomes "…/DA84/3.2"; the versions before 3.2 name no phase).
+std::string bidNamespace(pugi::xml_node root)
 {
-    pugi::xml_node contractor = placedChild(award, "CTR", kContractorPlace);
-    pugi::xml_node address = childNamed(contractor, "Address");
-    if (!address) address = contractor.prepend_child((prefixOf(award) + "Address").c_str());
-    pugi::xml_node name = childNamed(address, "Name1");
-    if (!name) name = address.prepend_child((prefixOf(award) + "Name1").c_str());
-    setText(name, common::validUtf8(bidder));
+    std::string_view name = root.name();
+    std::size_t colon = name.find(':');
+    std::string attribute = colon == std::string_view::npos ? "xmlns" : "xmlns:" + std::string(name.substr(0, colon));
+    std::string value = root.attribute(attribute.c_str()).value();
+    if (std::size_t at = value.find("GAEB_DA_XML/DA83"); at != std::string::npos) value.replace(at + 14, 2, "84");
+    return value;
 }
 
-/// The namespace of the 3.x versions names the phase ("…/DA83/3.2"); the bid names its own.
-void namePhaseInNamespace(pugi::xml_node root)
-{
-    for (pugi::xml_attribute a = root.first_attribute(); a; a = a.next_attribute()) {
-        std::string value = a.value();
-        if (std::size_t at = value.find("GAEB_DA_XML/DA83"); at != std::string::npos) {
-            value.replace(at + 14, 2, "84");
-            a.set_value(value.c_str());
+/// Builds the bid for phase 84: a new document that carries what the bid's schema allows,
+/// taken from the tender (its structure, IDs, numbers and quantities) and the bid (prices,
+/// totals, the bidder). The tender's texts, client and the rest stay out.
+class BidDocument {
+public:
+    BidDocument(const BidWriting& w, const TenderParts& tender) : w_(w), tender_(tender) {}
+
+    std::string build(const TenderBill& bill)
+    {
+        for (const TenderItem& item : bill.items())
+            if (item.unitPriceMills) priced_.emplace(item.node.internal_object(), &item);
+        pugi::xml_node declaration = doc_.append_child(pugi::node_declaration);
+        declaration.append_attribute("version") = "1.0";
+        declaration.append_attribute("encoding") = "UTF-8";
+        pugi::xml_node root = doc_.append_child("GAEB");
+        root.append_attribute("xmlns") = bidNamespace(tender_.root).c_str();
+        gaebInfo(root);
+        project(root);
+        award(root);
+        std::ostringstream out;
+        doc_.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+        return out.str();
+    }
+
+private:
+    static pugi::xml_node add(pugi::xml_node parent, const char* name, std::string_view text = {})
+    {
+        pugi::xml_node element = parent.append_child(name);
+        if (!text.empty()) element.text().set(std::string(text).c_str());
+        return element;
+    }
+    /// The tender's children of these names, each with its text, in this order.
+    static void keep(pugi::xml_node to, pugi::xml_node from, std::span<const char* const> names)
+    {
+        for (const char* name : names)
+            if (std::string_view text = trimmedText(childNamed(from, name)); !text.empty()) add(to, name, text);
+    }
+
+    void gaebInfo(pugi::xml_node root)
+    {
+        pugi::xml_node tenderInfo = childNamed(tender_.root, "GAEBInfo");
+        pugi::xml_node info = add(root, "GAEBInfo");
+        add(info, "Version", trimmedText(childNamed(tenderInfo, "Version")));
+        add(info, "VersDate", trimmedText(childNamed(tenderInfo, "VersDate")));
+        const std::tm& now = w_.settings.now;
+        char date[16], time[16];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d", (now.tm_year + 1900) % 10000, (now.tm_mon + 1) % 100,
+                      now.tm_mday % 100);
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.tm_hour % 100, now.tm_min % 100, now.tm_sec % 100);
+        add(info, "Date", date);
+        add(info, "Time", time);
+        add(info, "ProgSystem", "Bietvaro");
+        add(info, "ProgName", "Bietvaro " LUMVARO_VERSION);
+    }
+
+    void project(pugi::xml_node root)
+    {
+        pugi::xml_node tenderProject = childNamed(tender_.root, "PrjInfo");
+        if (trimmedText(childNamed(tenderProject, "NamePrj")).empty()) return;
+        keep(add(root, "PrjInfo"), tenderProject, kProjectKept);
+    }
+
+    void award(pugi::xml_node root)
+    {
+        pugi::xml_node award = add(root, "Award");
+        add(award, "DP", "84");
+        pugi::xml_node tenderAwardInfo = childNamed(tender_.award, "AwardInfo");
+        if (!trimmedText(childNamed(tenderAwardInfo, "Cur")).empty())
+            keep(add(award, "AwardInfo"), tenderAwardInfo, kCurrencyKept);
+        pugi::xml_node address = add(add(award, "CTR"), "Address");
+        for (const AddressField& field : kAddressFields) add(address, field.element, common::validUtf8(w_.data.*field.value));
+        boq(award);
+    }
+
+    void boq(pugi::xml_node award)
+    {
+        pugi::xml_node boq = add(award, "BoQ");
+        boq.append_attribute("ID") = tender_.boq.attribute("ID").value();
+        pugi::xml_node tenderInfo = childNamed(tender_.boq, "BoQInfo");
+        pugi::xml_node info = add(boq, "BoQInfo");
+        std::string name(trimmedText(childNamed(tenderInfo, "Name")));
+        add(info, "Name", name.empty() ? std::string("LV") : common::cutToChars(name, 20));
+        for (pugi::xml_node b = tenderInfo.first_child(); b; b = b.next_sibling())
+            if (localName(b) == "BoQBkdn") keep(add(info, "BoQBkdn"), b, kBreakdownKept);
+        const Bid& bid = w_.bid;
+        pugi::xml_node totals = add(info, "Totals");
+        add(totals, "Total", X84Writer::decimalText(bid.netCents, 2));
+        add(totals, "VAT", X84Writer::decimalText(static_cast<long long>(w_.data.VatPercent) * 100, 2));
+        add(totals, "TotalNet", X84Writer::decimalText(bid.netCents, 2));
+        add(totals, "VATAmount", X84Writer::decimalText(bid.vatCents, 2));
+        add(totals, "TotalGross", X84Writer::decimalText(bid.grossCents, 2));
+        body(add(boq, "BoQBody"), childNamed(tender_.boq, "BoQBody"));
+    }
+
+    /// The areas and items of a body; returns the sum of the totals in it, in cents.
+    long long body(pugi::xml_node to, pugi::xml_node from)
+    {
+        long long cents = 0;
+        for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
+            if (localName(child) == "BoQCtgy") {
+                pugi::xml_node area = add(to, "BoQCtgy");
+                area.append_attribute("ID") = child.attribute("ID").value();
+                area.append_attribute("RNoPart") = child.attribute("RNoPart").value();
+                long long areaCents = 0;
+                if (pugi::xml_node inner = childNamed(child, "BoQBody")) areaCents = body(add(area, "BoQBody"), inner);
+                add(add(area, "Totals"), "Total", X84Writer::decimalText(areaCents, 2));
+                cents += areaCents;
+            } else if (localName(child) == "Itemlist") {
+                cents += items(add(to, "Itemlist"), child);
+            }
         }
+        return cents;
     }
-}
 
-/// The document as UTF-8. It keeps no blanks outside its root element: the nodes there
-/// (declaration, comments, the root) go out one a line, as tenders write them.
-void save(pugi::xml_document& doc, bool byteOrderMark, std::ostream& out)
-{
-    if (pugi::xml_node declaration = doc.first_child(); declaration.type() == pugi::node_declaration)
-        if (pugi::xml_attribute encoding = declaration.attribute("encoding")) encoding.set_value("UTF-8");
-    if (byteOrderMark) out << "\xEF\xBB\xBF";
-    for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
-        top.print(out, "", pugi::format_raw, pugi::encoding_utf8);
-        out << '\n';
+    long long items(pugi::xml_node to, pugi::xml_node from)
+    {
+        long long cents = 0;
+        for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
+            if (localName(child) != "Item" || !child.attribute("ID") || !child.attribute("RNoPart")) continue;
+            pugi::xml_node item = add(to, "Item");
+            for (const char* attribute : {"ID", "RNoPart", "RNoIndex"})
+                if (pugi::xml_attribute a = child.attribute(attribute)) item.append_attribute(attribute) = a.value();
+            if (std::string_view quantity = trimmedText(childNamed(child, "Qty")); !quantity.empty())
+                add(item, "Qty", quantity);
+            auto found = priced_.find(child.internal_object());
+            if (found == priced_.end()) continue;
+            const TenderItem& priced = *found->second;
+            w_.progress(done_++);
+            add(item, "UP", X84Writer::decimalText(*priced.unitPriceMills, 3));
+            if (!priced.totalCents) continue;
+            add(item, "IT", X84Writer::decimalText(*priced.totalCents, 2));
+            if (priced.countsInTotal) cents += *priced.totalCents;
+        }
+        return cents;
     }
+
+    const BidWriting& w_;
+    const TenderParts& tender_;
+    pugi::xml_document doc_;
+    std::unordered_map<pugi::xml_node_struct*, const TenderItem*> priced_;
+    std::size_t done_ = 0;
+};
+
+/// Stops when the bid does not pass its schema, naming the element and the reason.
+void refuseInvalidBid(const std::string& xml, const std::vector<std::filesystem::path>& folders,
+                      std::string_view namespaceUri)
+{
+    std::optional<std::filesystem::path> schema = gaebxml::findBidSchema(namespaceUri, folders);
+    if (!schema) return;
+    std::vector<gaebxml::SchemaError> errors = gaebxml::validate(xml, *schema);
+    if (errors.empty()) return;
+    std::string list;
+    for (std::size_t i = 0; i < errors.size() && i < kListedSchemaErrors; ++i) {
+        const gaebxml::SchemaError& e = errors[i];
+        list += "\n- Zeile " + std::to_string(e.line) + (e.element.empty() ? "" : ", Element " + e.element) + ": " +
+                e.reason;
+    }
+    if (errors.size() > kListedSchemaErrors)
+        list += "\n- ... und " + std::to_string(errors.size() - kListedSchemaErrors) + " weitere";
+    throw BidStop("Das Angebot besteht die Prüfung gegen das GAEB-Schema " + schema->filename().string() +
+                  " nicht; es wurde nicht geschrieben." + list + kStopTail);
 }
 
 }  // namespace
@@ -301,6 +386,7 @@ void X84Writer::write()
 {
     const std::string& tenderPath = w_.data.TenderPath;
     const std::string tenderName = std::filesystem::path(tenderPath).filename().string();
+    if (std::string problems = bidderAddressCheck(w_.data); !problems.empty()) throw BidStop(problems + kStopTail);
     pugi::xml_document doc;
     const TenderParts tender = loadTender(doc, tenderPath);
 
@@ -310,34 +396,9 @@ void X84Writer::write()
     takePrices(w_.bid, bill, tenderName);
     stopOnLostPrices(bill);
 
-    // The prices into the items, and each item's total into the areas above it.
-    std::unordered_map<pugi::xml_node_struct*, long long> areaCents;
-    std::size_t done = 0;
-    for (TenderItem& item : bill.items()) {
-        if (!item.unitPriceMills) continue;
-        w_.progress(done++);
-        setText(placedChild(item.node, "UP", kUnitPricePlace), decimalText(*item.unitPriceMills, 3));
-        if (!item.totalCents) continue;
-        setText(placedChild(item.node, "IT", kItemTotalPlace), decimalText(*item.totalCents, 2));
-        for (pugi::xml_node up = item.node.parent(); up && up != tender.boq; up = up.parent())
-            if (localName(up) == "BoQCtgy") areaCents[up.internal_object()] += *item.totalCents;
-    }
-    forEachArea(childNamed(tender.boq, "BoQBody"), [&](pugi::xml_node area) {
-        auto found = areaCents.find(area.internal_object());
-        writeTotals(area, kAreaTotalsPlace, {{"Total", decimalText(found == areaCents.end() ? 0 : found->second, 2)}});
-    });
-
-    // The sums are the bid's: alternatives and positions without a total count in none.
-    writeTotals(childNamed(tender.boq, "BoQInfo"), kBillTotalsPlace,
-                {{"Total", decimalText(w_.bid.netCents, 2)},
-                 {"VAT", decimalText(static_cast<long long>(w_.data.VatPercent) * 100, 2)},
-                 {"TotalNet", decimalText(w_.bid.netCents, 2)},
-                 {"VATAmount", decimalText(w_.bid.vatCents, 2)},
-                 {"TotalGross", decimalText(w_.bid.grossCents, 2)}});
-    setText(tender.phase, "84");
-    writeBidder(tender.award, w_.data.BidderName);
-    namePhaseInNamespace(tender.root);
-    save(doc, startsWithByteOrderMark(tenderPath), w_.out);
+    const std::string xml = BidDocument(w_, tender).build(bill);
+    refuseInvalidBid(xml, w_.settings.schemaFolders, bidNamespace(tender.root));
+    w_.out << xml;
     w_.ui.setBusy(false);
 }
 

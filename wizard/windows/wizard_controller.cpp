@@ -4,6 +4,7 @@
 #include "common/windows/window_placement.hpp"
 #include "wizard/bid_file.hpp"
 #include "wizard/entry_checks.hpp"
+#include "wizard/gaebxml/schema_check.hpp"
 #include "wizard/tender_source.hpp"
 #include "wizard/windows/create_step.hpp"
 #include "wizard/windows/findings_window.hpp"
@@ -16,6 +17,7 @@
 #include "common/errors.hpp"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -70,6 +72,7 @@ WizardController::WizardController()
       step4Xml_(std::make_unique<CreateStep>(CreateStepVariant::forFormat(BidFormat::X84), *this))
 {
     settings_.locale = locale_;
+    settings_.schemaFolders = gaebxml::schemaFolders(QCoreApplication::applicationDirPath().toStdString());
 
     connect(step1_->openButton, &QPushButton::clicked, this, [this] { choose_xls(); });
     connect(step1_->quitButton, &QPushButton::clicked, this, [this] { Beenden(); });

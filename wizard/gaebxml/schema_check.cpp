@@ -1,0 +1,153 @@
+#include "wizard/gaebxml/schema_check.hpp"
+
+#include "common/errors.hpp"
+
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <regex>
+
+namespace wizard::gaebxml {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SchemaDeleter {
+    void operator()(xmlSchema* schema) const { xmlSchemaFree(schema); }
+};
+struct ParserContextDeleter {
+    void operator()(xmlSchemaParserCtxt* context) const { xmlSchemaFreeParserCtxt(context); }
+};
+struct ValidContextDeleter {
+    void operator()(xmlSchemaValidCtxt* context) const { xmlSchemaFreeValidCtxt(context); }
+};
+struct DocumentDeleter {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
+// libxml2 tells its findings through a callback; this collects them instead of printing.
+void collect(void* userData, xmlErrorPtr error)
+{
+    auto* errors = static_cast<std::vector<SchemaError>*>(userData);
+    SchemaError e;
+    e.line = error->line;
+    if (error->node) {
+        const auto* node = static_cast<const xmlNode*>(error->node);
+        if (node->name) e.element = reinterpret_cast<const char*>(node->name);
+    }
+    e.reason = error->message ? error->message : "";
+    while (!e.reason.empty() && (e.reason.back() == '\n' || e.reason.back() == ' ')) e.reason.pop_back();
+    errors->push_back(std::move(e));
+}
+
+void ignore(void*, xmlErrorPtr) {}
+
+// A parsed schema is kept for the run: a bid's schema is some 300 KB of XML, and the
+// windows may write more than one bid.
+xmlSchema* parsedSchema(const fs::path& file)
+{
+    static std::mutex lock;
+    static std::map<fs::path, std::unique_ptr<xmlSchema, SchemaDeleter>> parsed;
+    std::lock_guard<std::mutex> guard(lock);
+    auto found = parsed.find(file);
+    if (found != parsed.end()) return found->second.get();
+    std::unique_ptr<xmlSchemaParserCtxt, ParserContextDeleter> context(xmlSchemaNewParserCtxt(file.c_str()));
+    if (!context) throw common::EFileError("Die Schemadatei " + file.string() + " kann nicht gelesen werden");
+    std::vector<SchemaError> errors;
+    xmlSchemaSetParserStructuredErrors(context.get(), &collect, &errors);
+    std::unique_ptr<xmlSchema, SchemaDeleter> schema(xmlSchemaParse(context.get()));
+    if (!schema)
+        throw common::EFileError("Die Schemadatei " + file.string() + " kann nicht gelesen werden" +
+                                 (errors.empty() ? std::string() : ": " + errors.front().reason));
+    return parsed.emplace(file, std::move(schema)).first->second.get();
+}
+
+}  // namespace
+
+std::vector<fs::path> schemaFolders(const fs::path& programFolder)
+{
+    std::vector<fs::path> folders;
+    if (const char* configured = std::getenv("LUMVARO_SCHEMA_DIR")) {
+        std::string list = configured;
+        std::size_t start = 0;
+        while (start <= list.size()) {
+            std::size_t colon = list.find(':', start);
+            std::string folder = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+            if (!folder.empty()) folders.emplace_back(folder);
+            if (colon == std::string::npos) break;
+            start = colon + 1;
+        }
+    }
+    if (!programFolder.empty())
+        folders.push_back((programFolder / ".." / "share" / "lumvaro" / "schemas").lexically_normal());
+    return folders;
+}
+
+std::optional<SchemaName> schemaNameOf(std::string_view namespaceUri)
+{
+    static const std::regex pattern(R"(GAEB_DA_XML/DA(8[0-9])/([0-9]+\.[0-9]+)/?$)");
+    std::match_results<std::string_view::const_iterator> match;
+    if (!std::regex_search(namespaceUri.begin(), namespaceUri.end(), match, pattern)) return std::nullopt;
+    return SchemaName{match[1].str(), match[2].str()};
+}
+
+std::optional<fs::path> findBidSchema(std::string_view namespaceUri, const std::vector<fs::path>& folders)
+{
+    std::optional<SchemaName> name = schemaNameOf(namespaceUri);
+    if (!name) return std::nullopt;
+    const std::string prefix = "GAEB_DA_XML_" + name->phase + "_" + name->version + "_";
+    auto matches = [&](const fs::path& file) {
+        std::string base = file.filename().string();
+        return base.starts_with(prefix) && file.extension() == ".xsd";
+    };
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) continue;
+        std::vector<fs::path> candidates;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            if (entry.is_regular_file(ec) && matches(entry.path())) candidates.push_back(entry.path());
+            if (entry.is_directory(ec))
+                for (const auto& inner : fs::directory_iterator(entry.path(), ec))
+                    if (inner.is_regular_file(ec) && matches(inner.path())) candidates.push_back(inner.path());
+        }
+        if (!candidates.empty()) {
+            // The newest edition of the version sorts last ("..._2021-05.xsd").
+            std::sort(candidates.begin(), candidates.end());
+            return candidates.back();
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<SchemaError> validate(std::string_view xml, const fs::path& schemaFile)
+{
+    xmlSchema* schema = parsedSchema(schemaFile);
+    std::vector<SchemaError> errors;
+    // The bid is our own document; still, nothing is fetched and no entity expanded.
+    xmlSetStructuredErrorFunc(nullptr, &ignore);
+    if (xml.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        errors.push_back({0, "", "Das Dokument ist zu groß für die Schemaprüfung"});
+        return errors;
+    }
+    std::unique_ptr<xmlDoc, DocumentDeleter> doc(
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "bid.x84", nullptr, XML_PARSE_NONET));
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    if (!doc) {
+        errors.push_back({0, "", "Das Dokument ist kein wohlgeformtes XML"});
+        return errors;
+    }
+    std::unique_ptr<xmlSchemaValidCtxt, ValidContextDeleter> context(xmlSchemaNewValidCtxt(schema));
+    xmlSchemaSetValidStructuredErrors(context.get(), &collect, &errors);
+    if (xmlSchemaValidateDoc(context.get(), doc.get()) != 0 && errors.empty())
+        errors.push_back({0, "", "Das Schema weist das Dokument zurück"});
+    return errors;
+}
+
+}  // namespace wizard::gaebxml
