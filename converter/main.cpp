@@ -35,16 +35,6 @@ constexpr const char* kExitStatuses = "Exit-Status:\n"
                                       "  3  Aufruf fehlerhaft (unbekannte oder falsche Optionen)\n"
                                       "  4  Datei nicht erkannt: weder GAEB 90 noch GAEB 2000 noch GAEB DA XML\n";
 
-bool wantsBatchMode(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--batch" || arg.starts_with("--batch=") || arg == "--dump" || arg == "-h" || arg == "--help" ||
-            arg == "--version")
-            return true;
-    }
-    return false;
-}
 
 std::string elapsedText(std::chrono::steady_clock::time_point start)
 {
@@ -204,8 +194,13 @@ int runBatch(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (wantsBatchMode(argc, argv)) return runBatch(argc, argv);
+    if (!common::asksForWindows(argc, argv)) return runBatch(argc, argv);
 #ifdef LUMVARO_WITH_WINDOWS
+    if (!common::displayAvailable()) {
+        // Qt would abort with its own English text; say it in German and end.
+        std::cerr << common::noDisplayMessage("lumvaro") << "\n";
+        return converter::ExitUsageError;
+    }
     return runConverterWindows(argc, argv);
 #else
     std::cerr << kTitle << ": diese Ausgabe hat keine Fenster.\n"

@@ -100,6 +100,10 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
         ui.message(missing, common::Icon::Error);
         return ExitUsageError;
     }
+    if (std::string controls = entryCharactersCheck(data); !controls.empty()) {
+        ui.message(controls, common::Icon::Error);
+        return ExitUsageError;
+    }
     for (const EntryLimit& limit : kEntryLimits) {
         if (common::codePointCount(common::validUtf8(data.*limit.field)) > limit.maxChars) {
             ui.message(std::string(limit.label) + ": höchstens " + std::to_string(limit.maxChars) + " Zeichen.",
@@ -112,6 +116,10 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
         return ExitUsageError;
     }
 
+    if (std::string refusal = workbookAsOutputRefusal(request.workbookPath, request.outputPath); !refusal.empty()) {
+        ui.message(refusal, common::Icon::Error);
+        return ExitUsageError;
+    }
     std::unique_ptr<PricedWorkbook> book;
     try {
         book = std::make_unique<PricedWorkbook>(request.workbookPath, settings.locale);

@@ -92,10 +92,22 @@ BidSummary summaryOf(const Bid& bid, const BidData& data, const std::string& out
 
 }  // namespace
 
+std::string workbookAsOutputRefusal(const std::string& workbookPath, const std::string& outputPath)
+{
+    std::error_code ec;
+    if (!fs::equivalent(workbookPath, outputPath, ec) || ec) return {};
+    return "Die Angebotsdatei darf nicht die Arbeitsmappe " + workbookPath +
+           " sein:\nsie würde sie überschreiben. Bitte einen anderen Namen für das Angebot wählen.";
+}
+
 BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat format, const std::string& outputPath,
                         const WriterSettings& settings, common::Ui& ui, BidReview& review)
 {
     BidOutcome outcome;
+    if (std::string refusal = workbookAsOutputRefusal(book.WorkbookPath(), outputPath); !refusal.empty()) {
+        ui.message(refusal, common::Icon::Error);
+        return outcome;
+    }
     if (std::string refusal = tenderRefusal(data, format, outputPath); !refusal.empty()) {
         ui.message(refusal, common::Icon::Error);
         return outcome;

@@ -70,6 +70,10 @@ public:
 BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat format, const std::string& outputPath,
                         const WriterSettings& settings, common::Ui& ui, BidReview& review);
 
+/// Why `outputPath` may not take the bid: it is the workbook itself (the same file, also
+/// through a link), which the bid would replace. "" when it may.
+std::string workbookAsOutputRefusal(const std::string& workbookPath, const std::string& outputPath);
+
 /// The closing message: "Angebotsdatei geschrieben: PATH", the positions, net, VAT, gross.
 std::string summaryText(const BidSummary& summary, const common::LocaleSettings& locale);
 

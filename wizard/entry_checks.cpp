@@ -64,7 +64,37 @@ constexpr AddressEntry kAddressEntries[] = {
     {&BidData::BidderCity, "Ort (--bidder-city)", 40},
 };
 
+// Every entry as step 2 names it, for the message about control characters.
+struct NamedEntry {
+    const std::string BidData::*value;
+    const char* label;
+};
+constexpr NamedEntry kNamedEntries[] = {
+    {&BidData::TenderName, "Bezeichnung der Ausschreibung"},
+    {&BidData::ClientName, "Name des Auftraggebers"},
+    {&BidData::BidderName, "Name des Auftragnehmers"},
+    {&BidData::BidderStreet, "Straße und Hausnummer"},
+    {&BidData::BidderPostcode, "Postleitzahl"},
+    {&BidData::BidderCity, "Ort"},
+    {&BidData::CurrencyCode, "Kurzbezeichnung der Währung"},
+};
+
 }  // namespace
+
+std::string entryCharactersCheck(const BidData& data)
+{
+    std::string fields;
+    for (const NamedEntry& entry : kNamedEntries) {
+        const std::string& value = data.*entry.value;
+        if (std::any_of(value.begin(), value.end(), [](char c) {
+                return static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) == 0x7F;
+            }))
+            fields += std::string("          - ") + entry.label + "\n";
+    }
+    if (fields.empty()) return {};
+    return "          Diese Angaben enthalten einen Zeilenumbruch, Tabulator oder ein anderes Steuerzeichen:\n\n" +
+           fields + "\nBitte jede Angabe als eine Zeile Text ohne Steuerzeichen eingeben.";
+}
 
 std::string bidderAddressCheck(const BidData& data)
 {

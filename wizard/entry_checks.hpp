@@ -38,6 +38,11 @@ FirstRowCheck pos_check(std::string_view text, int row);
 /// The message listing the empty entries of step 2 in their order, or "" when none is empty.
 std::string entry_check(const BidData& data);
 
+/// The message naming each entry of step 2 that holds a line break, tab or other control
+/// character, or "" when none does. Such a character would break a D84's fixed lines and
+/// has no place in a name.
+std::string entryCharactersCheck(const BidData& data);
+
 /// What an X84 needs of the bidder besides the name: the message listing what is missing
 /// or longer than the bid's fields take (name 40, street 40, postcode 20, city 40
 /// characters), or "" when the name and address fit. The fields are named as step 2 names

@@ -35,15 +35,6 @@ constexpr const char* kExitStatuses = "Exit-Status:\n"
                                       "     für .x84: die Ausschreibungsdatei fehlt oder ist nicht zu finden\n"
                                       "  4  in der Zeile der ersten Angebotsposition steht keine Ordnungszahl\n";
 
-bool wantsBatchMode(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (arg == "--batch" || arg.starts_with("--batch=") || arg == "-h" || arg == "--help" || arg == "--version")
-            return true;
-    }
-    return false;
-}
 
 int runBatch(int argc, char** argv)
 {
@@ -91,12 +82,14 @@ int runBatch(int argc, char** argv)
     cli.add_option("--currency", data.CurrencyCode,
                    "Kurzbezeichnung der Währung, höchstens 4 Buchstaben (Vorgabe: Euro)")
         ->type_name("TEXT");
-    cli.add_option("--vat", data.VatPercent, "Mehrwertsteuer in Prozent, 0 bis 30 (Vorgabe: 19)")->type_name("ZAHL");
+    // Numbers are read as decimal digits: "016" is 16 percent, never an octal 14.
+    std::string vatText, firstRowText;
+    cli.add_option("--vat", vatText, "Mehrwertsteuer in Prozent, 0 bis 30 (Vorgabe: 19)")->type_name("ZAHL");
     CLI::Option* firstRow =
-        cli.add_option("--first-row", data.FirstPositionRow,
-                       "Excel-Zeile der ersten Angebotsposition (Vorgabe: die erste Zeile mit Ordnungszahl und Menge)")
-            ->type_name("ZEILE")
-            ->check(CLI::Range(2, 65000));
+        cli.add_option("--first-row", firstRowText,
+                       "Excel-Zeile der ersten Angebotsposition, 2 bis 65000 (Vorgabe: die erste Zeile mit "
+                       "Ordnungszahl und Menge)")
+            ->type_name("ZEILE");
     cli.add_flag("--no-texts", noTexts, "die Positionstexte nicht übergeben");
     cli.add_option("--oem-codepage", settings.oemCodePage, "OEM-Codepage der D84-Texte (Vorgabe: CP850)")
         ->type_name("CODEPAGE");
@@ -115,6 +108,23 @@ int runBatch(int argc, char** argv)
         return wizard::ExitUsageError;
     }
     data.TransferAllTexts = !noTexts;
+    struct NumberOption {
+        const std::string& text;
+        const char* option;
+        long long low, high;
+        int& value;
+    };
+    for (const NumberOption& n : {NumberOption{vatText, "--vat", 0, 30, data.VatPercent},
+                                  NumberOption{firstRowText, "--first-row", 2, 65000, data.FirstPositionRow}}) {
+        if (n.text.empty()) continue;
+        std::optional<long long> number = common::decimalNumber(n.text);
+        if (!number || *number < n.low || *number > n.high) {
+            std::cerr << n.option << ": \"" << n.text << "\" ist keine ganze Zahl von " << n.low << " bis " << n.high
+                      << ".\n";
+            return wizard::ExitUsageError;
+        }
+        n.value = static_cast<int>(*number);
+    }
     request.firstRowGiven = firstRow->count() > 0;
     for (const std::string* cp : {&settings.oemCodePage, &settings.ansiCodePage}) {
         if (!common::knownCodePage(*cp)) {
@@ -143,8 +153,13 @@ int runBatch(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (wantsBatchMode(argc, argv)) return runBatch(argc, argv);
+    if (!common::asksForWindows(argc, argv)) return runBatch(argc, argv);
 #ifdef BIETVARO_WITH_WINDOWS
+    if (!common::displayAvailable()) {
+        // Qt would abort with its own English text; say it in German and end.
+        std::cerr << common::noDisplayMessage("bietvaro") << "\n";
+        return wizard::ExitUsageError;
+    }
     return runWizardWindows(argc, argv);
 #else
     std::cerr << kTitle << ": diese Ausgabe hat keine Fenster.\n"

@@ -227,6 +227,10 @@ void WizardController::Weiter3()
         message(missing);
         return;
     }
+    if (const std::string controls = entryCharactersCheck(data); !controls.empty()) {
+        message(controls, common::Icon::Error);
+        return;
+    }
     if (LongOz_) message(kP84Notice);
     step3_->showEntries(data, columnOverview(FirstColumn_, *this));
     moveTo(*step3_);
