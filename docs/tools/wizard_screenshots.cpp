@@ -1,9 +1,11 @@
-// Takes the pictures of the bid wizard for the user guide: the four steps and the
-// preview, on a sample priced workbook made here, and step 3 once more with a bid as GAEB
-// DA XML chosen for a workbook converted from an XML tender. Run it on a display (xvfb-run
-// in docs/make-screenshots.sh); it writes wizard-step1.png ... wizard-step4.png,
-// wizard-step3-x84.png and wizard-preview.png into the folder given as its first argument.
+// Takes the pictures of the bid wizard for the user guide: the four steps, the preview and
+// the findings window of the bid check, on a sample priced workbook made here, and step 3
+// once more with a bid as GAEB DA XML chosen for a workbook converted from an XML tender.
+// Run it on a display (xvfb-run in docs/make-screenshots.sh); it writes wizard-step1.png
+// ... wizard-step4.png, wizard-step3-x84.png, wizard-preview.png and wizard-findings.png
+// into the folder given as its first argument.
 #include "wizard/windows/create_step.hpp"
+#include "wizard/windows/findings_window.hpp"
 #include "wizard/windows/open_step.hpp"
 #include "wizard/windows/positions_preview.hpp"
 #include "wizard/windows/project_step.hpp"
@@ -23,6 +25,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <string>
@@ -31,12 +34,39 @@ namespace {
 
 using wizard::windows::WizardController;
 
+// Lets the window system map and paint the windows before they are grabbed.
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget& window, const QString& path)
+{
+    settle(600);
+    if (!window.grab().save(path, "PNG")) {
+        std::fprintf(stderr, "%s kann nicht geschrieben werden.\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+bool save(QWidget& window, const QDir& folder, const char* name)
+{
+    return save(window, folder.filePath(QString::fromLatin1(name)));
+}
+
 // The dialogs and boxes answer themselves: the pictures show the windows, not them.
 class PictureWizard : public WizardController {
 public:
     QString workbook;
     QString bidFile;
     QString tenderFile;
+    /// Where the findings window's picture goes; none is taken when empty.
+    QString findingsPicture;
+    bool findingsSaved = false;
 
 protected:
     QString chooseWorkbookPath(QWidget*, const QString&) override { return workbook; }
@@ -46,6 +76,17 @@ protected:
     {
         std::fprintf(stderr, "%s\n", text.c_str());
         return common::Answer::Yes;
+    }
+    // The findings are shown without waiting for a click, the first one selected, and the
+    // bid is then written anyway, so that step 4 shows a bid with notes.
+    bool reviewFindings(QWidget* parent, const wizard::Bid& bid) override
+    {
+        if (findingsPicture.isEmpty()) return true;
+        wizard::windows::FindingsWindow window(parent, bid);
+        window.list->setCurrentItem(window.list->topLevelItem(0));
+        window.show();
+        findingsSaved = save(window, findingsPicture);
+        return true;
     }
 };
 
@@ -57,7 +98,9 @@ struct SampleRow {
     double price;
 };
 
-// A small bill as the converter lays it out: heading in row 7, positions from row 8.
+// A small bill as the converter lays it out: heading in row 7, positions from row 8, with
+// what the bid check notes in a bill being priced: a unit price of four decimals (and so
+// a total one cent off the bid's), a position not yet priced, and a negative price.
 // `tenderName`, when given, is recorded as the XML tender the workbook was converted from.
 void saveSampleWorkbook(const std::string& path, const std::string& tenderName = {})
 {
@@ -67,10 +110,11 @@ void saveSampleWorkbook(const std::string& path, const std::string& tenderName =
         {"01.01.0010", "Mauerwerk der Innenwand", 86.5, "m2", 54.2},
         {"", "aus Kalksandstein, 17,5 cm", 0, "", 0},
         {"01.01.0020", "Öffnung überdecken", 12, "St", 38.9},
-        {"01.01.0030", "Ringbalken", 42.75, "m", 61.15},
+        {"01.01.0030", "Ringbalken", 42.75, "m", 61.1549},
         {"01.02", "Putzarbeiten", 0, "", 0},
         {"01.02.0010", "Innenputz, Kalkzement", 240, "m2", 18.4},
-        {"01.02.0020", "Kantenschutz", 96, "m", 4.35},
+        {"01.02.0020", "Kantenschutz", 96, "m", 0},
+        {"01.02.0030", "Nachlass Gerüstvorhaltung", 1, "psch", -120},
     };
     host::Application app(common::LocaleSettings::german());
     host::Workbook& book = app.addWorkbook();
@@ -105,26 +149,6 @@ void saveSampleWorkbook(const std::string& path, const std::string& tenderName =
     host::saveWorkbookAs(book, path);
 }
 
-// Lets the window system map and paint the windows before they are grabbed.
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool save(QWidget& window, const QDir& folder, const char* name)
-{
-    settle(600);
-    const QString path = folder.filePath(QString::fromLatin1(name));
-    if (!window.grab().save(path, "PNG")) {
-        std::fprintf(stderr, "%s kann nicht geschrieben werden.\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +164,7 @@ int main(int argc, char** argv)
     PictureWizard wizard;
     wizard.workbook = scratch.filePath(QStringLiteral("Kita-Angebot.xlsx"));
     wizard.bidFile = scratch.filePath(QStringLiteral("Kita-Angebot.d84"));
+    wizard.findingsPicture = folder.filePath(QStringLiteral("wizard-findings.png"));
     saveSampleWorkbook(wizard.workbook.toStdString());
 
     wizard.start();
@@ -166,6 +191,7 @@ int main(int argc, char** argv)
     wizard.saveStep().nextButton->click();
     auto& step4 = wizard.createStep(wizard::BidFormat::D84);
     step4.createButton->click();
+    ok = wizard.findingsSaved && ok;
     ok = save(step4, folder, "wizard-step4.png") && ok;
 
     // Step 3 once more, for a workbook from an XML tender with the X84 chosen: the step

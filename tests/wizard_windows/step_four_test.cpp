@@ -1,6 +1,7 @@
 // Step 4's display while a bid is written, and the wizard's place on the desktop: the
-// gauges and caption per row, the elapsed time, the row under work, staying above the
-// preview while the program is not active, and Qt's own texts in German.
+// gauges and caption per row, the elapsed time, the row under work, what the end of a run
+// shows, staying above the preview while the program is not active, and Qt's own texts
+// in German.
 #include "wizard_test_support.hpp"
 
 #include "common/windows/german_translations.hpp"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -79,6 +82,68 @@ TEST_F(StepFour, RowUnderWorkShowsWhenTheWindowsRepaintAndBeforeAMessage)
     EXPECT_EQ(step.rowText->text(), "17");
     ASSERT_EQ(wizard.shown.size(), 1u);
     EXPECT_EQ(wizard.shown[0].icon, common::Icon::Error);
+}
+
+TEST_F(StepFour, TheEndOfARunShowsWhatTheBidCarriesOrLetsItStartAgain)
+{
+    using wizard::BidEnd;
+    const std::string sums = "\n3 Positionen, davon 2 bepreist\nNettosumme: 133,25 Euro\n"
+                             "Mehrwertsteuer 19 %: 25,32 Euro\nBruttosumme: 158,57 Euro";
+    // A path of many folders wraps over three lines or more.
+    const std::string deepPath = "/home/bieter/Dokumente/Ausschreibungen/2026/Kindertagesstaette-Neubau-Musterhausen/"
+                                 "Angebote/Unterlagen-fuer-die-Submission/Fassung-vom-15-Dezember/endgueltig/"
+                                 "Angebot-Kita-Neubau-Los-3.d84";
+    struct Case {
+        const char* name;
+        BidEnd end;
+        std::string path;
+        int notes;
+        std::string result;  // empty: no result shown
+        bool createAgain;
+    };
+    const Case cases[] = {
+        {"vollständig", BidEnd::Complete, "/angebote/kita.d84", 0,
+         "Angebotsdatei geschrieben: /angebote/kita.d84" + sums, false},
+        {"ein Hinweis", BidEnd::CompleteWithNotes, "/angebote/kita.d84", 1,
+         "Angebotsdatei geschrieben: /angebote/kita.d84" + sums + "\nmit 1 Hinweis der Angebotsprüfung", false},
+        {"drei Hinweise", BidEnd::CompleteWithNotes, deepPath, 3,
+         "Angebotsdatei geschrieben: " + deepPath + sums + "\nmit 3 Hinweisen der Angebotsprüfung", false},
+        {"zurück", BidEnd::Declined, "", 3, "", true},
+        {"abgebrochen", BidEnd::Stopped, "", 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWizard fresh;
+        CreateStep& step = fresh.createStep(BidFormat::D84);
+        step.startRun();
+        step.setProgressMaximum(10);
+        step.setProgress(4);
+        wizard::BidOutcome outcome;
+        outcome.end = c.end;
+        if (outcome.written()) outcome.summary = {c.path, 3, 2, 13325, 2532, 15857, 19, "Euro"};
+        outcome.findings.resize(static_cast<std::size_t>(c.notes));
+        step.finishRun(outcome, common::LocaleSettings::german());
+
+        EXPECT_EQ(step.resultText->isVisibleTo(&step), !c.result.empty());
+        if (c.result.empty()) {
+            EXPECT_EQ(step.size(), QSize(392, CreateStep::clientHeight));
+        } else {
+            EXPECT_EQ(step.resultText->text(), QString::fromStdString(c.result));
+            EXPECT_EQ(step.rowCaption->text(), "fertig");
+            // Every line can be read: the label holds the wrapped text, and the window the label.
+            EXPECT_GE(step.resultText->height(), step.resultText->heightForWidth(step.resultText->width()));
+            EXPECT_GE(step.height(), CreateStep::clientHeight + CreateStep::resultHeight);
+            EXPECT_LE(step.resultText->geometry().bottom() + step.statusBar()->sizeHint().height(), step.height());
+            EXPECT_EQ(step.width(), 392);
+        }
+        EXPECT_EQ(step.createButton->isEnabled(), c.createAgain);
+        EXPECT_TRUE(step.closeButton->isEnabled());
+        EXPECT_EQ(step.windowTitle(), step.caption()) << "no percentage left in the caption";
+        if (c.createAgain) {
+            EXPECT_EQ(step.doneGauge->value(), 0);
+            EXPECT_EQ(step.leftGauge->value(), 100);
+        }
+    }
 }
 
 TEST_F(StepFour, AnInactiveProgramKeepsItsWindowOnTopWithoutMovingIt)

@@ -1,6 +1,6 @@
 // The wizard driven through its steps on workbooks made in the test: opening, the first
 // row's check, the entries, the bid file's name, the moves between the steps, and whole
-// runs that complete or stop.
+// runs that complete or stop. The findings window has its own tests.
 #include "wizard_test_support.hpp"
 
 #include "support/test_support.hpp"
@@ -32,6 +32,7 @@
 
 using namespace wizardwindows_test;
 using wizard::BidFormat;
+using wizard::windows::CreateStep;
 namespace fs = std::filesystem;
 
 namespace {
@@ -352,32 +353,30 @@ TEST_F(WizardFlow, AWholeRunWritesTheBidFileOfTheFormat)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
         RecordingWizard fresh;
-        fresh.workbookToOpen = QString::fromStdString(savePricedWorkbook(
-            folder / "lauf.xlsx", {{c.firstOz, "Mauerwerk", 12.5, "m2", 10.0}, {c.secondOz, "Putz", 3.0, "m2", 20.0}}));
-        fresh.start();
-        fresh.openStep().openButton->click();
-        fresh.openStep().nextButton->click();
-        fresh.projectStep().firstRowSpin->setValue(8);
-        fresh.spin_check();
-        fresh.projectStep().tenderNameEdit->setText(QStringLiteral("Kita Neubau"));
-        fresh.projectStep().clientNameEdit->setText(QStringLiteral("Stadt"));
-        fresh.projectStep().bidderNameEdit->setText(QStringLiteral("Bau GmbH"));
-        fresh.projectStep().nextButton->click();
-        fresh.bidFileToChoose = bidPath(c.fileName);
-        fresh.saveStep().saveAsButton->click();
-        fresh.saveStep().nextButton->click();
-
-        auto& step4 = fresh.createStep(c.format);
+        auto& step4 = readyToCreate(
+            fresh,
+            savePricedWorkbook(folder / "lauf.xlsx",
+                               {{c.firstOz, "Mauerwerk", 12.5, "m2", 10.0}, {c.secondOz, "Putz", 3.0, "m2", 20.0}}),
+            bidPath(c.fileName));
         ASSERT_EQ(fresh.currentStep(), &step4);
+        ASSERT_EQ(fresh.chosenFormat(), c.format);
         step4.createButton->click();
 
         const std::string bid = testsupport::readFile(folder / c.fileName);
         EXPECT_TRUE(bid.starts_with(c.fileStart)) << bid.substr(0, 40);
         EXPECT_EQ(fresh.shown.size(), c.format == BidFormat::P84 ? 1u : 0u) << "only the P84 notice";
+        EXPECT_TRUE(fresh.reviews.empty()) << "a clean sheet goes through without the findings window";
         EXPECT_EQ(step4.rowCaption->text(), "fertig");
         EXPECT_TRUE(step4.rowText->text().isEmpty());
         EXPECT_EQ(step4.doneGauge->value(), 100);
         EXPECT_EQ(step4.leftGauge->value(), 0);
+        // What the bid carries, in place of the bare "fertig": 12,5 × 10 + 3 × 20 net.
+        EXPECT_TRUE(step4.resultText->isVisibleTo(&step4));
+        EXPECT_EQ(step4.resultText->text(),
+                  QString::fromStdString("Angebotsdatei geschrieben: " + (folder / c.fileName).string() +
+                                         "\n2 Positionen, davon 2 bepreist\nNettosumme: 185,00 Euro\n"
+                                         "Mehrwertsteuer 19 %: 35,15 Euro\nBruttosumme: 220,15 Euro"));
+        EXPECT_EQ(step4.size(), QSize(392, CreateStep::clientHeight + CreateStep::resultHeight));
         EXPECT_FALSE(step4.createButton->isEnabled());
         EXPECT_TRUE(step4.closeButton->isEnabled());
         EXPECT_EQ(step4.windowTitle(), step4.caption());
@@ -446,16 +445,22 @@ TEST_F(WizardFlow, CancellingTheTenderKeepsStepThreeWithoutABidFile)
 
 TEST_F(WizardFlow, AStoppedRunEndsTheProgramFromStepOne)
 {
-    // Row 9 has a quantity and prices but no ordinal number.
+    // Row 9 has a quantity and prices but no ordinal number: the check's error.
     toStepThree({{"01.02.0010", "Mauerwerk", 12.5, "m2", 10.0}, {"", "ohne Nummer", 2.0, "m", 5.0}});
     wizard.bidFileToChoose = bidPath("angebot.d84");
     wizard.saveStep().saveAsButton->click();
     wizard.saveStep().nextButton->click();
     wizard.createStep(BidFormat::D84).createButton->click();
 
+    ASSERT_EQ(wizard.reviews.size(), 1u) << "the findings window came first";
+    ASSERT_EQ(wizard.reviews[0].size(), 1u);
+    EXPECT_TRUE(wizard.reviews[0][0].isError());
+    EXPECT_EQ(wizard.reviews[0][0].sheetRow, 9);
     ASSERT_EQ(wizard.shown.size(), 1u);
     EXPECT_EQ(wizard.shown[0].icon, common::Icon::Error);
-    EXPECT_TRUE(wizard.shown[0].text.starts_with("Fehlende Positionsnummer in der Zeile 9")) << wizard.shown[0].text;
+    EXPECT_TRUE(wizard.shown[0].text.starts_with("Die Angebotsprüfung hat Fehler gefunden (zuerst Zeile 9: Fehler: "))
+        << wizard.shown[0].text;
+    EXPECT_TRUE(wizard.shown[0].text.ends_with("Programmabbruch!")) << wizard.shown[0].text;
     EXPECT_EQ(fs::file_size(folder / "angebot.d84"), 0u) << "no truncated bid under the name";
     EXPECT_EQ(wizard.shown[0].markedRow, 9) << "the preview shows the row while the message is up";
     EXPECT_EQ(wizard.currentStep(), &wizard.openStep());

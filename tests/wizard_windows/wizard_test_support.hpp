@@ -1,6 +1,6 @@
 // What the wizard's window tests share: one offscreen application, a wizard whose
-// message boxes and file dialogs are answered by the test, and priced workbooks made on
-// the spot with the host.
+// message boxes, file dialogs and findings window are answered by the test, and priced
+// workbooks made on the spot with the host.
 #pragma once
 
 #include "wizard/windows/wizard_controller.hpp"
@@ -12,8 +12,17 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+class QAbstractItemView;
+class QModelIndex;
+
+namespace wizard::windows {
+class CreateStep;
+class FindingsWindow;
+}  // namespace wizard::windows
 
 namespace wizardwindows_test {
 
@@ -28,6 +37,10 @@ struct ApplicationFirst {
 /// The wizard with scripted boxes and dialogs.
 class RecordingWizard : private ApplicationFirst, public wizard::windows::WizardController {
 public:
+    /// The test's hand on the findings window while it is open and modal: it looks, double
+    /// clicks and presses a button. A window the hand leaves open is answered "Zurück".
+    using FindingsHand = std::function<void(wizard::windows::FindingsWindow&)>;
+
     struct Shown {
         std::string text;
         common::Icon icon;
@@ -47,6 +60,10 @@ public:
     /// The tender each of those dialogs proposed.
     std::vector<QString> tenderProposals;
     int endRequests = 0;
+    /// One hand per run that has findings, in turn; with none left the window goes back.
+    std::deque<FindingsHand> findingsHands;
+    /// The findings of each run that showed the window.
+    std::vector<std::vector<wizard::BidFinding>> reviews;
 
     RecordingWizard();
 
@@ -56,6 +73,8 @@ protected:
     QString chooseTenderPath(QWidget* parent, const QString& proposed) override;
     common::Answer showMessage(QWidget* parent, const std::string& text, common::Icon icon,
                                common::Buttons buttons) override;
+    /// The real findings window, shown modally; the next hand acts on it.
+    bool reviewFindings(QWidget* parent, const wizard::Bid& bid) override;
 };
 
 /// A position row of the sheet "Positionsteil": ordinal number, text, quantity, unit,
@@ -71,6 +90,15 @@ struct PositionRow {
 
 /// Saves a workbook as the converter lays it out: headings in row 7, the rows from row 8.
 std::string savePricedWorkbook(const std::filesystem::path& path, const std::vector<PositionRow>& rows);
+
+/// Step 4 of `wizard`, reached from step 1 with the workbook at `workbook` opened, the first
+/// row at 8, the names entered and `bidFile` created in step 3.
+wizard::windows::CreateStep& readyToCreate(RecordingWizard& wizard, const std::string& workbook,
+                                           const QString& bidFile);
+
+/// A double click on `index` with the left button, as the mouse gives it: press, release,
+/// double click, release.
+void doubleClick(QAbstractItemView& view, const QModelIndex& index);
 
 /// A named control of a window; fails the test when there is none.
 template <class T> T* control(const QWidget& window, const char* name)

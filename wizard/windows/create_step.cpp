@@ -130,10 +130,15 @@ void CreateStep::finishRun(const BidOutcome& outcome, const common::LocaleSettin
         leftGauge->setValue(0);
         QString result = QString::fromStdString(summaryText(outcome.summary, locale));
         if (outcome.end == BidEnd::CompleteWithNotes)
-            result += QStringLiteral("\nmit %1 Hinweisen der Angebotsprüfung").arg(outcome.findings.size());
+            result += outcome.findings.size() == 1
+                          ? QStringLiteral("\nmit 1 Hinweis der Angebotsprüfung")
+                          : QStringLiteral("\nmit %1 Hinweisen der Angebotsprüfung").arg(outcome.findings.size());
         resultText->setText(result);
+        // A long path wraps over several lines; the window grows by what the text needs.
+        const int height = std::max(resultHeight, resultText->heightForWidth(resultText->width()));
+        resultText->resize(resultText->width(), height);
         resultText->show();
-        setFixedSize(clientWidth, clientHeight + resultHeight);
+        setFixedSize(clientWidth, clientHeight + height);
     } else {
         showPendingRow();
     }

@@ -41,7 +41,7 @@ class CreateStep : public WizardWindow, public common::Ui {
 
 public:
     static constexpr int clientHeight = 203;
-    /// The room the window grows by to show what the finished bid carries.
+    /// The room the window grows by at least to show what the finished bid carries.
     static constexpr int resultHeight = 104;
     /// At most this often the writer's loop lets the windows repaint, so that a sheet of
     /// half a million rows is not slowed down by its own display.

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -18,12 +19,32 @@ enum Column { RowColumn, OzColumn, KindColumn, TextColumn, ColumnCount };
 constexpr const char* kColumnTitles[ColumnCount] = {"Zeile", "OZ", "Art", "Befund"};
 constexpr int kColumnWidths[ColumnCount] = {56, 110, 64, 0};
 
+// A tree view asks its items for their height without telling them how wide their column
+// is, so a wrapped text would keep one line and end in "…". Told the width, a finding's
+// row grows to the lines its text needs.
+class WrappingDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingDelegate(QTreeView* view) : QStyledItemDelegate(view), view_(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem sized(option);
+        sized.rect = QRect(0, 0, view_->columnWidth(index.column()), 1);
+        return QStyledItemDelegate::sizeHint(sized, index);
+    }
+
+private:
+    QTreeView* view_;
+};
+
 QString summaryText(const Bid& bid)
 {
     const auto errors = std::count_if(bid.findings.begin(), bid.findings.end(),
                                       [](const BidFinding& finding) { return finding.isError(); });
     const auto notes = static_cast<long>(bid.findings.size()) - errors;
-    QString text = QStringLiteral("Die Angebotsprüfung hat %1 Fehler und %2 Hinweise gefunden.").arg(errors).arg(notes);
+    QString text = QStringLiteral("Die Angebotsprüfung hat %1 Fehler und %2 gefunden.")
+                       .arg(errors)
+                       .arg(notes == 1 ? QStringLiteral("1 Hinweis") : QStringLiteral("%1 Hinweise").arg(notes));
     if (errors > 0)
         text += QStringLiteral("\nMit Fehlern kann keine Angebotsdatei erstellt werden. Bitte die Arbeitsmappe "
                                "korrigieren und neu öffnen.");
@@ -57,6 +78,9 @@ FindingsWindow::FindingsWindow(QWidget* parent, const Bid& bid, RowSelected rowS
         if (kColumnWidths[c] > 0) list->setColumnWidth(c, kColumnWidths[c]);
     list->header()->setStretchLastSection(true);
     list->setWordWrap(true);
+    list->setItemDelegate(new WrappingDelegate(list));
+    // A wider or narrower column wraps the texts anew.
+    connect(list->header(), &QHeaderView::sectionResized, list, &QTreeWidget::doItemsLayout);
     for (const BidFinding& finding : bid.findings) {
         auto* item = new QTreeWidgetItem(list);
         if (finding.sheetRow > 0) item->setText(RowColumn, QString::number(finding.sheetRow));
@@ -65,6 +89,7 @@ FindingsWindow::FindingsWindow(QWidget* parent, const Bid& bid, RowSelected rowS
         item->setText(TextColumn, QString::fromStdString(finding.text));
         item->setToolTip(TextColumn, QString::fromStdString(finding.text));
         item->setData(RowColumn, Qt::UserRole, finding.sheetRow);
+        for (int c = 0; c < ColumnCount; ++c) item->setTextAlignment(c, Qt::AlignLeft | Qt::AlignTop);
         if (finding.isError()) item->setForeground(KindColumn, QColor(0xC0, 0, 0));
     }
     connect(list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
