@@ -8,6 +8,7 @@
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -175,13 +176,19 @@ ExitStatus finishBatchBid(PricedWorkbook& book, const BidData& data, BidFormat f
     ConsoleReview review(ui, strict);
     BidOutcome outcome = writeBidFile(book, data, format, outputPath, settings, ui, review);
     if (!outcome.written()) {
-        ui.message("Es wurde keine Angebotsdatei geschrieben.", common::Icon::Error);
+        // The check's stop and --strict said so already.
+        const bool said = outcome.end == BidEnd::Declined ||
+                          std::any_of(outcome.findings.begin(), outcome.findings.end(),
+                                      [](const BidFinding& finding) { return finding.isError(); });
+        if (!said) ui.message("Es wurde keine Angebotsdatei geschrieben.", common::Icon::Error);
         return ExitStopped;
     }
     std::string text = summaryText(outcome.summary, settings.locale);
     if (outcome.end == BidEnd::CompleteWithNotes)
-        text += "\nDie Angebotsprüfung hat " + std::to_string(outcome.findings.size()) +
-                " Hinweise gegeben (oben); bitte prüfen.";
+        text += "\nDie Angebotsprüfung hat " +
+                (outcome.findings.size() == 1 ? std::string("einen Hinweis")
+                                               : std::to_string(outcome.findings.size()) + " Hinweise") +
+                " gegeben (oben); bitte prüfen.";
     ui.message(text, common::Icon::Information);
     return outcome.end == BidEnd::Complete ? ExitComplete : ExitCompleteWithNotes;
 }

@@ -332,7 +332,7 @@ TEST(BatchBid, NotesGiveStatusOneStrictStopsAndTheEndNamesWhatWasWritten)
     EXPECT_EQ(shown[1], "Zeile 9, OZ 01.0020: Hinweis: ohne Einheitspreis: geht mit dem Preis 0 ins Angebot.");
     EXPECT_EQ(shown.back(), "Angebotsdatei geschrieben: " + fs::absolute(request.outputPath).lexically_normal().string() +
                                 "\n2 Positionen, davon 1 bepreist\nNettosumme: 15,00 Euro\nMehrwertsteuer 19 %: "
-                                "2,85 Euro\nBruttosumme: 17,85 Euro\nDie Angebotsprüfung hat 1 Hinweise gegeben "
+                                "2,85 Euro\nBruttosumme: 17,85 Euro\nDie Angebotsprüfung hat einen Hinweis gegeben "
                                 "(oben); bitte prüfen.");
 
     // Priced everywhere, nothing is found and the status is 0.

@@ -72,6 +72,10 @@ protected:
         wizard.projectStep().tenderNameEdit->setText(QStringLiteral("Kita Neubau"));
         wizard.projectStep().clientNameEdit->setText(QStringLiteral("Stadt Musterhausen"));
         wizard.projectStep().bidderNameEdit->setText(QStringLiteral("Bau GmbH"));
+        // Asked for only when the bid may go out as X84; filled in either way.
+        wizard.projectStep().streetEdit->setText(QStringLiteral("Hauptstraße 1"));
+        wizard.projectStep().postcodeEdit->setText(QStringLiteral("12345"));
+        wizard.projectStep().cityEdit->setText(QStringLiteral("Musterstadt"));
     }
     /// From step 1 with the workbook at `workbook` to step 3 with the first row at 8 and the
     /// names entered.
@@ -406,6 +410,7 @@ TEST_F(WizardFlow, AWorkbookFromAnXmlTenderOffersX84AndWritesItIntoTheTender)
                                     {"GAEB-Format", "GAEB DA XML"},
                                     {"GAEB-Phase", "83"}}));
     EXPECT_TRUE(wizard.offersX84());
+    EXPECT_TRUE(wizard.projectStep().addressShown()) << "an X84 names the bidder with the address";
 
     wizard.bidFileToChoose = bidPath("kita.x84");
     wizard.tenderToChoose = QString::fromStdString(tender.string());
@@ -424,10 +429,44 @@ TEST_F(WizardFlow, AWorkbookFromAnXmlTenderOffersX84AndWritesItIntoTheTender)
     step4.createButton->click();
     const std::string bid = testsupport::readFile(folder / "kita.x84");
     EXPECT_NE(bid.find("<DP>84</DP>"), std::string::npos) << (wizard.shown.empty() ? "" : wizard.shown[0].text);
-    EXPECT_NE(bid.find("<UP>10.000</UP><IT>125.00</IT>"), std::string::npos);
+    EXPECT_NE(bid.find("<UP>10.000</UP>"), std::string::npos);
+    EXPECT_NE(bid.find("<IT>125.00</IT>"), std::string::npos);
+    EXPECT_NE(bid.find("<Street>Hauptstraße 1</Street>"), std::string::npos);
     EXPECT_EQ(testsupport::readFile(tender), tenderXml) << "the tender is only read";
     step4.closeButton->click();
     step4.hide();
+}
+
+TEST_F(WizardFlow, TheBiddersAddressIsAskedForAnX84AndRememberedForTheNextBid)
+{
+    // A workbook of a GAEB 90 tender: no address in step 2.
+    openSaved(savePricedWorkbook(folder / "angebot.xlsx", kBid));
+    EXPECT_FALSE(wizard.projectStep().addressShown());
+    EXPECT_FALSE(wizard.projectStep().streetEdit->isVisible());
+
+    // One from an XML tender: the address shows, taken from the last bid, and the window
+    // grows by it.
+    wizard.remembered.BidderName = "Bau GmbH";
+    wizard.remembered.BidderStreet = "Alte Straße 2";
+    wizard.remembered.BidderPostcode = "54321";
+    wizard.remembered.BidderCity = "Altstadt";
+    const int height = wizard.projectStep().height();
+    toStepThreeFrom(saveWithSource({{"GAEB-Quelldatei", "kita.x83"}, {"GAEB-Format", "GAEB DA XML"}, {"GAEB-Phase", "83"}}));
+    EXPECT_TRUE(wizard.projectStep().addressShown());
+    EXPECT_EQ(wizard.projectStep().height(), height + wizard::windows::ProjectStep::addressHeight);
+    EXPECT_EQ(wizard.projectStep().streetEdit->maxLength(), 40);
+    EXPECT_EQ(wizard.projectStep().postcodeEdit->maxLength(), 20);
+
+    // Without a city the X84 is refused in step 3, saying what is missing.
+    wizard.projectStep().cityEdit->clear();
+    wizard.bidFileToChoose = bidPath("kita.x84");
+    wizard.saveStep().saveAsButton->click();
+    ASSERT_FALSE(wizard.shown.empty());
+    EXPECT_NE(wizard.shown.back().text.find("- Ort (--bidder-city)"), std::string::npos) << wizard.shown.back().text;
+    EXPECT_TRUE(wizard.tenderProposals.empty());
+    EXPECT_FALSE(fs::exists(folder / "kita.x84"));
+    EXPECT_FALSE(wizard.saveStep().nextButton->isEnabled());
+    wizard.saveStep().hide();
 }
 
 TEST_F(WizardFlow, CancellingTheTenderKeepsStepThreeWithoutABidFile)

@@ -75,6 +75,13 @@ protected:
                                common::Buttons buttons) override;
     /// The real findings window, shown modally; the next hand acts on it.
     bool reviewFindings(QWidget* parent, const wizard::Bid& bid) override;
+    /// The user's settings stay untouched: the bidder remembered is `remembered`.
+    wizard::BidData rememberedBidder() const override { return remembered; }
+    void rememberBidder(const wizard::BidData& data) override { remembered = data; }
+
+public:
+    /// The bidder the wizard keeps between runs, in place of the user's settings.
+    wizard::BidData remembered;
 };
 
 /// A position row of the sheet "Positionsteil": ordinal number, text, quantity, unit,

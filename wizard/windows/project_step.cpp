@@ -31,7 +31,8 @@ void setBold(QWidget* widget)
 
 ProjectStep::ProjectStep()
     : WizardWindow(QStringLiteral("Bietvaro - Schritt 2 von 4"), clientHeight), tenderNameEdit(new QLineEdit(client())),
-      clientNameEdit(new QLineEdit(client())), bidderNameEdit(new QLineEdit(client())), firstRowSpin(new QSpinBox),
+      clientNameEdit(new QLineEdit(client())), bidderNameEdit(new QLineEdit(client())), streetEdit(new QLineEdit),
+      postcodeEdit(new QLineEdit), cityEdit(new QLineEdit), firstRowSpin(new QSpinBox),
       firstColumnEdit(new QLineEdit), currencyEdit(new QLineEdit), vatSpin(new QSpinBox),
       transferTextsBox(new QCheckBox(QStringLiteral("alle Positionstexte übergeben"))),
       backButton(new QPushButton(QStringLiteral("&Zurück"), client())),
@@ -59,6 +60,30 @@ ProjectStep::ProjectStep()
         field.edit->setGeometry(8, field.top + 16, 376, 22);
         field.edit->setMaxLength(nameLength);
     }
+
+    // The bidder's address, shown only for a bid that may go out as X84.
+    addressBox_ = new QWidget(client());
+    addressBox_->setObjectName(QStringLiteral("addressBox"));
+    addressBox_->setGeometry(0, 244, clientWidth, addressHeight);
+    struct AddressField {
+        QLineEdit* edit;
+        const char* objectName;
+        const char* label;
+        int left, width, maxLength;
+    };
+    const AddressField address[] = {
+        {streetEdit, "streetEdit", "Straße und Hausnummer", 8, 200, streetLength},
+        {postcodeEdit, "postcodeEdit", "PLZ", 214, 56, postcodeLength},
+        {cityEdit, "cityEdit", "Ort", 276, 108, cityLength},
+    };
+    for (const AddressField& field : address) {
+        addLabel(addressBox_, field.label, field.left, 0);
+        field.edit->setParent(addressBox_);
+        field.edit->setObjectName(QString::fromLatin1(field.objectName));
+        field.edit->setGeometry(field.left, 16, field.width, 22);
+        field.edit->setMaxLength(field.maxLength);
+    }
+    addressBox_->hide();
 
     QFrame* position = addPanel(client(), {8, 248, 376, 62});
     QLabel* positionTitle = addLabel(position, "Koordinaten der ersten Angebotsposition in der Tabelle:", 8, 6);
@@ -115,12 +140,18 @@ ProjectStep::ProjectStep()
     setHint(clientNameEdit, "Bitte geben Sie den Namen des Auftraggebers ein");
     setHint(bidderNameEdit, "Bitte geben Sie den Namen des Bieters ein");
     setHint(firstRowSpin, "Bitte die Zeilennummer der ersten Angebotsposition einstellen.");
+    for (QLineEdit* edit : {streetEdit, postcodeEdit, cityEdit})
+        setHint(edit, "Die Anschrift des Bieters steht in einer Angebotsdatei im Format GAEB DA XML (X84).");
+    belowName_ = {position, bid, backButton, nextButton};
     setHint(transferTextsBox,
             "Wenn aktiv, dann werden alle erfassten Positionstexte\rin der GAEB-Datei abgespeichert.");
 
     setTabOrder(tenderNameEdit, clientNameEdit);
     setTabOrder(clientNameEdit, bidderNameEdit);
-    setTabOrder(bidderNameEdit, firstRowSpin);
+    setTabOrder(bidderNameEdit, streetEdit);
+    setTabOrder(streetEdit, postcodeEdit);
+    setTabOrder(postcodeEdit, cityEdit);
+    setTabOrder(cityEdit, firstRowSpin);
     setTabOrder(firstRowSpin, currencyEdit);
     setTabOrder(currencyEdit, vatSpin);
     setTabOrder(vatSpin, transferTextsBox);
@@ -135,11 +166,26 @@ BidData ProjectStep::data() const
     data.TenderName = tenderNameEdit->text().toStdString();
     data.ClientName = clientNameEdit->text().toStdString();
     data.BidderName = bidderNameEdit->text().toStdString();
+    if (addressShown_) {
+        data.BidderStreet = streetEdit->text().toStdString();
+        data.BidderPostcode = postcodeEdit->text().toStdString();
+        data.BidderCity = cityEdit->text().toStdString();
+    }
     data.CurrencyCode = currencyEdit->text().toStdString();
     data.VatPercent = vatSpin->value();
     data.FirstPositionRow = firstRowSpin->value();
     data.TransferAllTexts = transferTextsBox->isChecked();
     return data;
+}
+
+void ProjectStep::showAddress(bool shown)
+{
+    if (shown == addressShown_) return;
+    addressShown_ = shown;
+    const int shift = shown ? addressHeight : -addressHeight;
+    for (QWidget* widget : belowName_) widget->move(widget->x(), widget->y() + shift);
+    addressBox_->setVisible(shown);
+    setFixedSize(width(), height() + shift);
 }
 
 }  // namespace wizard::windows

@@ -5,6 +5,8 @@
 #include "wizard/bid_data.hpp"
 #include "wizard/windows/wizard_window.hpp"
 
+#include <vector>
+
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -33,9 +35,23 @@ public:
     /// The entries as they stand.
     BidData data() const;
 
+    /// Shows the bidder's address below the name, for a workbook whose bid may go out as
+    /// GAEB DA XML (X84), which names the bidder with the address; the window grows by
+    /// `addressHeight`. Hidden, the address is no part of the entries.
+    void showAddress(bool shown);
+    bool addressShown() const { return addressShown_; }
+    static constexpr int addressHeight = 46;
+    /// The address fields' limits, those of the X84's fields.
+    static constexpr int streetLength = 40;
+    static constexpr int postcodeLength = 20;
+    static constexpr int cityLength = 40;
+
     QLineEdit* const tenderNameEdit;    // Edit1
     QLineEdit* const clientNameEdit;    // Edit2
     QLineEdit* const bidderNameEdit;    // Edit3
+    QLineEdit* const streetEdit;        // the bidder's street and number (X84)
+    QLineEdit* const postcodeEdit;      // the bidder's postcode (X84)
+    QLineEdit* const cityEdit;          // the bidder's city (X84)
     QSpinBox* const firstRowSpin;       // SpinEdit2
     QLineEdit* const firstColumnEdit;   // Edit5
     QLineEdit* const currencyEdit;      // Edit6
@@ -44,6 +60,12 @@ public:
     QPushButton* const backButton;      // Button1 "&Zurück" (Zurueck1)
     QPushButton* const nextButton;      // Button2 "&Weiter" (Weiter3)
     QTimer* const rowCheckTimer;        // Timer1 (spin_check)
+
+private:
+    /// What stands below the name and moves down when the address shows.
+    std::vector<QWidget*> belowName_;
+    QWidget* addressBox_ = nullptr;
+    bool addressShown_ = false;
 };
 
 }  // namespace wizard::windows

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSettings>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,6 +40,15 @@ const char* const kWorkbookFilter = "Arbeitsmappen (*.xlsx *.xlsm *.ods);;Excel-
 const char* const kTenderFilter = "GAEB-DA-XML-Ausschreibung (*.x83 *.X83);;Alle Dateien (*)";
 
 namespace {
+
+// The bidder's entries kept between runs, by their keys in the user's settings.
+std::array<std::pair<const char*, std::string*>, 4> bidderSettings(BidData& data)
+{
+    return {{{"bieter/name", &data.BidderName},
+             {"bieter/strasse", &data.BidderStreet},
+             {"bieter/plz", &data.BidderPostcode},
+             {"bieter/ort", &data.BidderCity}}};
+}
 
 // The hourglass while a workbook is read, whichever way the reading ends.
 class BusyCursor {
@@ -113,7 +124,16 @@ CreateStep& WizardController::createStep(BidFormat format) const
 
 bool WizardController::offersX84() const { return book_ && recordedSource(book_->Workbook()).isXmlTender(); }
 
-void WizardController::start() { moveTo(*step1_); }
+void WizardController::start()
+{
+    // A firm bids with the same name and address every time.
+    const BidData remembered = rememberedBidder();
+    step2_->bidderNameEdit->setText(QString::fromStdString(remembered.BidderName));
+    step2_->streetEdit->setText(QString::fromStdString(remembered.BidderStreet));
+    step2_->postcodeEdit->setText(QString::fromStdString(remembered.BidderPostcode));
+    step2_->cityEdit->setText(QString::fromStdString(remembered.BidderCity));
+    moveTo(*step1_);
+}
 
 void WizardController::moveTo(WizardWindow& next)
 {
@@ -158,6 +178,8 @@ void WizardController::choose_xls()
     // Step 2's verdict was about the workbook before; this one has not been checked yet.
     step2_->nextButton->setEnabled(false);
     LongOz_ = false;
+    // A bid into an XML tender names the bidder with the address: step 2 asks for it.
+    step2_->showAddress(offersX84());
     openPreview();
 }
 
@@ -248,6 +270,10 @@ void WizardController::DateiSpeichern()
     const BidFormat format = chosen.endsWith(QStringLiteral(".x84"), Qt::CaseInsensitive) ? BidFormat::X84 : classic;
     std::string tender;
     if (format == BidFormat::X84) {
+        if (const std::string problems = bidderAddressCheck(step2_->data()); !problems.empty()) {
+            message(problems + "\nBitte in Schritt 2 (\"Zurück\") ergänzen.", common::Icon::Error);
+            return;
+        }
         tender = askForTender();
         if (tender.empty()) return;
     }
@@ -321,6 +347,7 @@ void WizardController::CreateLauf(BidFormat format)
         outcome = {};
     }
     running_ = false;
+    if (outcome.written()) rememberBidder(step2_->data());
     step.finishRun(outcome, locale_);
     if (outcome.end == BidEnd::Stopped) stopAfterError();
 }
@@ -401,6 +428,23 @@ QString WizardController::chooseTenderPath(QWidget* parent, const QString& propo
     if (!proposed.isEmpty()) dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
+}
+
+BidData WizardController::rememberedBidder() const
+{
+    QSettings stored(QStringLiteral("Lumvaro"), QStringLiteral("Bietvaro"));
+    BidData data;
+    for (const auto& [key, value] : bidderSettings(data))
+        *value = stored.value(QString::fromLatin1(key)).toString().toStdString();
+    return data;
+}
+
+void WizardController::rememberBidder(const BidData& data)
+{
+    QSettings stored(QStringLiteral("Lumvaro"), QStringLiteral("Bietvaro"));
+    BidData copy = data;
+    for (const auto& [key, value] : bidderSettings(copy))
+        if (!value->empty()) stored.setValue(QString::fromLatin1(key), QString::fromStdString(*value));
 }
 
 std::string WizardController::tenderToCheck() const

@@ -136,6 +136,10 @@ protected:
     /// The message box itself, modal over `parent`.
     virtual common::Answer showMessage(QWidget* parent, const std::string& text, common::Icon icon,
                                        common::Buttons buttons);
+    /// The bidder's name and address the user's settings keep from the last bid written.
+    virtual BidData rememberedBidder() const;
+    /// Keeps the bidder's name and address for the next run (the empty ones are not kept).
+    virtual void rememberBidder(const BidData& data);
     /// The findings window of the bid check, modal over `parent`: true for "Trotzdem
     /// erstellen", false for "Zurück". With errors it offers only "Zurück".
     virtual bool reviewFindings(QWidget* parent, const Bid& bid);
