@@ -5,19 +5,18 @@
 // numbers of 8 characters for the D84, of 11 for the P84) it saves the workbook as .xlsx,
 // then measures in CPU time the fastest of three runs of each, every run in its own child
 // process, the lower bound and the bid taking turns:
-//   lower bound:  opening the workbook and exporting its sheet into the writers' table
-//                 (wizard::PricedWorkbook, wizard::exportPositionsTable);
-//   D84 and P84:  opening the workbook and wizard::writeBidFile, which exports the sheet,
-//                 runs the writer with all texts and moves the file into place;
+//   lower bound:  opening the workbook, reading its sheet as positions and checking the
+//                 bid (wizard::PricedWorkbook, wizard::readPricedSheet, wizard::checkBid);
+//   D84 and P84:  opening the workbook and wizard::writeBidFile, which reads the sheet,
+//                 checks the bid, lets the review accept its notes, runs the writer with
+//                 all texts and moves the file into place;
 // and prints each, its ratio to the lower bound (goal: at most 1.5 at every size), the cost
 // per position (goal: the same at every size, so linear) and the peak memory of each.
 //
 //     benchmark_bid_writers [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
 #include "priced_bill.hpp"
 
-#include "wizard/bid_file.hpp"
-#include "wizard/priced_workbook.hpp"
-#include "wizard/sheet_export.hpp"
+#include "wizard/bid_data.hpp"
 
 #include <cstdio>
 #include <filesystem>
@@ -56,23 +55,18 @@ int main(int argc, char** argv)
             if (positions < 1) continue;
             const std::string stem = "bill-" + std::to_string(positions) + "-" + wizard::fileEnding(format);
             const pricedbill::Bill bill = pricedbill::save(args.folder / (stem + ".xlsx"), positions, shape);
-            const std::string path = bill.path.string();
             const fs::path bid = args.folder / (stem + "." + wizard::fileEnding(format));
             wizard::BidData data = pricedbill::bidData(bill);
             data.TransferAllTexts = true;
 
-            auto openAndExport = [&] {
-                const double start = bench::cpuSeconds();
-                wizard::PricedWorkbook book(path, locale);
-                wizard::PositionsTable table = wizard::exportPositionsTable(book.PositionsSheet(), locale);
-                const double used = bench::cpuSeconds() - start;
-                return table.table.rowCount() == bill.rows ? used : -1.0;
+            auto openReadAndCheck = [&] {
+                return pricedbill::openAndCheckBid(bill, locale, data, format, positions).cpuSeconds;
             };
             auto openAndWrite = [&] {
                 const double used = pricedbill::openAndWriteBid(bill, locale, data, format, bid, settings);
                 return used >= 0 && wholeBid(bid, format, positions) ? used : -1.0;
             };
-            auto [lower, written] = pricedbill::fastestOfEach(pricedbill::kRounds, openAndExport, openAndWrite);
+            auto [lower, written] = pricedbill::fastestOfEach(pricedbill::kRounds, openReadAndCheck, openAndWrite);
             if (!lower.ok || !written.ok) {
                 std::fprintf(stderr, "Messung %s für %ld Positionen fehlgeschlagen\n", wizard::fileEnding(format),
                              positions);
@@ -91,7 +85,7 @@ int main(int argc, char** argv)
         }
     }
     std::printf(
-        "goal: each bid at most 1.5 x the lower bound (open + export) at every size (CPU time, fastest of %d);\n"
+        "goal: each bid at most 1.5 x the lower bound (open + read + check) at every size (CPU time, fastest of %d);\n"
         "      us/pos the same at every size (\"vs first\" near 1.00), so linear\n",
         pricedbill::kRounds);
     std::printf("RESULT %s\n", status == 0 ? "ok" : "MISSED");

@@ -7,8 +7,10 @@
 // every run in its own child process, the two taking turns:
 //   lower bound:  opening the workbook (wizard::PricedWorkbook), loading the tender with
 //                 pugixml as the writer loads it, and saving it unchanged;
-//   X84:          opening the workbook and wizard::writeBidFile, which exports the sheet,
-//                 matches every position, fills prices and totals and moves the file into place;
+//   X84:          opening the workbook and wizard::writeBidFile, which reads the sheet, reads
+//                 the tender's positions and checks the bid against them, lets the review
+//                 accept the notes, matches every position, fills prices and totals and moves
+//                 the file into place;
 // and prints each with its ratio (goal: at most 1.5) and the peak memory of the X84 run
 // against the tender's size (goal: below 5 x tender + 100 MB).
 //

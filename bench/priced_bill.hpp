@@ -1,6 +1,7 @@
 // Large priced workbooks in the converter's layout for the wizard's benchmarks, the child
-// processes that measure them, so that each measurement has its own peak memory, and the
-// bid run the writers' benchmarks time.
+// processes that measure them, so that each measurement has its own peak memory, the
+// least every bid run does before its writer (reading the sheet and checking the bid),
+// and the whole bid run the writers' benchmarks time.
 //
 // Sheet "Positionsteil" with the header block in rows 1-5 and the headings in row 7;
 // every 200 positions an area title; per position a row with the ordinal number in A,
@@ -9,6 +10,7 @@
 //
 //     pricedbill::Bill bill = pricedbill::save(folder / "bill.xlsx", 100000, pricedbill::Numbers::Short);
 //     pricedbill::Measured m = pricedbill::inChild([&] { ...; return cpuSecondsOfTheStep; });
+//     double s = pricedbill::openAndCheckBid(bill, locale, pricedbill::bidData(bill), format, 100000).cpuSeconds;
 //     double s = pricedbill::openAndWriteBid(bill, locale, pricedbill::bidData(bill), format, bid, settings);
 #pragma once
 
@@ -17,7 +19,9 @@
 #include "common/host/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 #include "common/ui.hpp"
+#include "wizard/bid_check.hpp"
 #include "wizard/bid_file.hpp"
+#include "wizard/priced_sheet.hpp"
 #include "wizard/priced_workbook.hpp"
 
 #include <sys/wait.h>
@@ -29,6 +33,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace pricedbill {
@@ -130,15 +135,25 @@ inline Bill build(host::Workbook& book, long positions, Numbers shape)
     return bill;
 }
 
-/// What a child process measured: the CPU seconds of its step and its peak memory.
+/// What a step measured in CPU seconds: the whole step, and the part of it after its
+/// start (opening the workbook) when the step tells it apart; 0 when it does not.
+struct Split {
+    double cpuSeconds = 0;
+    double partSeconds = 0;
+};
+
+/// What a child process measured: the CPU seconds of its step, of the step's part after
+/// its start when it has one, and its peak memory.
 struct Measured {
     double cpuSeconds = 0;
+    double partSeconds = 0;
     long peakKb = 0;
     bool ok = false;
 };
 
-/// Runs `step` in a child process; `step` returns its CPU seconds, or a negative number
-/// when it failed. The child's peak memory is the step's and what the process needs anyway.
+/// Runs `step` in a child process; `step` returns its CPU seconds (a double or a Split),
+/// negative when it failed. The child's peak memory is the step's and what the process
+/// needs anyway.
 template <class Step> Measured inChild(Step&& step)
 {
     Measured result;
@@ -150,7 +165,13 @@ template <class Step> Measured inChild(Step&& step)
     if (pid == 0) {
         close(fds[0]);
         Measured m;
-        m.cpuSeconds = step();
+        if constexpr (std::is_same_v<std::invoke_result_t<Step&>, Split>) {
+            Split split = step();
+            m.cpuSeconds = split.cpuSeconds;
+            m.partSeconds = split.partSeconds;
+        } else {
+            m.cpuSeconds = step();
+        }
         m.peakKb = bench::peakRssKb();
         m.ok = m.cpuSeconds >= 0;
         ssize_t written = write(fds[1], &m, sizeof m);
@@ -166,14 +187,16 @@ template <class Step> Measured inChild(Step&& step)
     return result;
 }
 
-/// The fastest of `rounds` runs of each step, each run in its own child, the two steps
-/// taking turns so that both meet the same load of the machine; the largest peak memory.
+/// The fastest of `rounds` runs of each step (and of each part), each run in its own child,
+/// the two steps taking turns so that both meet the same load of the machine; the largest
+/// peak memory.
 template <class First, class Second>
 std::pair<Measured, Measured> fastestOfEach(int rounds, First&& first, Second&& second)
 {
     Measured best[2];
     auto keep = [](Measured& into, const Measured& m) {
         if (!into.ok || m.cpuSeconds < into.cpuSeconds) into.cpuSeconds = m.cpuSeconds;
+        if (!into.ok || m.partSeconds < into.partSeconds) into.partSeconds = m.partSeconds;
         if (m.peakKb > into.peakKb) into.peakKb = m.peakKb;
         into.ok = true;
     };
@@ -250,14 +273,17 @@ inline long countOf(const std::filesystem::path& file, const std::string& what)
     return count;
 }
 
-/// The entries of step 2 for a saved bill: the names its header gives and its first
-/// position row.
+/// The entries of step 2 for a saved bill: the names its header gives, the bidder's
+/// address an X84 carries, and its first position row.
 inline wizard::BidData bidData(const Bill& bill)
 {
     wizard::BidData data;
     data.TenderName = "Benchmark Neubau";
     data.ClientName = "Stadt Musterhausen";
     data.BidderName = "Bau GmbH";
+    data.BidderStreet = "Hauptstraße 1";
+    data.BidderPostcode = "12345";
+    data.BidderCity = "Musterhausen";
     data.FirstPositionRow = bill.firstPositionRow;
     return data;
 }
@@ -287,19 +313,49 @@ public:
     }
 };
 
-/// Opens the saved bill and writes its bid into `bid` as the wizard does; gives the CPU
-/// seconds from opening to the finished file, or -1 when the run did not complete (its
-/// first message then goes to stderr).
+/// A review that lets every bid without errors be written, as a person who accepts the
+/// check's notes does. A bill of the benchmarks has notes (alternatives with a total in
+/// the sheet), and the run goes on past them.
+class AcceptingReview : public wizard::BidReview {
+public:
+    bool proceed(const wizard::Bid&) override { return true; }
+};
+
+/// Opens the saved bill, reads its sheet as positions and checks the bid for `format`, as
+/// every bid run does before its writer; the CPU seconds from opening to the checked bid
+/// and of the part after opening, or -1 when the bid has errors or does not hold every
+/// one of the `positions` (its first finding then goes to stderr).
+inline Split openAndCheckBid(const Bill& bill, const common::LocaleSettings& locale, const wizard::BidData& data,
+                             wizard::BidFormat format, long positions)
+{
+    const double start = bench::cpuSeconds();
+    wizard::PricedWorkbook book(bill.path.string(), locale);
+    const double opened = bench::cpuSeconds();
+    const wizard::PricedSheet sheet = wizard::readPricedSheet(book.PositionsSheet(), data.FirstPositionRow);
+    const wizard::Bid bid = wizard::checkBid(sheet, format, data, locale);
+    const double end = bench::cpuSeconds();
+    if (bid.hasErrors() || static_cast<long>(bid.lines.size()) != positions) {
+        std::fprintf(stderr, "%zu Zeilen im Angebot statt %ld; %s\n", bid.lines.size(), positions,
+                     bid.findings.empty() ? "" : wizard::findingLine(bid.findings.front()).c_str());
+        return {-1.0, -1.0};
+    }
+    return {end - start, end - opened};
+}
+
+/// Opens the saved bill and writes its bid into `bid` as the wizard does, the check's
+/// notes accepted; gives the CPU seconds from opening to the finished file, or -1 when
+/// the run wrote no file (its first message then goes to stderr).
 inline double openAndWriteBid(const Bill& bill, const common::LocaleSettings& locale, const wizard::BidData& data,
                               wizard::BidFormat format, const std::filesystem::path& bid,
                               const wizard::WriterSettings& settings)
 {
     QuietUi ui;
+    AcceptingReview review;
     const double start = bench::cpuSeconds();
     wizard::PricedWorkbook book(bill.path.string(), locale);
-    wizard::BidOutcome outcome = wizard::writeBidFile(book, data, format, bid.string(), settings, ui);
+    wizard::BidOutcome outcome = wizard::writeBidFile(book, data, format, bid.string(), settings, ui, review);
     const double used = bench::cpuSeconds() - start;
-    if (outcome.end != wizard::BidEnd::Complete) {
+    if (!outcome.written()) {
         std::fprintf(stderr, "%s\n", ui.first.c_str());
         return -1.0;
     }
