@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Renews the pictures of the windows in docs/: main-window.png and about-window.png of
-# the converter, wizard-step1.png ... wizard-step4.png, wizard-step3-x84.png,
-# wizard-preview.png and wizard-findings.png (the bid check's findings window) of the bid
-# wizard. Builds the screenshot tools and runs the real windows on a virtual display.
+# the converter, wizard-step1.png ... wizard-step4.png, wizard-step2-x84.png (step 2 with
+# the bidder's address), wizard-step3-x84.png, wizard-preview.png and wizard-findings.png
+# (the bid check's findings window) of the bid wizard. Builds the screenshot tools and runs
+# the real windows on a virtual display.
 #   bash docs/make-screenshots.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."

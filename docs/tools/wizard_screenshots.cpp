@@ -1,9 +1,11 @@
 // Takes the pictures of the bid wizard for the user guide: the four steps, the preview and
-// the findings window of the bid check, on a sample priced workbook made here, and step 3
-// once more with a bid as GAEB DA XML chosen for a workbook converted from an XML tender.
-// Run it on a display (xvfb-run in docs/make-screenshots.sh); it writes wizard-step1.png
-// ... wizard-step4.png, wizard-step3-x84.png, wizard-preview.png and wizard-findings.png
-// into the folder given as its first argument.
+// the findings window of the bid check, on a sample priced workbook made here, and steps 2
+// and 3 once more for a workbook converted from an XML tender: step 2 with the bidder's
+// address, step 3 with a bid as GAEB DA XML chosen. Run it on a display (xvfb-run in
+// docs/make-screenshots.sh); it writes wizard-step1.png ... wizard-step4.png,
+// wizard-step2-x84.png, wizard-step3-x84.png, wizard-preview.png and wizard-findings.png
+// into the folder given as its first argument. The bidder's name and address that the
+// wizard keeps between runs go to a scratch folder, not into the user's settings.
 #include "wizard/windows/create_step.hpp"
 #include "wizard/windows/findings_window.hpp"
 #include "wizard/windows/open_step.hpp"
@@ -22,6 +24,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -160,6 +163,9 @@ int main(int argc, char** argv)
     const QDir folder(arguments.size() > 1 ? arguments[1] : QStringLiteral("."));
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/Angebote-XXXXXX"));
     if (!scratch.isValid()) return 1;
+    // The wizard remembers the bidder in the user's settings; neither read nor write them.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, scratch.path());
 
     PictureWizard wizard;
     wizard.workbook = scratch.filePath(QStringLiteral("Kita-Angebot.xlsx"));
@@ -194,8 +200,9 @@ int main(int argc, char** argv)
     ok = wizard.findingsSaved && ok;
     ok = save(step4, folder, "wizard-step4.png") && ok;
 
-    // Step 3 once more, for a workbook from an XML tender with the X84 chosen: the step
-    // names the tender the bid is written into.
+    // Steps 2 and 3 once more, for a workbook from an XML tender: step 2 asks for the
+    // bidder's address, which an X84 carries; step 3 with the X84 chosen names the tender
+    // the bid is built from.
     PictureWizard xml;
     xml.workbook = scratch.filePath(QStringLiteral("Kita-Angebot-XML.xlsx"));
     xml.bidFile = scratch.filePath(QStringLiteral("Kita-Angebot.x84"));
@@ -208,8 +215,12 @@ int main(int argc, char** argv)
     xmlStep2.tenderNameEdit->setText(QStringLiteral("Neubau Kindertagesstätte"));
     xmlStep2.clientNameEdit->setText(QStringLiteral("Stadt Musterhausen"));
     xmlStep2.bidderNameEdit->setText(QStringLiteral("Muster Bau GmbH"));
+    xmlStep2.streetEdit->setText(QStringLiteral("Industriestraße 12"));
+    xmlStep2.postcodeEdit->setText(QStringLiteral("12345"));
+    xmlStep2.cityEdit->setText(QStringLiteral("Musterhausen"));
     xmlStep2.firstRowSpin->setValue(10);
     xml.spin_check();
+    ok = save(xmlStep2, folder, "wizard-step2-x84.png") && ok;
     xmlStep2.nextButton->click();
     xml.saveStep().saveAsButton->click();
     ok = save(xml.saveStep(), folder, "wizard-step3-x84.png") && ok;
