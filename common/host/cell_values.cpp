@@ -19,7 +19,8 @@ enum CacheState : std::uint8_t {
     CachedNone = 2,
     Evaluating = 3,
     Stored = 4,
-    CachedErrorFirst = 5
+    CutShort = 5,
+    CachedErrorFirst = 6
 };
 
 std::uint8_t cachedErrorState(formula::ErrorValue error)
@@ -34,13 +35,14 @@ struct CellAddress {
     bool operator==(const CellAddress&) const = default;
 };
 
-// Formula cells being computed on this thread, and the deepest one whose computing was
-// cut short because the nesting grew too deep (formula::nestingCutoffCount).
+// Formula cells being computed on this thread, and those whose computing was cut short
+// because the nesting grew too deep (formula::nestingCutoffCount) in the attempt under
+// way, in the order their computing ended: the deepest first.
 thread_local int evaluationsInProgress = 0;
-thread_local std::optional<CellAddress> cutShortAt;
+thread_local std::vector<CellAddress> cutShort;
 
-// Computes a formula cell and caches its value, or leaves it stale when the computing
-// was cut short. The cell is marked as evaluating meanwhile, so a circle ends in it.
+// Computes a formula cell and caches its value, or marks it cut short when the computing
+// was. The cell is marked as evaluating meanwhile, so a circle ends in it.
 FormulaValue computeAndCache(const CellAddress& at)
 {
     Cell& c = at.cell();
@@ -55,8 +57,16 @@ FormulaValue computeAndCache(const CellAddress& at)
     }
     --evaluationsInProgress;
     if (formula::nestingCutoffCount() != cutoffsBefore) {
+        // Its None is not its value. Until the attempt ends, a cell that reads it again
+        // learns so at once instead of computing it anew; else a column whose cells each
+        // read the one above twice would compute its upper cells exponentially often.
         c.cacheState = Stale;
-        if (!cutShortAt) cutShortAt = at;
+        try {
+            cutShort.push_back(at);
+            c.cacheState = CutShort;
+        } catch (...) {
+            // Out of memory: left stale, it is merely computed again when read again.
+        }
         return {};
     }
     c.cacheGeneration = at.sheet->workbook().generation();
@@ -73,9 +83,22 @@ FormulaValue computeAndCache(const CellAddress& at)
     return v;
 }
 
+// Ends an attempt: the cells it cut short are stale again, to be computed once more, and
+// are handed over in the order their computing ended, the deepest first.
+std::vector<CellAddress> takeCutShort()
+{
+    std::vector<CellAddress> cut;
+    cut.swap(cutShort);
+    for (const CellAddress& at : cut)
+        if (at.cell().cacheState == CutShort) at.cell().cacheState = Stale;
+    return cut;
+}
+
 // Computes a formula cell from the outside. A chain of precedents too deep for one pass
 // (a column of running totals read from its end) is computed from its deep end: the cell
-// where the computing was cut short is computed first, then the ones waiting on it.
+// where the computing was cut short is computed first, then the ones waiting on it, each
+// of which finds the part below computed. Every cell of a chain is so computed twice at
+// most, however long the chain and however often each cell reads the one before.
 // Waiting cells stay marked as evaluating: a precedent that leads back to one of them
 // runs in a circle.
 FormulaValue computeChain(CellAddress target)
@@ -83,15 +106,15 @@ FormulaValue computeChain(CellAddress target)
     std::vector<CellAddress> waiting;
     try {
         for (;;) {
-            cutShortAt.reset();
             FormulaValue v = computeAndCache(target);
-            if (cutShortAt && *cutShortAt != target) {
-                target.cell().cacheState = Evaluating;
+            std::vector<CellAddress> cut = takeCutShort();
+            if (!cut.empty() && cut.front() != target) {
                 waiting.push_back(target);
-                target = *cutShortAt;
+                target.cell().cacheState = Evaluating;
+                target = cut.front();  // the deepest
                 continue;
             }
-            if (cutShortAt) {
+            if (!cut.empty()) {
                 // The formula alone nests too deep to compute: it has no value.
                 Cell& c = target.cell();
                 c.cacheGeneration = target.sheet->workbook().generation();
@@ -105,6 +128,7 @@ FormulaValue computeChain(CellAddress target)
         // Out of memory: no cell may stay marked, or it would never compute again.
         for (const CellAddress& at : waiting) at.cell().cacheState = Stale;
         target.cell().cacheState = Stale;
+        takeCutShort();
         throw;
     }
 }
@@ -163,6 +187,11 @@ FormulaValue Worksheet::formulaValue(int row, int column) const
     // The cache lives in the cell; computing it does not change what the sheet holds.
     Cell& c = const_cast<Cell&>(*cell);
     if (c.cacheState == Evaluating) return {};  // a circular reference has no value
+    if (c.cacheState == CutShort) {
+        // Cut short earlier in this attempt: whatever reads it is cut short as well.
+        formula::noteNestingCutoff();
+        return {};
+    }
     if (const StoredResult* stored = storedResult(row, column)) {
         FormulaValue v;  // a stored text is no number: the formula's value is none
         if (!stored->isText) {

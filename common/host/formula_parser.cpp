@@ -57,6 +57,7 @@ constexpr int kMaxColumns = 16384;
 constexpr int kMaxNesting = 400;
 thread_local int nestingDepth = 0;
 thread_local std::uint64_t nestingCutoffs = 0;
+thread_local std::uint64_t computedFormulas = 0;
 
 // Counts one nesting level for as long as it lives.
 class NestingLevel {
@@ -533,8 +534,16 @@ private:
 
 }  // namespace
 
-FormulaValue computeFormula(std::string_view formula, const Worksheet* sheet) { return Parser(formula, sheet).run(); }
+FormulaValue computeFormula(std::string_view formula, const Worksheet* sheet)
+{
+    if (sheet) ++computedFormulas;
+    return Parser(formula, sheet).run();
+}
 
 std::uint64_t nestingCutoffCount() { return nestingCutoffs; }
+
+void noteNestingCutoff() { ++nestingCutoffs; }
+
+std::uint64_t computedFormulaCount() { return computedFormulas; }
 
 }  // namespace host::formula

@@ -97,7 +97,8 @@ struct Cell {
     CellKind kind = CellKind::Empty;
     std::uint8_t cacheState = 0;  ///< formula cache: 0 stale, 1 number, 2 none, 3 evaluating,
                                   ///< 4 stored by the program that saved the file (see setStoredFormulaText),
-                                  ///< 5 + n error value n of the engine (formula_parser.hpp)
+                                  ///< 5 cut short by the nesting limit in the computation under way,
+                                  ///< 6 + n error value n of the engine (formula_parser.hpp)
 };
 
 /// A rectangle of cells, whole columns or whole rows of one sheet.

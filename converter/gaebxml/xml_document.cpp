@@ -58,6 +58,28 @@ struct TextRepair : pugi::xml_tree_walker {
     }
 };
 
+// Whether elements nest deeper than `limit` anywhere in the document. Walked without
+// recursion, as the document may nest as deep as its file is long.
+bool nestsDeeperThan(const pugi::xml_document& doc, int limit)
+{
+    pugi::xml_node n = doc;
+    int depth = 0;  // the document element is the first level
+    for (;;) {
+        if (depth > limit && n.type() == pugi::node_element) return true;
+        if (pugi::xml_node child = n.first_child()) {
+            n = child;
+            ++depth;
+            continue;
+        }
+        while (depth > 0 && !n.next_sibling()) {
+            n = n.parent();
+            --depth;
+        }
+        if (depth == 0) return false;
+        n = n.next_sibling();
+    }
+}
+
 }  // namespace
 
 // ---- XmlNode --------------------------------------------------------------------------
@@ -179,7 +201,9 @@ std::vector<XmlNode> XmlNode::descendants() const
 
 void XmlNode::discard() const
 {
-    // The document element stays: a loaded document always has one.
+    // The document element stays: a loaded document always has one. pugixml gives a
+    // subtree back recursively, which the nesting a loaded document may have keeps well
+    // within the stack.
     if (!node_ || node_.parent().type() != pugi::node_element) return;
     node_.parent().remove_child(node_);
 }
@@ -284,6 +308,14 @@ void XmlDocument::loadFromBytes(std::string content)
         throw common::EXmlError("Die Datei ist kein wohlgeformtes XML-Dokument (Stelle " +
                                 std::to_string(result.offset) + "): " + result.description());
     if (!doc_.document_element()) throw common::EXmlError("Die Datei enthält kein Dokumentelement");
+    // Measured before anything walks the tree: pugixml gives a removed subtree back by
+    // recursion. It parses and frees a whole document without, so the refused tree is let
+    // go here at no risk.
+    if (nestsDeeperThan(doc_, kDeepestNesting)) {
+        doc_.reset();
+        throw common::EXmlError("Die Datei ist zu tief verschachtelt (mehr als " + std::to_string(kDeepestNesting) +
+                                " Ebenen) und wird nicht gelesen.");
+    }
     if (wide) {
         TextRepair repair;
         doc_.traverse(repair);

@@ -81,8 +81,8 @@ public:
 
     /// Removes the node and everything below it from the document, giving back its memory
     /// while the rest is still read: for parts that have been written and are never asked
-    /// for again. A stand-in, nothing and the document element stay as they are. This node and every handle to a node
-    /// below it must not be used afterwards.
+    /// for again. A stand-in, nothing and the document element stay as they are. This node
+    /// and every handle to a node below it must not be used afterwards.
     void discard() const;
     /// The following sibling node, or nothing.
     XmlNode nextSibling() const;
@@ -96,11 +96,17 @@ private:
     bool standIn_ = false;
 };
 
+/// How deep elements may nest in a document that is read, the document element being the
+/// first level. A bill nests a few dozen levels at most; deeper nesting is a broken or
+/// hostile file, and walking it would exhaust the stack.
+inline constexpr int kDeepestNesting = 256;
+
 /// A loaded document. Text between elements that is only white space is not kept.
 class XmlDocument {
 public:
     /// Reads and parses a file. Throws EFileError when it cannot be read, EXmlError when it
-    /// is not well-formed, EConvertError when it names an encoding that is not known.
+    /// is not well-formed or nests deeper than kDeepestNesting, EConvertError when it names
+    /// an encoding that is not known.
     void loadFromFile(const std::string& path);
     /// Parses a file's bytes, as loadFromFile does after reading them. The document keeps
     /// and points into the bytes, so a caller hands them over rather than copying them.
@@ -108,7 +114,10 @@ public:
     /// UTF-8 with or without byte-order mark, UTF-16 and UTF-32 are read as they are; a
     /// declaration naming another encoding (ISO-8859-1, windows-1252, ISO-8859-15 …) is
     /// honoured by converting to UTF-8 first. Invalid UTF-8 becomes U+FFFD, so no invalid
-    /// byte reaches a workbook.
+    /// byte reaches a workbook. A document that nests deeper than kDeepestNesting is
+    /// refused with EXmlError and not kept:
+    ///
+    ///     "Die Datei ist zu tief verschachtelt (mehr als 256 Ebenen) und wird nicht gelesen."
     void loadFromBytes(std::string bytes);
 
     /// The root element, or nothing before a document is loaded.

@@ -404,4 +404,84 @@ TEST_F(FormulaEngine, LongCirclesAndDeepNestingHaveNoValue)
     EXPECT_TRUE(yields(evaluateFormula("=" + std::string(200, '-') + "1", sheet), number(1)));
 }
 
+// ---- how often a recalculation computes each cell ------------------------------------------
+
+// A column whose every cell reads the one above, written as `shape` with "@" for that cell,
+// under a number in its first row: every formula keeps the first row's value.
+struct ChainCase {
+    const char* name;
+    const char* shape;
+    int length;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class ChainRecalculation : public FormulaEngine, public ::testing::WithParamInterface<ChainCase> {
+protected:
+    static constexpr int kColumn = 20;  // T, away from the fixture's cells
+
+    void writeChain()
+    {
+        const ChainCase& c = GetParam();
+        positions().cells(1, kColumn).setValue(3.5);
+        for (int row = 2; row <= c.length; ++row) {
+            std::string formula = std::string("=") + c.shape;
+            const std::string above = "T" + std::to_string(row - 1);
+            for (std::size_t at = formula.find('@'); at != std::string::npos; at = formula.find('@', at))
+                formula.replace(at, 1, above);
+            positions().cells(row, kColumn).setFormula(formula);
+        }
+    }
+    /// The formulas of the chain: every row but the first.
+    int formulaCells() const { return GetParam().length - 1; }
+};
+
+TEST_P(ChainRecalculation, ReadFromItsEndEveryCellIsComputedTwiceAtMost)
+{
+    writeChain();
+    Worksheet& sheet = positions();
+    // The chains are far deeper than one pass may nest: each is cut short on the way.
+    const std::uint64_t cutoffsBefore = formula::nestingCutoffCount();
+    const std::uint64_t before = formula::computedFormulaCount();
+    EXPECT_TRUE(yields(sheet.formulaValue(GetParam().length, kColumn), number(3.5)));
+    EXPECT_GT(formula::nestingCutoffCount(), cutoffsBefore);
+    EXPECT_LE(formula::computedFormulaCount() - before, 2u * formulaCells());
+
+    // Every value is kept: reading the whole column again computes nothing.
+    const std::uint64_t computed = formula::computedFormulaCount();
+    for (int row = 2; row <= GetParam().length; ++row)
+        EXPECT_TRUE(yields(sheet.formulaValue(row, kColumn), number(3.5))) << row;
+    EXPECT_EQ(formula::computedFormulaCount(), computed);
+}
+
+TEST_P(ChainRecalculation, ReadFromItsStartEveryCellIsComputedOnce)
+{
+    writeChain();
+    const std::uint64_t before = formula::computedFormulaCount();
+    for (int row = 2; row <= GetParam().length; ++row)
+        EXPECT_TRUE(yields(positions().formulaValue(row, kColumn), number(3.5))) << row;
+    EXPECT_EQ(formula::computedFormulaCount() - before, static_cast<std::uint64_t>(formulaCells()));
+}
+
+TEST_P(ChainRecalculation, AChangeIsFollowedAtTheSameCost)
+{
+    writeChain();
+    Worksheet& sheet = positions();
+    EXPECT_TRUE(yields(sheet.formulaValue(GetParam().length, kColumn), number(3.5)));
+    sheet.cells(1, kColumn).setValue(-8);
+    const std::uint64_t before = formula::computedFormulaCount();
+    EXPECT_TRUE(yields(sheet.formulaValue(GetParam().length, kColumn), number(-8)));
+    EXPECT_LE(formula::computedFormulaCount() - before, 2u * formulaCells());
+}
+
+// Each shape reads the cell above twice, so a cell computed anew wherever it is read
+// would be computed twice as often as the one below it.
+INSTANTIATE_TEST_SUITE_P(Shapes, ChainRecalculation,
+                         ::testing::Values(ChainCase{"HalfTheSum300", "(@+@)/2", 300},
+                                           ChainCase{"HalfTheSum5000", "(@+@)/2", 5000},
+                                           ChainCase{"RoundedToDigitsOfItself", "ROUND(@,2+@*0)", 300},
+                                           ChainCase{"SumOfRangeAndCell", "SUM(@:@,@)/2", 300},
+                                           ChainCase{"QualifiedByItsSheet", "(Positionsteil!@+@)/2", 5000}),
+                         [](const ::testing::TestParamInfo<ChainCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
