@@ -1,6 +1,40 @@
 #include "common/errors.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 namespace common {
+
+namespace {
+
+struct SystemError {
+    int number;
+    const char* text;
+};
+constexpr SystemError kSystemErrors[] = {
+    {ENOSPC, "Auf dem Datenträger ist kein Platz mehr frei."},
+    {EDQUOT, "Der Speicherplatz, der Ihnen zusteht, ist aufgebraucht."},
+    {EACCES, "Es fehlt die Berechtigung für diese Datei oder diesen Ordner (keine Schreib- oder Leseberechtigung)."},
+    {EPERM, "Es fehlt die Berechtigung für diese Datei oder diesen Ordner."},
+    {EISDIR, "Der Name bezeichnet einen Ordner, keine Datei."},
+    {ENOTDIR, "Ein Teil des Pfades ist kein Ordner."},
+    {ENOENT, "Die Datei oder der Ordner existiert nicht."},
+    {EROFS, "Der Datenträger ist schreibgeschützt."},
+    {ENAMETOOLONG, "Der Dateiname ist zu lang."},
+    {EEXIST, "Eine Datei dieses Namens gibt es schon."},
+    {EIO, "Beim Lesen oder Schreiben des Datenträgers ist ein Fehler aufgetreten."},
+};
+
+}  // namespace
+
+std::string systemErrorText(int errorNumber)
+{
+    const char* text = "Der Vorgang ist am Betriebssystem gescheitert.";
+    for (const SystemError& e : kSystemErrors)
+        if (e.number == errorNumber) text = e.text;
+    return std::string(text) + "\nTechnische Angabe: " + std::strerror(errorNumber) + " (" +
+           std::to_string(errorNumber) + ")";
+}
 
 std::string describeError(const std::exception& e)
 {

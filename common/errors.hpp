@@ -43,6 +43,12 @@ public:
     const char* className() const noexcept override { return "EFileError"; }
 };
 
+/// What the system's error number means, in German, with the system's own words after
+/// "Technische Angabe:". The cases a user meets with files get their own sentence.
+///
+///     systemErrorText(ENOSPC)  // "Auf dem Datenträger ist kein Platz mehr frei.\nTechnische Angabe: ..."
+std::string systemErrorText(int errorNumber);
+
 /// "ClassName : text" for any exception; foreign exceptions read as "Exception".
 std::string describeError(const std::exception& e);
 

@@ -5,6 +5,7 @@
 #include "converter/conversion_run.hpp"
 
 #include "common/command_line.hpp"
+#include "common/temp_files.hpp"
 #include "common/host/dump.hpp"
 
 #include <CLI/CLI.hpp>
@@ -194,6 +195,8 @@ int runBatch(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A run ended by TERM, INT or HUP leaves no private file behind.
+    common::removeTempFilesOnSignals();
     if (!common::asksForWindows(argc, argv)) return runBatch(argc, argv);
 #ifdef LUMVARO_WITH_WINDOWS
     if (!common::displayAvailable()) {

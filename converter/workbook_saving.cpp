@@ -3,11 +3,14 @@
 #include "common/errors.hpp"
 #include "common/host/workbook_files.hpp"
 #include "common/source_properties.hpp"
+#include "common/temp_files.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace converter {
@@ -18,6 +21,15 @@ namespace {
 
 // Enough for any folder a person keeps bills in; beyond it something is wrong.
 constexpr int kMostCopies = 9999;
+
+// The permissions a file newly made by the user gets, so that the workbook does not keep
+// the private file's 0600.
+fs::perms finishedFilePermissions()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return static_cast<fs::perms>(0666 & ~mask);
+}
 
 std::string numberedPath(const fs::path& target, int number)
 {
@@ -86,22 +98,28 @@ void recordSource(host::Workbook& book, const std::string& sourcePath, SourceKin
 std::string saveWorkbookAsNewFile(host::Workbook& book, const std::string& target)
 {
     const fs::path targetPath(target);
+    const std::string folder = targetPath.has_parent_path() ? targetPath.parent_path().string() : std::string(".");
+    common::removeStaleTempFiles(folder);
+    // The workbook is written whole into a private file first and only then given the free
+    // name: a run killed while saving leaves no half workbook under the name.
+    std::optional<common::PrivateTempFile> claimed;
+    try {
+        claimed.emplace(folder, "." + targetPath.filename().string(), ".tmp");
+    } catch (const common::EFileError& e) {
+        throw common::EFileError(target + " kann nicht angelegt werden.\n" + e.what());
+    }
+    host::saveWorkbookAs(book, claimed->path().string());
+    std::error_code ec;
+    fs::permissions(claimed->path(), finishedFilePermissions(), ec);
     for (int n = 1; n <= kMostCopies; ++n) {
         std::string candidate = n == 1 ? target : numberedPath(targetPath, n);
-        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            throw common::EFileError(candidate + " kann nicht angelegt werden: " + std::strerror(errno));
+        // A link never replaces: a name taken meanwhile fails with EEXIST and the next is tried.
+        if (::link(claimed->path().c_str(), candidate.c_str()) == 0) {
+            book.setPath(candidate);
+            return candidate;
         }
-        ::close(fd);
-        try {
-            host::saveWorkbookAs(book, candidate);
-        } catch (...) {
-            std::error_code ec;
-            fs::remove(candidate, ec);
-            throw;
-        }
-        return candidate;
+        if (errno != EEXIST) throw common::EFileError(candidate + " kann nicht angelegt werden.\n" +
+                                                      common::systemErrorText(errno));
     }
     throw common::EFileError("Für " + target + " ist kein freier Dateiname zu finden.");
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,7 +19,6 @@ namespace {
 using Severity = BidFinding::Severity;
 
 // The widths of the amounts a format carries, in digits before the decimal separator.
-// X84 writes decimals of any length; 0 stands for no limit.
 struct AmountLimits {
     BidFormat format;
     int unitPriceDigits;
@@ -27,8 +27,8 @@ struct AmountLimits {
 };
 constexpr AmountLimits kAmountLimits[] = {
     {BidFormat::D84, 8, 10, 10},
-    {BidFormat::P84, 15, 16, 0},  // a field of 20 characters: sign, digits, separator, decimals
-    {BidFormat::X84, 0, 0, 0},
+    {BidFormat::P84, 15, 16, 16},  // a field of 20 characters: sign, digits, separator, decimals
+    {BidFormat::X84, 10, 11, 11},  // the decimals of 13 digits: unit price 3 decimals, totals 2
 };
 
 const AmountLimits& limitsOf(BidFormat format)
@@ -148,6 +148,13 @@ private:
                     ", keine Zahl. Bitte eine Zahl eintragen oder die Zelle leeren.");
             return false;
         }
+        if (cell.state == CellNumber::State::Error && cell.text.starts_with('=')) {
+            add(Severity::Error, p.sheetRow, p.oz,
+                std::string("In der Spalte ") + what + " steht die Formel " + cell.text +
+                    ", deren Ergebnis nicht vorliegt. Bitte die Arbeitsmappe im Tabellenprogramm neu berechnen "
+                    "und speichern.");
+            return false;
+        }
         if (cell.state == CellNumber::State::Error) {
             add(Severity::Error, p.sheetRow, p.oz,
                 std::string("Die Spalte ") + what + " zeigt den Fehlerwert " + cell.text + ".");
@@ -181,6 +188,10 @@ private:
         line.position = &p;
         const double unitPrice = p.unitPrice.isNumber() ? p.unitPrice.value : 0.0;
         std::optional<long long> mills = roundedUnits(unitPrice, 3);
+        if (!std::isfinite(unitPrice)) {
+            add(Severity::Error, p.sheetRow, p.oz, "Der E-Preis ist keine endliche Zahl.");
+            return;
+        }
         if (!mills || !fits(*mills, 3, limits_.unitPriceDigits)) {
             add(Severity::Error, p.sheetRow, p.oz,
                 "Der E-Preis " + number(unitPrice) + " hat mehr Stellen, als die Angebotsdatei fasst (" +
@@ -200,21 +211,24 @@ private:
         if (hasQuantity && p.carriesTotal()) {
             std::optional<long long> quantityMills = roundedUnits(p.quantity.value, 3);
             if (!quantityMills) {
-                add(Severity::Error, p.sheetRow, p.oz, "Die Menge " + number(p.quantity.value) + " ist zu groß.");
-                return;
-            }
-            long long cents = roundedProduct(*mills, *quantityMills, 10000);
-            if (!fits(cents, 2, limits_.totalDigits)) {
                 add(Severity::Error, p.sheetRow, p.oz,
-                    "Der Gesamtpreis " + amount(cents, 2) + " hat mehr Stellen, als die Angebotsdatei fasst (" +
-                        std::to_string(limits_.totalDigits) + " vor dem Komma).");
+                    std::isfinite(p.quantity.value) ? "Die Menge " + number(p.quantity.value) + " ist zu groß."
+                                                     : std::string("Die Menge ist keine endliche Zahl."));
                 return;
             }
-            line.totalCents = cents;
-            if (p.total.isNumber() && std::fabs(p.total.value * 100.0 - static_cast<double>(cents)) >= 1.0 - 1e-6)
+            std::optional<long long> cents = roundedProduct(*mills, *quantityMills, 10000);
+            if (!cents || !fits(*cents, 2, limits_.totalDigits)) {
+                add(Severity::Error, p.sheetRow, p.oz,
+                    "Der Gesamtpreis " + amount(*mills, 3) + " × " + number(p.quantity.value) +
+                        " hat mehr Stellen, als die Angebotsdatei fasst (" + std::to_string(limits_.totalDigits) +
+                        " vor dem Komma).");
+                return;
+            }
+            line.totalCents = *cents;
+            if (p.total.isNumber() && std::fabs(p.total.value * 100.0 - static_cast<double>(*cents)) >= 1.0 - 1e-6)
                 add(Severity::Note, p.sheetRow, p.oz,
                     "Der G-Preis der Tabelle (" + number(p.total.value) + ") weicht vom Gesamtpreis des Angebots ab: " +
-                        amount(*mills, 3) + " × " + number(p.quantity.value) + " = " + amount(cents, 2) + ".");
+                        amount(*mills, 3) + " × " + number(p.quantity.value) + " = " + amount(*cents, 2) + ".");
         } else if (!p.carriesTotal() && p.total.isNumber() && p.total.value != 0) {
             add(Severity::Note, p.sheetRow, p.oz,
                 "Der G-Preis " + number(p.total.value) + " geht nicht ins Angebot: eine " +
@@ -244,10 +258,17 @@ private:
 
     void sumUp()
     {
+        bool tooLarge = false;
         for (const BidLine& line : bid_.lines)
-            if (line.totalCents && line.position->carriesTotal()) bid_.netCents += *line.totalCents;
-        bid_.vatCents = roundedProduct(bid_.netCents, data_.VatPercent, 100);
-        bid_.grossCents = bid_.netCents + bid_.vatCents;
+            if (line.totalCents && line.position->carriesTotal())
+                tooLarge = __builtin_add_overflow(bid_.netCents, *line.totalCents, &bid_.netCents) || tooLarge;
+        std::optional<long long> vat = roundedProduct(bid_.netCents, data_.VatPercent, 100);
+        tooLarge = !vat || tooLarge || __builtin_add_overflow(bid_.netCents, *vat, &bid_.grossCents);
+        bid_.vatCents = vat.value_or(0);
+        if (tooLarge) {
+            add(Severity::Error, 0, "", "Die Angebotssumme ist zu groß für jede Angebotsdatei.");
+            return;
+        }
         if (bid_.netCents < 0)
             add(Severity::Error, 0, "", "Die Angebotssumme ist negativ (" + amount(bid_.netCents, 2) + ").");
         if (!fits(bid_.grossCents, 2, limits_.sumDigits))
@@ -351,15 +372,16 @@ std::optional<long long> roundedUnits(double value, int decimals)
     return std::llround(rounded);
 }
 
-long long roundedProduct(long long units, long long numerator, long long denominator)
+std::optional<long long> roundedProduct(long long units, long long numerator, long long denominator)
 {
     // Twice the width of the amounts, so a sum of cents times a rate cannot overflow.
     __extension__ typedef __int128 Wide;
     Wide product = static_cast<Wide>(units) * numerator;
     Wide half = denominator / 2;
     Wide magnitude = (product < 0 ? -product : product) + half;
-    long long rounded = static_cast<long long>(magnitude / denominator);
-    return product < 0 ? -rounded : rounded;
+    Wide rounded = magnitude / denominator;
+    if (rounded > std::numeric_limits<long long>::max()) return std::nullopt;
+    return static_cast<long long>(product < 0 ? -rounded : rounded);
 }
 
 }  // namespace wizard

@@ -74,7 +74,8 @@ std::string amountText(long long units, int decimals, const common::LocaleSettin
 /// when it is too large to count in.
 std::optional<long long> roundedUnits(double value, int decimals);
 
-/// Rounds `units` × `numerator` / `denominator` half away from zero.
-long long roundedProduct(long long units, long long numerator, long long denominator);
+/// Rounds `units` × `numerator` / `denominator` half away from zero; nothing when the
+/// result does not fit a long long.
+std::optional<long long> roundedProduct(long long units, long long numerator, long long denominator);
 
 }  // namespace wizard

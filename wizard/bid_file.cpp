@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -87,7 +88,8 @@ BidSummary summaryOf(const Bid& bid, const BidData& data, const std::string& out
             bid.vatCents,
             bid.grossCents,
             data.VatPercent,
-            data.CurrencyCode};
+            data.CurrencyCode,
+            {}};
 }
 
 }  // namespace
@@ -151,25 +153,39 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
     }
 
     ui.setProgressMaximum(static_cast<std::int64_t>(bid.lines.size()));
+    std::string verdict;
     fs::path target(outputPath);
     std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    // What a run killed outright left here a day ago goes now.
+    common::removeStaleTempFiles(folder);
     try {
-        common::PrivateTempFile part(folder, "." + target.filename().string(), ".tmp");
+        std::optional<common::PrivateTempFile> claimed;
+        try {
+            claimed.emplace(folder, "." + target.filename().string(), ".tmp");
+        } catch (const common::EFileError& e) {
+            // Named by the file the person chose, not by the private name beside it.
+            throw common::EFileError(outputPath + " kann nicht geschrieben werden.\n" + e.what());
+        }
+        common::PrivateTempFile& part = *claimed;
         {
             std::ofstream out(part.path(), std::ios::binary | std::ios::trunc);
-            if (!out) throw common::EFileError(outputPath + " kann nicht geschrieben werden (privater Teil im Ordner " +
-                                               folder + " nicht anlegbar)");
-            BidWriting writing{bid, data, settings, ui, out};
+            if (!out)
+                throw common::EFileError(outputPath + " kann nicht geschrieben werden.\n" +
+                                         common::systemErrorText(errno));
+            BidWriting writing{bid, data, settings, ui, out, &verdict};
             for (const WriterRow& row : kWriters)
                 if (row.format == format) row.run(writing);
             out.flush();
             if (!out)
-                throw common::EFileError(outputPath + " kann nicht geschrieben werden (" + std::strerror(errno) + ")");
+                throw common::EFileError(outputPath + " kann nicht geschrieben werden.\n" +
+                                         common::systemErrorText(errno));
         }
         std::error_code ec;
         fs::permissions(part.path(), finishedFilePermissions(outputPath), ec);
         if (std::rename(part.path().c_str(), outputPath.c_str()) != 0)
-            throw common::EFileError(outputPath + " kann nicht geschrieben werden (" + std::strerror(errno) + ")");
+            throw common::EFileError(outputPath + " kann nicht geschrieben werden.\n" +
+                                     common::systemErrorText(errno));
+        part.release();
     } catch (const BidStop& stop) {
         ui.setBusy(false);
         book.selectRow(stop.sheetRow());
@@ -182,6 +198,7 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
     }
     outcome.end = bid.findings.empty() ? BidEnd::Complete : BidEnd::CompleteWithNotes;
     outcome.summary = summaryOf(bid, data, outputPath);
+    outcome.summary.verdict = verdict;
     return outcome;
 }
 
@@ -192,7 +209,8 @@ std::string summaryText(const BidSummary& summary, const common::LocaleSettings&
            " Positionen, davon " + std::to_string(summary.pricedPositions) + " bepreist\n" +
            "Nettosumme: " + amountText(summary.netCents, 2, locale) + currency + "\n" +
            "Mehrwertsteuer " + std::to_string(summary.vatPercent) + " %: " + amountText(summary.vatCents, 2, locale) +
-           currency + "\n" + "Bruttosumme: " + amountText(summary.grossCents, 2, locale) + currency;
+           currency + "\n" + "Bruttosumme: " + amountText(summary.grossCents, 2, locale) + currency +
+           (summary.verdict.empty() ? std::string() : "\n" + summary.verdict);
 }
 
 }  // namespace wizard

@@ -44,6 +44,7 @@ struct BidSummary {
     long long grossCents = 0;
     int vatPercent = 0;
     std::string currency;
+    std::string verdict;  ///< what the writer checked of the file, e.g. the X84's schema check
 };
 
 struct BidOutcome {

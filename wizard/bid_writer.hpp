@@ -58,6 +58,9 @@ struct BidWriting {
     const WriterSettings& settings;
     common::Ui& ui;
     std::ostream& out;
+    /// Where a writer says what it checked of its file beyond the bid ("Schemaprüfung:
+    /// gültig nach ..."); may be null.
+    std::string* verdict = nullptr;
 
     /// `writeprogress` for the bid's line `index`: the gauges, and its sheet row beside
     /// "Bearbeite Zeile".

@@ -60,7 +60,7 @@ struct AddressEntry {
 constexpr AddressEntry kAddressEntries[] = {
     {&BidData::BidderName, "Name des Auftragnehmers (--bidder)", 40},
     {&BidData::BidderStreet, "Straße und Hausnummer (--bidder-street)", 40},
-    {&BidData::BidderPostcode, "Postleitzahl (--bidder-postcode)", 20},
+    {&BidData::BidderPostcode, "PLZ (--bidder-postcode)", 20},
     {&BidData::BidderCity, "Ort (--bidder-city)", 40},
 };
 
@@ -74,7 +74,7 @@ constexpr NamedEntry kNamedEntries[] = {
     {&BidData::ClientName, "Name des Auftraggebers"},
     {&BidData::BidderName, "Name des Auftragnehmers"},
     {&BidData::BidderStreet, "Straße und Hausnummer"},
-    {&BidData::BidderPostcode, "Postleitzahl"},
+    {&BidData::BidderPostcode, "PLZ"},
     {&BidData::BidderCity, "Ort"},
     {&BidData::CurrencyCode, "Kurzbezeichnung der Währung"},
 };

@@ -4,6 +4,7 @@
 #include "wizard/gaebxml/schema_check.hpp"
 
 #include "common/command_line.hpp"
+#include "common/temp_files.hpp"
 #include "lumvaro_version.hpp"
 
 #include <CLI/CLI.hpp>
@@ -153,6 +154,8 @@ int runBatch(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A run ended by TERM, INT or HUP leaves no private file behind.
+    common::removeTempFilesOnSignals();
     if (!common::asksForWindows(argc, argv)) return runBatch(argc, argv);
 #ifdef BIETVARO_WITH_WINDOWS
     if (!common::displayAvailable()) {

@@ -73,6 +73,12 @@ CellNumber readCellNumber(const host::Worksheet& sheet, int row, int column)
             result.text = value.error;
         } else {
             asText(sheet.displayText(row, column));
+            // A formula the host cannot compute, saved without its result, is no empty
+            // cell: its price is unknown.
+            if (result.isEmpty()) {
+                result.state = CellNumber::State::Error;
+                result.text = cell->text.starts_with('=') ? cell->text : "=" + cell->text;
+            }
         }
         break;
     }

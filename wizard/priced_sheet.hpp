@@ -29,7 +29,8 @@ struct CellNumber {
     enum class State { Empty, Number, Text, Error };
     State state = State::Empty;
     double value = 0;  ///< Number
-    std::string text;  ///< Text: the cell's text; Error: the error value ("#DIV/0!")
+    std::string text;  ///< Text: the cell's text; Error: the error value ("#DIV/0!"), or the
+                       ///< formula ("=...") when it has no result to read
 
     bool isEmpty() const { return state == State::Empty; }
     bool isNumber() const { return state == State::Number; }

@@ -79,6 +79,18 @@ const CheckCase kCases[] = {
      BidFormat::D84,
      {"Zeile 8, OZ 01.0010: Hinweis: negativer Preis: -10,000."},
      "23010010   -00000010000-000000001000"},
+    {"TotalBeyondTheFormat",
+     {{"01.02.03.0010", "", "100000000", "St", "1000000000", ""}},
+     BidFormat::P84,
+     {"Zeile 8, OZ 01.02.03.0010: Fehler: Der Gesamtpreis 1.000.000.000,000 × 100000000 hat mehr Stellen, als die "
+      "Angebotsdatei fasst (16 vor dem Komma)."},
+     ""},
+    {"FormulaWithoutResult",
+     {{"01.0010", "", "1", "St", "=VLOOKUP(A8,B:C,2,FALSE)", ""}},
+     BidFormat::D84,
+     {"Zeile 8, OZ 01.0010: Fehler: In der Spalte E-Preis steht die Formel =VLOOKUP(A8,B:C,2,FALSE), deren "
+      "Ergebnis nicht vorliegt. Bitte die Arbeitsmappe im Tabellenprogramm neu berechnen und speichern."},
+     ""},
     {"FifthLevelNeedsAP84",
      {{"1.1.1.1.1.01", "", "1", "St", "10", ""}},
      BidFormat::D84,
@@ -287,7 +299,9 @@ TEST_P(BidCheckOnSamples, ABidderChangedTheWorkbook)
     for (const std::string& part : c.findingsHold)
         EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) == 0; }))
             << part;
-    if (c.findingsHold.empty()) EXPECT_TRUE(lines.empty()) << lines.front();
+    if (c.findingsHold.empty()) {
+        EXPECT_TRUE(lines.empty()) << lines.front();
+    }
     EXPECT_EQ(fs::exists(bid), c.written);
     if (!c.written) return;
 

@@ -139,12 +139,14 @@ TEST(P84Writer, Prices)
                      {"01.02.03.0020", "", "1", "St", "100", ""}});
         auto lines = crlfLines(f.p84());
         EXPECT_EQ(countOf(lines, c.ep), 1) << c.unitPrice;
-        if (*c.gb)
+        if (*c.gb) {
             EXPECT_EQ(countOf(lines, c.gb), 1) << c.unitPrice;
-        else
+        } else {
+            // Only the second position carries a total.
             EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("[GB]"); }),
                       1)
                 << c.unitPrice;
+        }
     }
 }
 

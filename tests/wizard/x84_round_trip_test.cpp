@@ -217,7 +217,9 @@ TEST(X84RoundTrip, EveryBidValidatesAndComesBackWithItsPricesReadTwoWays)
         expectBidCarriesThePrices(sheet, carried, t.name);
 
         // What the receiving program checks, and a second reading of the prices.
-        if (!testsupport::schemasDir().empty()) EXPECT_EQ(xmllintErrors(receiversSchema(bid, folder / "bids")), "");
+        if (!testsupport::schemasDir().empty()) {
+            EXPECT_EQ(xmllintErrors(receiversSchema(bid, folder / "bids")), "");
+        }
         const PricedPositions byXPath = itemsByXPath(bid);
         for (const auto& [oz, p] : byXPath) {
             auto it = carried.positions.find(oz);
@@ -226,7 +228,9 @@ TEST(X84RoundTrip, EveryBidValidatesAndComesBackWithItsPricesReadTwoWays)
                 continue;
             }
             EXPECT_NEAR(p.unitPrice, it->second.unitPrice, 1e-9) << oz;
-            if (p.total) EXPECT_NEAR(*p.total, it->second.total.value_or(0), 0.001) << oz;
+            if (p.total) {
+                EXPECT_NEAR(*p.total, it->second.total.value_or(0), 0.001) << oz;
+            }
             EXPECT_NEAR(p.unitPrice, common::roundHalfAwayFromZero(sheet.at(oz).unitPrice, 3), 1e-9) << oz;
         }
         EXPECT_EQ(byXPath.size(), carried.positions.size());

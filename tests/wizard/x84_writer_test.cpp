@@ -267,7 +267,7 @@ TEST(X84Writer, TheBiddersAddressMustBeWholeAndFitItsFields)
         {[](wizard::BidData& d) { d.BidderName = std::string(41, 'n'); },
          "- Name des Auftragnehmers (--bidder): höchstens 40 Zeichen, eingegeben 41"},
         {[](wizard::BidData& d) { d.BidderPostcode = std::string(21, '1'); },
-         "- Postleitzahl (--bidder-postcode): höchstens 20 Zeichen"},
+         "- PLZ (--bidder-postcode): höchstens 20 Zeichen"},
     };
     for (const Case& c : cases) {
         X84Fixture f;

@@ -120,7 +120,7 @@ TEST_F(StepFour, TheEndOfARunShowsWhatTheBidCarriesOrLetsItStartAgain)
         step.setProgress(4);
         wizard::BidOutcome outcome;
         outcome.end = c.end;
-        if (outcome.written()) outcome.summary = {c.path, 3, 2, 13325, 2532, 15857, 19, "Euro"};
+        if (outcome.written()) outcome.summary = {c.path, 3, 2, 13325, 2532, 15857, 19, "Euro", {}};
         outcome.findings.resize(static_cast<std::size_t>(c.notes));
         step.finishRun(outcome, common::LocaleSettings::german());
 

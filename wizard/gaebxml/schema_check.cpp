@@ -62,10 +62,15 @@ xmlSchema* parsedSchema(const fs::path& file)
     if (!context) throw common::EFileError("Die Schemadatei " + file.string() + " kann nicht gelesen werden");
     std::vector<SchemaError> errors;
     xmlSchemaSetParserStructuredErrors(context.get(), &collect, &errors);
+    // What libxml2 would print itself (a library schema not found) goes into the message.
+    xmlSetStructuredErrorFunc(&errors, &collect);
     std::unique_ptr<xmlSchema, SchemaDeleter> schema(xmlSchemaParse(context.get()));
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (!schema)
-        throw common::EFileError("Die Schemadatei " + file.string() + " kann nicht gelesen werden" +
-                                 (errors.empty() ? std::string() : ": " + errors.front().reason));
+        throw common::EFileError("Die Schemadatei " + file.string() +
+                                 " kann nicht gelesen werden; die Bibliothek des Schemas (GAEB_DA_XML_Lib_...xsd) muss "
+                                 "im selben Ordner stehen." +
+                                 (errors.empty() ? std::string() : "\nTechnische Angabe: " + errors.front().reason));
     return parsed.emplace(file, std::move(schema)).first->second.get();
 }
 

@@ -37,6 +37,7 @@ struct TenderItem {
     int tableRow = -1;                        ///< the sheet row that priced it; -1 when none did
     std::optional<long long> unitPriceMills;  ///< UP in thousandths
     std::optional<long long> totalCents;      ///< IT in cents
+    std::optional<double> quantity;           ///< the quantity the total was computed from
 };
 
 class TenderBill {

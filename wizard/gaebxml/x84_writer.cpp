@@ -1,5 +1,6 @@
 #include "wizard/gaebxml/x84_writer.hpp"
 
+#include "wizard/bid_check.hpp"
 #include "wizard/entry_checks.hpp"
 #include "wizard/gaebxml/schema_check.hpp"
 #include "wizard/gaebxml/tender_bill.hpp"
@@ -178,6 +179,7 @@ void takePrices(const Bid& bid, TenderBill& bill, const std::string& tenderName)
         item->tableRow = p.sheetRow;
         item->unitPriceMills = line.unitPriceMills;
         item->totalCents = line.totalCents;
+        if (p.quantity.isNumber()) item->quantity = p.quantity.value;
     }
     if (!unknownPriced.empty())
         throw BidStop("Diese bepreisten Positionen der Arbeitsmappe stehen nicht in der Ausschreibung " + tenderName +
@@ -330,16 +332,22 @@ private:
             pugi::xml_node item = add(to, "Item");
             for (const char* attribute : {"ID", "RNoPart", "RNoIndex"})
                 if (pugi::xml_attribute a = child.attribute(attribute)) item.append_attribute(attribute) = a.value();
-            if (std::string_view quantity = trimmedText(childNamed(child, "Qty")); !quantity.empty())
-                add(item, "Qty", quantity);
             auto found = priced_.find(child.internal_object());
-            if (found == priced_.end()) continue;
-            const TenderItem& priced = *found->second;
+            const TenderItem* priced = found == priced_.end() ? nullptr : found->second;
+            // The quantity the bid's total was computed from: the sheet's, where the bidder
+            // priced the item, so that quantity, unit price and total always agree.
+            std::optional<long long> sheetQuantity =
+                priced && priced->quantity && priced->totalCents ? roundedUnits(*priced->quantity, 3) : std::nullopt;
+            if (sheetQuantity)
+                add(item, "Qty", X84Writer::decimalText(*sheetQuantity, 3));
+            else if (std::string_view quantity = trimmedText(childNamed(child, "Qty")); !quantity.empty())
+                add(item, "Qty", quantity);
+            if (!priced) continue;
             w_.progress(done_++);
-            add(item, "UP", X84Writer::decimalText(*priced.unitPriceMills, 3));
-            if (!priced.totalCents) continue;
-            add(item, "IT", X84Writer::decimalText(*priced.totalCents, 2));
-            if (priced.countsInTotal) cents += *priced.totalCents;
+            add(item, "UP", X84Writer::decimalText(*priced->unitPriceMills, 3));
+            if (!priced->totalCents) continue;
+            add(item, "IT", X84Writer::decimalText(*priced->totalCents, 2));
+            if (priced->countsInTotal) cents += *priced->totalCents;
         }
         return cents;
     }
@@ -351,14 +359,22 @@ private:
     std::size_t done_ = 0;
 };
 
-/// Stops when the bid does not pass its schema, naming the element and the reason.
-void refuseInvalidBid(const std::string& xml, const std::vector<std::filesystem::path>& folders,
-                      std::string_view namespaceUri)
+/// Stops when the bid does not pass its schema, naming the element and the reason; says
+/// which schema it passed, or that none was at hand.
+std::string refuseInvalidBid(const std::string& xml, const std::vector<std::filesystem::path>& folders,
+                             std::string_view namespaceUri, std::string_view version)
 {
     std::optional<std::filesystem::path> schema = gaebxml::findBidSchema(namespaceUri, folders);
-    if (!schema) return;
-    std::vector<gaebxml::SchemaError> errors = gaebxml::validate(xml, *schema);
-    if (errors.empty()) return;
+    if (!schema)
+        return "Schemaprüfung: für GAEB DA XML " + std::string(version) +
+               " ist keine Schemadatei eingerichtet; das Angebot wurde nicht gegen das Schema geprüft.";
+    std::vector<gaebxml::SchemaError> errors;
+    try {
+        errors = gaebxml::validate(xml, *schema);
+    } catch (const common::EFileError& e) {
+        throw BidStop(std::string(e.what()) + "\nDas Angebot wurde nicht geschrieben." + kStopTail);
+    }
+    if (errors.empty()) return "Schemaprüfung: gültig nach " + schema->filename().string();
     std::string list;
     for (std::size_t i = 0; i < errors.size() && i < kListedSchemaErrors; ++i) {
         const gaebxml::SchemaError& e = errors[i];
@@ -397,7 +413,9 @@ void X84Writer::write()
     stopOnLostPrices(bill);
 
     const std::string xml = BidDocument(w_, tender).build(bill);
-    refuseInvalidBid(xml, w_.settings.schemaFolders, bidNamespace(tender.root));
+    const std::string verdict = refuseInvalidBid(xml, w_.settings.schemaFolders, bidNamespace(tender.root),
+                                                 trimmedText(childNamed(childNamed(tender.root, "GAEBInfo"), "Version")));
+    if (w_.verdict) *w_.verdict = verdict;
     w_.out << xml;
     w_.ui.setBusy(false);
 }

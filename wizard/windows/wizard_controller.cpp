@@ -31,6 +31,7 @@
 
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -277,11 +278,22 @@ void WizardController::DateiSpeichern()
         tender = askForTender();
         if (tender.empty()) return;
     }
-    lastBidFileName_ = chosen;
     const std::string path = QDir::toNativeSeparators(chosen).toStdString();
-    // The name is taken now, empty; the bid is written beside it and moved onto it only
-    // when complete, so nothing needs to stay open until then.
-    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The workbook and the tender are only read: neither may become the bid, and neither
+    // may be emptied by taking its name here.
+    std::string refusal = workbookAsOutputRefusal(book_->WorkbookPath(), path);
+    std::error_code ec;
+    if (refusal.empty() && !tender.empty() && std::filesystem::equivalent(tender, path, ec))
+        refusal = "Die Angebotsdatei darf nicht die Ausschreibungsdatei " + tender +
+                  " sein:\nsie wird nur gelesen. Bitte einen anderen Namen für das Angebot wählen.";
+    if (!refusal.empty()) {
+        message(refusal, common::Icon::Error);
+        return;
+    }
+    lastBidFileName_ = chosen;
+    // The name is taken now; the bid is written beside it and moved onto it only when
+    // complete. A file already there keeps its content until then.
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (file < 0) {
         const int error = errno;
         message(path + " kann nicht erstellt werden!" + "\r" + "Fehler: " + std::to_string(error));
