@@ -2,6 +2,7 @@
 
 #include "wizard/gaeb2000/p84_writer.hpp"
 #include "wizard/gaeb90/d84_writer.hpp"
+#include "wizard/gaebxml/tender_bill.hpp"
 #include "wizard/gaebxml/x84_writer.hpp"
 #include "wizard/priced_sheet.hpp"
 #include "wizard/tender_positions.hpp"
@@ -62,11 +63,21 @@ fs::perms finishedFilePermissions(const std::string& target)
 }
 
 // The tender's positions for the check; none, with a note, when it cannot be read.
-std::optional<std::vector<TenderPosition>> tenderForCheck(const std::string& path, const WriterSettings& settings,
+std::optional<std::vector<TenderPosition>> tenderForCheck(const std::string& path, BidFormat format,
+                                                          const WriterSettings& settings,
                                                           std::vector<BidFinding>& notes)
 {
     if (path.empty()) return std::nullopt;
     try {
+        // The X84's tender is GAEB DA XML: its items are read as the X84 writer reads them,
+        // without converting the whole bill once more.
+        if (format == BidFormat::X84) {
+            pugi::xml_document doc;
+            if (!doc.load_file(path.c_str())) throw common::EFileError(path + " ist kein lesbares XML");
+            pugi::xml_node boq = gaebxml::childNamed(gaebxml::childNamed(doc.document_element(), "Award"), "BoQ");
+            if (!boq) throw common::EFileError(path + " enthält kein Leistungsverzeichnis");
+            return gaebxml::TenderBill(boq).positions();
+        }
         return readTenderPositions(path, settings.locale, {settings.oemCodePage, settings.ansiCodePage}).positions;
     } catch (const std::exception& e) {
         notes.push_back({BidFinding::Severity::Note, 0, "",
@@ -132,7 +143,7 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
     }
 
     std::vector<BidFinding> tenderNotes;
-    std::optional<std::vector<TenderPosition>> tender = tenderForCheck(data.TenderPath, settings, tenderNotes);
+    std::optional<std::vector<TenderPosition>> tender = tenderForCheck(data.TenderPath, format, settings, tenderNotes);
     Bid bid = checkBid(positions, format, data, settings.locale, tender ? &*tender : nullptr);
     bid.findings.insert(bid.findings.end(), tenderNotes.begin(), tenderNotes.end());
     outcome.findings = bid.findings;

@@ -7,6 +7,7 @@
 #include "wizard/gaebxml/schema_check.hpp"
 #include "wizard/gaebxml/tender_bill.hpp"
 
+#include "common/errors.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,29 @@ TEST(TenderBill, OzKeyDropsOnlyThePaddingZeros)
     for (const Case& c : {Case{"01.02.0010", "1.2.10"}, Case{"1.2.10", "1.2.10"}, Case{"00.0010", "0.10"},
                           Case{" 01.0010.A ", "1.10.A"}, Case{"0100", "100"}})
         EXPECT_EQ(wizard::gaebxml::ozKey(c.oz), c.key) << c.oz;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(X84Writer, ATenderNestedDeeperThanAnyBillIsRefused)
+{
+    // 100,000 areas one in the other: the walks over the tender would run out of stack.
+    std::string xml = kTender;
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<BoQCtgy ID=\"D" + std::to_string(i) + "\" RNoPart=\"1\"><BoQBody>";
+    for (int i = 0; i < 100000; ++i) deep += "</BoQBody></BoQCtgy>";
+    xml.insert(xml.find("<BoQCtgy ID=\"C2\""), deep);
+    X84Fixture f(xml);
+    f.positions(pricedRows());
+    try {
+        f.x84();
+        FAIL() << "no refusal";
+    } catch (const common::EXmlError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Die Ausschreibung ist zu tief verschachtelt (mehr als 256 Ebenen) und wird nicht gelesen.");
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "wizard/gaebxml/tender_bill.hpp"
 
 #include "common/codepage.hpp"
+#include "common/errors.hpp"
 #include "common/gaebxml/ordinal_parts.hpp"
 #include "common/text.hpp"
 
@@ -24,6 +25,31 @@ int lengthOf(pugi::xml_node breakdown)
     int length = 0;
     std::from_chars(text.data(), text.data() + text.size(), length);
     return length;
+}
+
+// Far beyond the few area levels a breakdown allows, far below what a walk's stack takes.
+constexpr int kDeepestAreas = 256;
+
+// How deep the elements below `root` nest, counted without recursion.
+int nestingDepth(pugi::xml_node root)
+{
+    int deepest = 0, depth = 0;
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) deepest = std::max(deepest, depth + 1);
+        if (node.first_child() && node.type() == pugi::node_element) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node && !node.next_sibling() && node != root) {
+            node = node.parent();
+            --depth;
+        }
+        if (!node || node == root) break;
+        node = node.next_sibling();
+    }
+    return deepest;
 }
 
 }  // namespace
@@ -65,6 +91,11 @@ TenderBill::TenderBill(pugi::xml_node boq)
         if (type == "Item") itemLength_ = lengthOf(b);
         if (type == "Index") indexLength_ = lengthOf(b);
     }
+    // The walks below descend once per area; a tender nested deeper than any real bill is
+    // refused before they start.
+    if (nestingDepth(boq) > kDeepestAreas)
+        throw common::EXmlError("Die Ausschreibung ist zu tief verschachtelt (mehr als " +
+                                std::to_string(kDeepestAreas) + " Ebenen) und wird nicht gelesen.");
     walk(childNamed(boq, "BoQBody"), 0, {});
 }
 
@@ -108,6 +139,24 @@ void TenderBill::addItem(pugi::xml_node item, int depth, const std::string& area
 
     byKey_.emplace(ozKey(entry.oz), items_.size());
     items_.push_back(std::move(entry));
+}
+
+std::vector<TenderPosition> TenderBill::positions() const
+{
+    std::vector<TenderPosition> out;
+    out.reserve(items_.size());
+    for (const TenderItem& item : items_) {
+        TenderPosition p;
+        p.oz = item.oz;
+        std::string_view quantity = textOf(childNamed(item.node, "Qty"));
+        double value = 0;
+        if (!quantity.empty() &&
+            std::from_chars(quantity.data(), quantity.data() + quantity.size(), value).ec == std::errc())
+            p.quantity = value;
+        p.unit = std::string(textOf(childNamed(item.node, "QU")));
+        out.push_back(std::move(p));
+    }
+    return out;
 }
 
 TenderItem* TenderBill::find(std::string_view oz)

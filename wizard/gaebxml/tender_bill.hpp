@@ -8,6 +8,8 @@
 //     if (item && item->needsPrice) ...
 #pragma once
 
+#include "wizard/tender_positions.hpp"
+
 #include <pugixml.hpp>
 
 #include <optional>
@@ -49,6 +51,10 @@ public:
     const std::vector<TenderItem>& items() const { return items_; }
     /// The item of an ordinal number from the sheet; nullptr when the tender has none.
     TenderItem* find(std::string_view oz);
+
+    /// The items as the bid check compares them with the sheet: number, quantity (Qty)
+    /// and unit (QU), as the converter writes them into the sheet.
+    std::vector<TenderPosition> positions() const;
 
 private:
     void walk(pugi::xml_node body, int depth, const std::string& number);
