@@ -9,15 +9,18 @@
 //                 pugixml as the writer loads it, and saving it unchanged;
 //   X84:          opening the workbook and wizard::writeBidFile, which reads the sheet, reads
 //                 the tender's positions and checks the bid against them, lets the review
-//                 accept the notes, matches every position, fills prices and totals and moves
-//                 the file into place;
-// and prints each with its ratio (goal: at most 1.5) and the peak memory of the X84 run
-// against the tender's size (goal: below 5 x tender + 100 MB).
+//                 accept the notes, matches every position, builds the bid for phase 84,
+//                 checks it against the official 3.3 schema and moves the file into place;
+// and prints each with its ratio (goal: at most 1.5), the schema check's share of the X84
+// run, and the peak memory of the X84 run against the tender's size (goal: below 5 x
+// tender + 100 MB). Without the shared schemas folder the bid is written unchecked, and
+// the benchmark says so.
 //
 //     benchmark_bid_x84 [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
 #include "priced_bill.hpp"
 
 #include "wizard/bid_file.hpp"
+#include "wizard/gaebxml/schema_check.hpp"
 #include "wizard/priced_workbook.hpp"
 
 #include <pugixml.hpp>
@@ -26,6 +29,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -52,14 +57,14 @@ void writeTender(const fs::path& path, long positions)
     std::ofstream out(path, std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<GAEB xmlns=\"http://www.gaeb.de/GAEB_DA_XML/DA83/3.3\">\n"
-           "<GAEBInfo><Version>3.3</Version><VersDate>2021-05</VersDate></GAEBInfo>\n"
+           "<GAEBInfo><Version>3.3</Version><VersDate>2021-05</VersDate><Date>2026-01-05</Date></GAEBInfo>\n"
            "<PrjInfo><NamePrj>Benchmark Neubau</NamePrj></PrjInfo>\n"
            "<Award><DP>83</DP><AwardInfo><Cur>EUR</Cur></AwardInfo>"
            "<OWN><Address><Name1>Stadt Musterhausen</Name1></Address></OWN>\n"
            "<BoQ ID=\"B\"><BoQInfo><Name>LV</Name><LblBoQ>Rohbau</LblBoQ>"
-           "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>"
-           "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length></BoQBkdn>"
-           "<BoQBkdn><Type>Item</Type><Length>4</Length></BoQBkdn></BoQInfo>\n<BoQBody>\n";
+           "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length><Num>Yes</Num></BoQBkdn>"
+           "<BoQBkdn><Type>BoQLevel</Type><Length>2</Length><Num>Yes</Num></BoQBkdn>"
+           "<BoQBkdn><Type>Item</Type><Length>4</Length><Num>Yes</Num></BoQBkdn></BoQInfo>\n<BoQBody>\n";
     const char* const units[] = {"m2", "m3", "St", "t", "m", "psch"};
     long openFirst = -1;
     for (long i = 0; i < positions; ++i) {
@@ -91,11 +96,18 @@ void writeTender(const fs::path& path, long positions)
 int main(int argc, char** argv)
 {
     const pricedbill::Arguments args = pricedbill::arguments(argc, argv, "benchmark-bid-x84");
-    const wizard::WriterSettings settings = pricedbill::writerSettings();
+    wizard::WriterSettings settings = pricedbill::writerSettings();
+    const fs::path schemas = LUMVARO_SCHEMAS_DIR;
+    std::optional<fs::path> schema;
+    if (fs::is_directory(schemas)) {
+        settings.schemaFolders = {schemas};
+        schema = wizard::gaebxml::findBidSchema("http://www.gaeb.de/GAEB_DA_XML/DA84/3.3", settings.schemaFolders);
+    }
+    std::printf("schema check: %s\n", schema ? schema->string().c_str() : "none found, the bids are written unchecked");
     const common::LocaleSettings& locale = settings.locale;
 
-    std::printf("%10s %9s %13s %10s %7s %12s %16s %12s\n", "positions", "tender MB", "lower bound s", "x84 s", "ratio",
-                "us/pos x84", "peak MiB l/x84", "memory goal");
+    std::printf("%10s %9s %13s %10s %7s %12s %16s %12s %13s\n", "positions", "tender MB", "lower bound s", "x84 s",
+                "ratio", "us/pos x84", "peak MiB l/x84", "memory goal", "schema share");
     int status = 0;
     for (long positions : {args.maxPositions / 10, args.maxPositions}) {
         if (positions < 1) continue;
@@ -128,12 +140,23 @@ int main(int argc, char** argv)
             return 2;
         }
         const double ratio = written.cpuSeconds / lower.cpuSeconds;
+        // The schema check's part of the X84 run: the finished bid validated once more.
+        double schemaShare = 0;
+        if (schema) {
+            std::ifstream in(bid, std::ios::binary);
+            const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            wizard::gaebxml::validate(xml, *schema);  // parses the schema once, as the run did
+            const double start = bench::cpuSeconds();
+            const bool valid = wizard::gaebxml::validate(xml, *schema).empty();
+            schemaShare = (bench::cpuSeconds() - start) / written.cpuSeconds;
+            if (!valid) status = 1;
+        }
         const double peakMb = static_cast<double>(written.peakKb) / 1024.0;
         const double memoryGoalMb = 5 * tenderMb * 1e6 / (1024.0 * 1024.0) + 100;
-        std::printf("%10ld %9.1f %13.3f %10.3f %7.2f %12.2f %7.0f/%-8.0f %12.0f\n", positions, tenderMb,
+        std::printf("%10ld %9.1f %13.3f %10.3f %7.2f %12.2f %7.0f/%-8.0f %12.0f %12.0f%%\n", positions, tenderMb,
                     lower.cpuSeconds, written.cpuSeconds, ratio,
                     written.cpuSeconds / static_cast<double>(positions) * 1e6,
-                    static_cast<double>(lower.peakKb) / 1024.0, peakMb, memoryGoalMb);
+                    static_cast<double>(lower.peakKb) / 1024.0, peakMb, memoryGoalMb, schemaShare * 100);
         if (ratio > 1.5 || peakMb >= memoryGoalMb) status = 1;
         for (const fs::path& p : {bill.path, tender, copy, bid}) fs::remove(p);
     }
