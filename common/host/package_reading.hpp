@@ -55,17 +55,22 @@ inline bool isErrorText(std::string_view text)
 /// parsed documents while they live, the shared strings, and what the model allocates. The
 /// model stores cells densely per row and copies each cell's text, so a few bytes of XML (a
 /// cell far to the right, a long shared string used a million times, a row repeated a
-/// million times) could make it allocate a great deal.
+/// million times) could make it allocate a great deal. The sheets of an .xlsx file pass
+/// through as a stream and are charged only for the model they leave; a document parsed
+/// whole (an .ods part, the small parts of an .xlsx) is charged while it lives.
 class MemoryBudget {
 public:
     explicit MemoryBudget(std::size_t limit) : limit_(limit) {}
     void use(std::size_t bytes)
     {
-        if (bytes > limit_ - std::min(used_, limit_))
-            fail("die Tabellenblätter belegen mehr Speicher, als zulässig ist");
+        if (bytes > remaining()) refuse();
         used_ += bytes;
     }
     void release(std::size_t bytes) { used_ -= std::min(bytes, used_); }
+    /// What may still be used: the most a text read piece by piece may grow to before it
+    /// is charged.
+    std::size_t remaining() const { return limit_ - std::min(used_, limit_); }
+    [[noreturn]] void refuse() const { fail("die Tabellenblätter belegen mehr Speicher, als zulässig ist"); }
 
 private:
     std::size_t limit_;

@@ -1,6 +1,7 @@
 #include "common/host/xlsx_nodes.hpp"
 
 #include "common/codepage.hpp"
+#include "common/host/xlsx_xml_stream.hpp"
 
 namespace host::xlsx {
 
@@ -34,16 +35,25 @@ std::string decodeCellText(std::string_view text)
     return common::isValidUtf8(out) ? out : common::validUtf8(out);
 }
 
-std::string stringItemText(pugi::xml_node item)
+std::string stringItemText(XmlStream& item, const MemoryBudget& budget)
 {
     std::string text;
-    for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        std::string_view name = localName(c.name());
-        if (name == "t")
-            text += c.text().get();
-        else if (name == "r")
-            text += child(c, "t").text().get();
+    auto append = [&] {
+        if (!item.appendText(text, budget.remaining())) budget.refuse();
+    };
+    for (int depth = item.depth(); item.nextChild(depth);) {
+        std::string_view name = item.name();
+        if (name == "t") {
+            append();
+        } else if (name == "r") {
+            bool first = true;  // a run's text is its first <t>
+            for (int run = item.depth(); item.nextChild(run);) {
+                if (first && item.name() == "t") {
+                    append();
+                    first = false;
+                }
+            }
+        }
     }
     return decodeCellText(text);
 }

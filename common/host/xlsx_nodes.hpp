@@ -7,7 +7,12 @@
 //     child(worksheet, "sheetData")               // <sheetData> or <x:sheetData>
 //     attrInteger(row, "r")                       // 8 for <row r="8">, nothing when absent
 //     parseCellAddress("C8")                      // row 8, column 3
+//
+// The parts read as a stream (xlsx_xml_stream.hpp) have the same attribute helpers.
 #pragma once
+
+#include "common/host/package_reading.hpp"
+#include "common/host/xlsx_xml_stream.hpp"
 
 #include <pugixml.hpp>
 
@@ -95,12 +100,36 @@ inline std::optional<double> attrDouble(pugi::xml_node node, std::string_view na
     return toDouble(a.value());
 }
 
+/// The same for the element a stream is on.
+inline std::optional<long long> attrInteger(XmlStream& element, std::string_view name)
+{
+    auto value = element.attribute(name);
+    if (!value) return std::nullopt;
+    return toInteger(*value);
+}
+
+inline std::optional<double> attrDouble(XmlStream& element, std::string_view name)
+{
+    auto value = element.attribute(name);
+    if (!value) return std::nullopt;
+    return toDouble(*value);
+}
+
+inline bool attrFlag(XmlStream& element, std::string_view name, bool absent)
+{
+    auto value = element.attribute(name);
+    if (!value) return absent;
+    return *value == "1" || *value == "true" || *value == "on";
+}
+
 /// A cell text with the characters XML cannot hold decoded from "_xHHHH_", as valid UTF-8.
 std::string decodeCellText(std::string_view text);
 
-/// The text of a string item: a plain <t>, or the <t> of every rich-text run in order.
-/// Phonetic guides (<rPh>) are not part of the text.
-std::string stringItemText(pugi::xml_node item);
+/// The text of the string item the stream is on (<si> of the shared strings, <is> of a
+/// cell): a plain <t>, or the <t> of every rich-text run in order. Phonetic guides (<rPh>)
+/// are not part of the text. The stream is left at the item's end. Fails as the budget
+/// does when the text would take more than it holds.
+std::string stringItemText(XmlStream& item, const MemoryBudget& budget);
 
 struct CellAddress {
     int row = 0;

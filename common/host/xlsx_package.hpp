@@ -5,10 +5,12 @@
 //     for (const auto& [id, rel] : package.relationships(""))   // the package's own
 //         if (rel.type == "officeDocument") workbookPart = rel.target;  // "xl/workbook.xml"
 //     auto workbook = package.xml(workbookPart);
+//     auto sheet = package.stream("xl/worksheets/sheet1.xml");  // a large part, node by node
 #pragma once
 
 #include "common/host/package_reading.hpp"
 #include "common/host/xlsx_reader.hpp"
+#include "common/host/xlsx_xml_stream.hpp"
 #include "common/host/zip_archive.hpp"
 
 #include <pugixml.hpp>
@@ -40,6 +42,11 @@ public:
 
     /// The part parsed as XML. Fails when it is no well-formed XML or empty.
     std::unique_ptr<Xml> xml(const std::string& part);
+
+    /// The part as a stream of XML nodes, on its root element: for the parts that grow with
+    /// the bill, whose XML would take many times the memory of what is read from them.
+    /// Fails as xml() does.
+    std::unique_ptr<XmlStream> stream(const std::string& part) { return std::make_unique<XmlStream>(zip_, part); }
 
     /// The relationships of a part by their ids; empty when the part has none.
     std::map<std::string, Relationship> relationships(const std::string& part);

@@ -10,6 +10,10 @@
 // (xlsx_styles), the sheets (xlsx_sheet_loader) with their shared formulas
 // (xlsx_shared_formulas), and the print settings kept as defined names (xlsx_defined_names).
 // Here the workbook part ties them together.
+//
+// The sheets and the shared strings grow with the bill; they are read as streams
+// (xlsx_xml_stream), so that a read holds the model it builds and not the XML it came
+// from. The small parts are read whole.
 #include "common/host/xlsx_reader.hpp"
 
 #include "common/codepage.hpp"
@@ -91,13 +95,17 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
         if (rel.type == "styles") stylesPart = rel.target;
         if (rel.type == "theme") themePart = rel.target;
     }
+    // A large bill saved by a spreadsheet program keeps every text of its cells here, so
+    // the strings are read as a stream as the sheets are.
     std::vector<std::string> sharedStrings;
     if (!sharedStringsPart.empty() && package.contains(sharedStringsPart)) {
-        auto sst = package.xml(sharedStringsPart);
-        forEachChild(sst->root(), "si", [&](pugi::xml_node si) {
-            sharedStrings.push_back(stringItemText(si));
+        auto sst = package.stream(sharedStringsPart);
+        for (int depth = sst->depth(); sst->nextChild(depth);) {
+            if (sst->name() != "si") continue;
+            sharedStrings.push_back(stringItemText(*sst, budget));
             budget.use(sizeof(std::string) + sharedStrings.back().size());
-        });
+        }
+        sst->finish();
     }
     std::vector<CellStyle> xfStyles;
     std::vector<std::uint32_t> themeColors;
@@ -115,11 +123,9 @@ std::unique_ptr<Workbook> readPackage(Application& app, const std::string& path,
     nameSheets(*book, names);
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         if (sheets[i].part.empty()) continue;  // a chart sheet keeps its tab, without cells
-        auto xml = package.xml(sheets[i].part);
-        if (localName(xml->root().name()) != "worksheet")
-            fail("der Teil " + sheets[i].part + " ist kein Tabellenblatt");
-        loadSheet(book->sheet(static_cast<int>(i) + 1), xml->root(), sharedStrings, xfStyles, recalculatedOnLoad,
-                  budget);
+        auto xml = package.stream(sheets[i].part);
+        if (xml->name() != "worksheet") fail("der Teil " + sheets[i].part + " ist kein Tabellenblatt");
+        loadSheet(book->sheet(static_cast<int>(i) + 1), *xml, sharedStrings, xfStyles, recalculatedOnLoad, budget);
     }
     if (activeTab >= 0 && activeTab < book->sheetCount())
         book->activateSheet(book->sheet(static_cast<int>(activeTab) + 1));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace host::xlsx {
 
@@ -17,6 +18,29 @@ namespace {
 
 /// What a file stores as a cell's value or a formula's result.
 enum class StoredKind { Number, Text, Error, None };
+
+/// A cell's type as its t attribute gives it; any other type reads as a number.
+enum class CellType { Number, SharedString, InlineString, String, Boolean, Error };
+
+CellType cellType(std::string_view t)
+{
+    if (t == "s") return CellType::SharedString;
+    if (t == "inlineStr") return CellType::InlineString;
+    if (t == "str" || t == "d") return CellType::String;
+    if (t == "b") return CellType::Boolean;
+    if (t == "e") return CellType::Error;
+    return CellType::Number;
+}
+
+/// What a cell's <f> says: its text and how it is shared.
+struct FormulaElement {
+    bool present = false;
+    std::string text;
+    bool shared = false;
+    bool dataTable = false;
+    std::optional<long long> sharedIndex;  // si
+    bool hasRange = false;                 // a non-empty ref: the master of a shared formula
+};
 
 class SheetLoader {
 public:
@@ -27,12 +51,31 @@ public:
     {
     }
 
-    void load(pugi::xml_node worksheet)
+    void load(XmlStream& xml)
     {
-        readColumns(child(worksheet, "cols"));
-        readRows(child(worksheet, "sheetData"));
-        readView(child(child(worksheet, "sheetViews"), "sheetView"));
-        readPageSetup(worksheet);
+        // The first of each element counts, as when the sheet was looked up as a tree.
+        bool sheetPr = false, cols = false, sheetData = false, sheetViews = false, printOptions = false,
+             pageMargins = false, pageSetup = false;
+        auto first = [](bool& seen) { return !std::exchange(seen, true); };
+        for (int depth = xml.depth(); xml.nextChild(depth);) {
+            std::string_view name = xml.name();
+            if (name == "sheetPr" && first(sheetPr))
+                readSheetProperties(xml);
+            else if (name == "cols" && first(cols))
+                readColumns(xml);
+            else if (name == "sheetData" && first(sheetData))
+                readRows(xml);
+            else if (name == "sheetViews" && first(sheetViews))
+                readViews(xml);
+            else if (name == "printOptions" && first(printOptions))
+                readPrintOptions(xml);
+            else if (name == "pageMargins" && first(pageMargins))
+                readMargins(xml);
+            else if (name == "pageSetup" && first(pageSetup))
+                readPageSetup(xml);
+        }
+        xml.finish();
+        finishPageSetup();
     }
 
 private:
@@ -41,28 +84,29 @@ private:
         fail(what + " (Blatt " + quoted(sheet_.name()) + ", Zelle " + ref + ")");
     }
 
-    void readColumns(pugi::xml_node cols)
+    void readColumns(XmlStream& xml)
     {
-        forEachChild(cols, "col", [&](pugi::xml_node col) {
-            long long first = attrInteger(col, "min").value_or(0);
-            long long last = std::min<long long>(attrInteger(col, "max").value_or(first), kMaxColumns);
+        for (int depth = xml.depth(); xml.nextChild(depth);) {
+            if (xml.name() != "col") continue;
+            long long first = attrInteger(xml, "min").value_or(0);
+            long long last = std::min<long long>(attrInteger(xml, "max").value_or(first), kMaxColumns);
             if (first < 1 || first > kMaxColumns || last < first)
                 fail("eine Spaltenangabe im Blatt " + quoted(sheet_.name()) + " ist ungültig");
             // Column ranges come in order and do not overlap; one that does is passed over,
             // so that no column is visited twice.
-            if (first <= columnsSeen_) return;
+            if (first <= columnsSeen_) continue;
             columnsSeen_ = static_cast<int>(last);
             // A width the user set is marked custom; the standard width is no setting,
             // even where a program marks every width it writes as custom.
             std::optional<double> width;
-            if (auto stored = attrDouble(col, "width"); stored && attrFlag(col, "customWidth", true)) {
+            if (auto stored = attrDouble(xml, "width"); stored && attrFlag(xml, "customWidth", true)) {
                 double characters = characterWidth(*stored);
                 if (std::abs(characters - kStandardWidth) > 0.005) width = characters;
             }
             std::uint32_t style = 0;
-            if (auto xf = attrInteger(col, "style"); xf && *xf > 0 && *xf < static_cast<long long>(xfStyles_.size()))
+            if (auto xf = attrInteger(xml, "style"); xf && *xf > 0 && *xf < static_cast<long long>(xfStyles_.size()))
                 style = book_.internStyle(xfStyles_[static_cast<std::size_t>(*xf)]);
-            if (!width && !style) return;
+            if (!width && !style) continue;
             if (last > modelColumns_) {
                 budget_.use(static_cast<std::size_t>(last - modelColumns_) * sizeof(ColumnSettings));
                 modelColumns_ = static_cast<int>(last);
@@ -72,7 +116,7 @@ private:
                 if (width) settings.width = *width;
                 settings.style = style;
             }
-        });
+        }
     }
 
     static constexpr double kStandardWidth = 8.43;
@@ -87,11 +131,12 @@ private:
         return std::min(255.0, std::round(characters * 100.0) / 100.0);
     }
 
-    void readRows(pugi::xml_node sheetData)
+    void readRows(XmlStream& xml)
     {
         int row = 0;
-        forEachChild(sheetData, "row", [&](pugi::xml_node r) {
-            if (auto number = attrInteger(r, "r")) {
+        for (int depth = xml.depth(); xml.nextChild(depth);) {
+            if (xml.name() != "row") continue;
+            if (auto number = attrInteger(xml, "r")) {
                 if (*number < 1 || *number > kMaxRows)
                     fail("die Zeile " + std::to_string(*number) + " im Blatt " + quoted(sheet_.name()) +
                          " liegt außerhalb des Tabellenblatts");
@@ -100,13 +145,14 @@ private:
                 if (row >= kMaxRows) fail("das Blatt " + quoted(sheet_.name()) + " hat zu viele Zeilen");
                 ++row;
             }
-            if (auto level = attrInteger(r, "outlineLevel"); level && *level > 0) {
+            if (auto level = attrInteger(xml, "outlineLevel"); level && *level > 0) {
                 reserveRows(row);
                 sheet_.setRowOutlineLevel(row, static_cast<std::uint8_t>(std::min<long long>(*level, 7)));
             }
             int column = 0;
-            forEachChild(r, "c", [&](pugi::xml_node c) { readCell(c, row, column); });
-        });
+            for (int cells = xml.depth(); xml.nextChild(cells);)
+                if (xml.name() == "c") readCell(xml, row, column);
+        }
     }
 
     void reserveRows(int row)
@@ -151,9 +197,9 @@ private:
         return index;
     }
 
-    void readCell(pugi::xml_node c, int row, int& column)
+    void readCell(XmlStream& xml, int row, int& column)
     {
-        std::string_view ref = attrText(c, "r");
+        std::string_view ref = xml.attributeText("r");
         if (!ref.empty()) {
             auto address = parseCellAddress(ref);
             if (!address || address->row != row)
@@ -165,15 +211,32 @@ private:
             ++column;
         }
         auto where = [&] { return columnName(column) + std::to_string(row); };
+        const CellType type = cellType(xml.attributeText("t"));
+        const long long xf = attrInteger(xml, "s").value_or(0);
 
-        std::string_view type = attrText(c, "t");
-        pugi::xml_node valueNode = child(c, "v");
-        pugi::xml_node formulaNode = child(c, "f");
-        std::string_view value = valueNode.text().get();
-        std::optional<std::string> formula = formulaOf(formulaNode, row, column);
+        // The value, the formula and the inline text, the first of each.
+        bool hasValueElement = false, hasInlineText = false;
+        value_.clear();
+        formula_.present = false;
+        formula_.text.clear();
+        std::string inlineText;
+        for (int depth = xml.depth(); xml.nextChild(depth);) {
+            std::string_view name = xml.name();
+            if (name == "v" && !hasValueElement) {
+                hasValueElement = true;
+                if (!xml.appendText(value_, budget_.remaining())) budget_.refuse();
+            } else if (name == "f" && !formula_.present) {
+                readFormulaElement(xml);
+            } else if (name == "is" && !hasInlineText && type == CellType::InlineString) {
+                hasInlineText = true;
+                inlineText = stringItemText(xml, budget_);
+            }
+        }
+        std::string_view value = value_;
+        std::optional<std::string> formula = formulaOf(row, column);
 
-        std::uint32_t style = styleOf(attrInteger(c, "s").value_or(0), column);
-        bool hasValue = valueNode || type == "inlineStr";
+        std::uint32_t style = styleOf(xf, column);
+        bool hasValue = hasValueElement || type == CellType::InlineString;
         if (!hasValue && !formula) {
             if (style || sheet_.cellAt(row, column)) {
                 Cell& cell = createCell(row, column);
@@ -191,31 +254,41 @@ private:
         Kind kind = Kind::None;
         double number = 0;
         std::string text;
-        if (type == "s") {
+        switch (type) {
+        case CellType::SharedString: {
             auto index = toInteger(value);
             if (!index || *index < 0 || *index >= static_cast<long long>(sharedStrings_.size()))
                 failAt(where(), "der gemeinsame Text Nr. " + std::string(value) + " fehlt");
             kind = Kind::Text;
             text = sharedStrings_[static_cast<std::size_t>(*index)];
-        } else if (type == "inlineStr") {
+            break;
+        }
+        case CellType::InlineString:
             kind = Kind::Text;
-            text = stringItemText(child(c, "is"));
-        } else if (type == "str" || type == "d") {
+            text = std::move(inlineText);
+            break;
+        case CellType::String:
             kind = Kind::Text;
             text = decodeCellText(value);
             // Libraries that store no error type store a formula's error value as its text.
-            if (formulaNode && isErrorText(text)) kind = Kind::Error;
-        } else if (type == "b") {
+            if (formula_.present && isErrorText(text)) kind = Kind::Error;
+            break;
+        case CellType::Boolean:
             kind = Kind::Text;
             text = value == "1" || value == "true" ? "WAHR" : "FALSCH";
-        } else if (type == "e") {
+            break;
+        case CellType::Error:
             kind = Kind::Error;
             text = common::validUtf8(value);
-        } else if (valueNode && !value.empty()) {
-            auto parsed = toDouble(value);
-            if (!parsed) failAt(where(), "der Wert " + quoted(common::validUtf8(value)) + " ist keine Zahl");
-            kind = Kind::Number;
-            number = *parsed;
+            break;
+        case CellType::Number:
+            if (hasValueElement && !value.empty()) {
+                auto parsed = toDouble(value);
+                if (!parsed) failAt(where(), "der Wert " + quoted(common::validUtf8(value)) + " ist keine Zahl");
+                kind = Kind::Number;
+                number = *parsed;
+            }
+            break;
         }
 
         if (formula) {
@@ -258,17 +331,28 @@ private:
         }
     }
 
-    /// The formula of a cell without "=", or nullopt. A shared formula's other cells hold
-    /// only a reference to the master cell, whose text is moved to them.
-    std::optional<std::string> formulaOf(pugi::xml_node f, int row, int column)
+    /// Keeps what the cell's <f> says; the stream is left at its end.
+    void readFormulaElement(XmlStream& xml)
     {
-        if (!f) return std::nullopt;
-        std::string text = common::validUtf8(f.text().get());
-        std::string_view type = attrText(f, "t");
-        if (type == "shared") {
-            auto si = attrInteger(f, "si");
+        formula_.present = true;
+        std::string_view type = xml.attributeText("t");
+        formula_.shared = type == "shared";
+        formula_.dataTable = type == "dataTable";
+        formula_.sharedIndex = attrInteger(xml, "si");
+        formula_.hasRange = !xml.attributeText("ref").empty();
+        if (!xml.appendText(formula_.text, budget_.remaining())) budget_.refuse();
+    }
+
+    /// The formula of the cell's <f> without "=", or nullopt. A shared formula's other
+    /// cells hold only a reference to the master cell, whose text is moved to them.
+    std::optional<std::string> formulaOf(int row, int column)
+    {
+        if (!formula_.present) return std::nullopt;
+        std::string text = common::validUtf8(formula_.text);
+        if (formula_.shared) {
+            auto si = formula_.sharedIndex;
             if (!si) return text.empty() ? std::nullopt : std::optional(text);
-            if (!text.empty() && !attrText(f, "ref").empty()) {
+            if (!text.empty() && formula_.hasRange) {
                 sharedFormulas_[*si] = SharedFormula{row, column, text};
                 return text;
             }
@@ -278,86 +362,124 @@ private:
             if (master == sharedFormulas_.end()) return std::nullopt;
             return shiftFormula(master->second.text, row - master->second.row, column - master->second.column);
         }
-        if (type == "dataTable") return std::nullopt;  // what-if tables keep their values
+        if (formula_.dataTable) return std::nullopt;  // what-if tables keep their values
         if (text.empty()) return std::nullopt;
         return text;
     }
 
-    void readView(pugi::xml_node view)
+    void readSheetProperties(XmlStream& xml)
     {
-        if (!view) return;
-        SheetView& v = sheet_.view();
-        if (auto zoom = attrInteger(view, "zoomScale"); zoom && *zoom >= 10 && *zoom <= 400)
-            v.zoom = static_cast<int>(*zoom);
-        std::string activePane = "topLeft";
-        if (pugi::xml_node pane = child(view, "pane")) {
-            std::string_view state = attrText(pane, "state");
-            double ySplit = std::clamp<double>(attrDouble(pane, "ySplit").value_or(0), 0, kMaxRows - 1);
-            double xSplit = std::clamp<double>(attrDouble(pane, "xSplit").value_or(0), 0, kMaxColumns - 1);
-            if (state == "frozen" || state == "frozenSplit") {
-                v.freezePanes = true;
-                v.splitRow = static_cast<int>(ySplit);
-                v.splitColumn = static_cast<int>(xSplit);
-            } else if (ySplit > 0 || xSplit > 0) {
-                // A plain split is stored in twips. The first cell of the lower right pane
-                // names the split's rows and columns; without it, count default rows of 15
-                // points and columns of 44 points after the headings.
-                auto topLeft = parseCellAddress(attrText(pane, "topLeftCell"));
-                if (ySplit > 0)
-                    v.splitRow =
-                        topLeft ? topLeft->row - 1 : std::max(0, static_cast<int>(std::lround((ySplit - 300) / 300)));
-                if (xSplit > 0)
-                    v.splitColumn = topLeft ? topLeft->column - 1
-                                            : std::max(0, static_cast<int>(std::lround((xSplit - 470) / 880)));
-            }
-            if (pugi::xml_attribute a = attr(pane, "activePane")) activePane = a.value();
+        for (int depth = xml.depth(); xml.nextChild(depth);) {
+            if (xml.name() != "pageSetUpPr") continue;
+            fitToPage_ = attrFlag(xml, "fitToPage", false);
+            return;  // the first one counts; the rest of <sheetPr> is passed over
         }
-        // Each pane keeps its own selection; the active pane's is the sheet's.
+    }
+
+    void readViews(XmlStream& xml)
+    {
+        for (int depth = xml.depth(); xml.nextChild(depth);) {
+            if (xml.name() != "sheetView") continue;
+            readView(xml);
+            return;
+        }
+    }
+
+    void readView(XmlStream& xml)
+    {
+        SheetView& v = sheet_.view();
+        if (auto zoom = attrInteger(xml, "zoomScale"); zoom && *zoom >= 10 && *zoom <= 400)
+            v.zoom = static_cast<int>(*zoom);
+        // Each pane keeps its own selection; the active pane's is the sheet's. The pane comes
+        // before the selections.
+        std::string activePane = "topLeft";
         std::optional<CellAddress> selected;
-        forEachChild(view, "selection", [&](pugi::xml_node s) {
-            std::string_view pane = attr(s, "pane") ? attrText(s, "pane") : std::string_view("topLeft");
-            if (pane != activePane) return;
-            if (auto address = parseCellAddress(attrText(s, "activeCell"))) selected = address;
-        });
+        bool paneSeen = false;
+        for (int depth = xml.depth(); xml.nextChild(depth);) {
+            std::string_view name = xml.name();
+            if (name == "pane" && !paneSeen) {
+                paneSeen = true;
+                readPane(xml, v);
+                if (auto pane = xml.attribute("activePane")) activePane = *pane;
+            } else if (name == "selection") {
+                std::string_view pane = xml.attribute("pane").value_or("topLeft");
+                if (pane != activePane) continue;
+                if (auto address = parseCellAddress(xml.attributeText("activeCell"))) selected = address;
+            }
+        }
         if (selected) sheet_.setSelection(selected->row, selected->column);
     }
 
-    void readPageSetup(pugi::xml_node worksheet)
+    void readPane(XmlStream& pane, SheetView& v)
+    {
+        const std::string_view state = pane.attributeText("state");
+        const bool frozen = state == "frozen" || state == "frozenSplit";
+        double ySplit = std::clamp<double>(attrDouble(pane, "ySplit").value_or(0), 0, kMaxRows - 1);
+        double xSplit = std::clamp<double>(attrDouble(pane, "xSplit").value_or(0), 0, kMaxColumns - 1);
+        if (frozen) {
+            v.freezePanes = true;
+            v.splitRow = static_cast<int>(ySplit);
+            v.splitColumn = static_cast<int>(xSplit);
+        } else if (ySplit > 0 || xSplit > 0) {
+            // A plain split is stored in twips. The first cell of the lower right pane
+            // names the split's rows and columns; without it, count default rows of 15
+            // points and columns of 44 points after the headings.
+            auto topLeft = parseCellAddress(pane.attributeText("topLeftCell"));
+            if (ySplit > 0)
+                v.splitRow =
+                    topLeft ? topLeft->row - 1 : std::max(0, static_cast<int>(std::lround((ySplit - 300) / 300)));
+            if (xSplit > 0)
+                v.splitColumn =
+                    topLeft ? topLeft->column - 1 : std::max(0, static_cast<int>(std::lround((xSplit - 470) / 880)));
+        }
+    }
+
+    void readMargins(XmlStream& margins)
     {
         PageSetup& page = sheet_.pageSetup();
-        if (pugi::xml_node margins = child(worksheet, "pageMargins")) {
-            // Files always state the margins; those of a new sheet are no setting.
-            auto points = [&](std::string_view name, double standard, std::optional<double>& into) {
-                auto inches = attrDouble(margins, name);
-                if (inches && *inches >= 0 && *inches < 100 && std::abs(*inches - standard) > 1e-9)
-                    into = Application::inchesToPoints(*inches);
-            };
-            points("left", 0.7, page.leftMargin);
-            points("right", 0.7, page.rightMargin);
-            points("top", 0.75, page.topMargin);
-            points("bottom", 0.75, page.bottomMargin);
-            points("header", 0.3, page.headerMargin);
-            points("footer", 0.3, page.footerMargin);
-        }
-        if (pugi::xml_node setup = child(worksheet, "pageSetup")) {
-            if (attrText(setup, "orientation") == "landscape") page.orientation = xl::Landscape;
-            // Programs state the scale of 100 % that every sheet starts with; it is no setting.
-            if (auto scale = attrInteger(setup, "scale"); scale && *scale >= 10 && *scale <= 400 && *scale != 100)
-                page.zoom = static_cast<int>(*scale);
-            if (auto paper = attrInteger(setup, "paperSize"); paper && *paper > 0 && *paper <= 255)
-                page.paperSize = static_cast<int>(*paper);
-            // The pages to fit count only when the sheet says it is fitted; without that
-            // flag, programs print at the scale.
-            if (attrFlag(child(child(worksheet, "sheetPr"), "pageSetUpPr"), "fitToPage", false)) {
-                auto pages = [&](const char* name) {
-                    auto n = attrInteger(setup, name);
-                    return n && *n >= 0 && *n <= 32767 ? static_cast<int>(*n) : 1;
-                };
-                page.fitToPages = FitToPages{pages("fitToWidth"), pages("fitToHeight")};
-                page.zoom.reset();
-            }
-        }
-        if (attrFlag(child(worksheet, "printOptions"), "horizontalCentered", false)) page.centerHorizontally = true;
+        // Files always state the margins; those of a new sheet are no setting.
+        auto points = [&](std::string_view name, double standard, std::optional<double>& into) {
+            auto inches = attrDouble(margins, name);
+            if (inches && *inches >= 0 && *inches < 100 && std::abs(*inches - standard) > 1e-9)
+                into = Application::inchesToPoints(*inches);
+        };
+        points("left", 0.7, page.leftMargin);
+        points("right", 0.7, page.rightMargin);
+        points("top", 0.75, page.topMargin);
+        points("bottom", 0.75, page.bottomMargin);
+        points("header", 0.3, page.headerMargin);
+        points("footer", 0.3, page.footerMargin);
+    }
+
+    void readPageSetup(XmlStream& setup)
+    {
+        PageSetup& page = sheet_.pageSetup();
+        if (setup.attributeText("orientation") == "landscape") page.orientation = xl::Landscape;
+        // Programs state the scale of 100 % that every sheet starts with; it is no setting.
+        if (auto scale = attrInteger(setup, "scale"); scale && *scale >= 10 && *scale <= 400 && *scale != 100)
+            page.zoom = static_cast<int>(*scale);
+        if (auto paper = attrInteger(setup, "paperSize"); paper && *paper > 0 && *paper <= 255)
+            page.paperSize = static_cast<int>(*paper);
+        auto pages = [&](const char* name) {
+            auto n = attrInteger(setup, name);
+            return n && *n >= 0 && *n <= 32767 ? static_cast<int>(*n) : 1;
+        };
+        pagesToFit_ = FitToPages{pages("fitToWidth"), pages("fitToHeight")};
+    }
+
+    void finishPageSetup()
+    {
+        // The pages to fit count only when the sheet says it is fitted; without that
+        // flag, programs print at the scale.
+        if (!pagesToFit_ || !fitToPage_) return;
+        PageSetup& page = sheet_.pageSetup();
+        page.fitToPages = *pagesToFit_;
+        page.zoom.reset();
+    }
+
+    void readPrintOptions(XmlStream& options)
+    {
+        if (attrFlag(options, "horizontalCentered", false)) sheet_.pageSetup().centerHorizontally = true;
     }
 
     struct SharedFormula {
@@ -374,6 +496,12 @@ private:
     std::unordered_map<long long, SharedFormula> sharedFormulas_;
     std::unordered_map<std::uint64_t, std::uint32_t> styleCache_;
     std::vector<int> rowWidths_;
+    // The cell being read; kept here so that their buffers serve every cell.
+    std::string value_;
+    FormulaElement formula_;
+    // The page setup waits for the end of the sheet, where <sheetPr> has said whether it is fitted.
+    bool fitToPage_ = false;
+    std::optional<FitToPages> pagesToFit_;
     int modelRows_ = 0;
     int modelColumns_ = 0;
     int columnsSeen_ = 0;
@@ -381,7 +509,7 @@ private:
 
 }  // namespace
 
-void loadSheet(Worksheet& sheet, pugi::xml_node worksheet, const std::vector<std::string>& sharedStrings,
+void loadSheet(Worksheet& sheet, XmlStream& worksheet, const std::vector<std::string>& sharedStrings,
                const std::vector<CellStyle>& xfStyles, bool recalculatedOnLoad, MemoryBudget& budget)
 {
     SheetLoader(sheet, sharedStrings, xfStyles, recalculatedOnLoad, budget).load(worksheet);

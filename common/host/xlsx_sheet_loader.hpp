@@ -5,20 +5,23 @@
 
 #include "common/host/package_reading.hpp"
 #include "common/host/workbook.hpp"
-
-#include <pugixml.hpp>
+#include "common/host/xlsx_xml_stream.hpp"
 
 #include <string>
 #include <vector>
 
 namespace host::xlsx {
 
-/// Loads the <worksheet> element of a sheet's part into `sheet`, whose workbook takes the
-/// styles. `sharedStrings` and `xfStyles` are the workbook's shared strings and cell formats
-/// by index; `recalculatedOnLoad` says the file asks to be recalculated on opening, so
-/// the results it stores for formulas the host computes are not kept. Every cell and
-/// column the model allocates is charged to `budget`.
-void loadSheet(Worksheet& sheet, pugi::xml_node worksheet, const std::vector<std::string>& sharedStrings,
+/// Loads the sheet whose part `worksheet` is on (at its <worksheet> element) into `sheet`,
+/// whose workbook takes the styles, and reads the part to its end. `sharedStrings` and
+/// `xfStyles` are the workbook's shared strings and cell formats by index;
+/// `recalculatedOnLoad` says the file asks to be recalculated on opening, so the results
+/// it stores for formulas the host computes are not kept. Every cell and column the model
+/// allocates is charged to `budget`; the XML passes through and is not.
+///
+/// The sheet's elements count in the order the format gives them: the columns come
+/// before the rows, whose cells take their columns' formats into account.
+void loadSheet(Worksheet& sheet, XmlStream& worksheet, const std::vector<std::string>& sharedStrings,
                const std::vector<CellStyle>& xfStyles, bool recalculatedOnLoad, MemoryBudget& budget);
 
 }  // namespace host::xlsx

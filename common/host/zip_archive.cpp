@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace host {
 
@@ -62,7 +63,7 @@ bool ZipArchive::contains(const std::string& name) const
     return zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
-std::string ZipArchive::read(const std::string& name)
+ZipPartReader ZipArchive::open(const std::string& name, std::size_t maxSize)
 {
     zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) throw ZipError("der Teil " + name + " fehlt");
@@ -75,30 +76,58 @@ std::string ZipArchive::read(const std::string& name)
             throw ZipError("der Teil " + name + " ist mit einem unbekannten Verfahren gepackt");
         throw ZipError("der Teil " + name + " ist beschädigt");
     }
-    std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> guard(file, &zip_fclose);
+    return ZipPartReader(*this, file, name, maxSize);
+}
+
+std::string ZipArchive::read(const std::string& name)
+{
+    const std::size_t maxSize = std::min(limits_.maxPartSize, limits_.maxHeldPartSize);
+    ZipPartReader part = open(name, maxSize);
 
     // The directory's size is only a hint for the first allocation, never a promise.
     std::string bytes;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
-        bytes.reserve(static_cast<std::size_t>(
-            std::min<zip_uint64_t>(stat.size, std::min<std::size_t>(limits_.maxPartSize, 16u << 20))));
+    if (zip_stat(archive_, name.c_str(), ZIP_FL_NOCASE, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+        bytes.reserve(
+            static_cast<std::size_t>(std::min<zip_uint64_t>(stat.size, std::min<std::size_t>(maxSize, 16u << 20))));
 
     char chunk[65536];
-    for (;;) {
-        zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
-        if (got < 0) throw ZipError("der Teil " + name + " ist beschädigt");
-        if (got == 0) break;
-        auto n = static_cast<std::size_t>(got);
-        if (bytes.size() + n > limits_.maxPartSize)
-            throw ZipError("der Teil " + name + " ist entpackt größer als " + sizeText(limits_.maxPartSize));
-        if (totalRead_ + n > limits_.maxTotalSize)
-            throw ZipError("die entpackten Teile sind zusammen größer als " + sizeText(limits_.maxTotalSize));
-        bytes.append(chunk, n);
-        totalRead_ += n;
-    }
+    while (std::size_t n = part.read(chunk, sizeof chunk)) bytes.append(chunk, n);
     return bytes;
+}
+
+ZipPartReader::ZipPartReader(ZipArchive& archive, zip_file* file, std::string name, std::size_t maxSize)
+    : archive_(&archive), file_(file), name_(std::move(name)), maxSize_(maxSize)
+{
+}
+
+ZipPartReader::ZipPartReader(ZipPartReader&& other) noexcept
+    : archive_(other.archive_), file_(other.file_), name_(std::move(other.name_)), maxSize_(other.maxSize_),
+      inflated_(other.inflated_)
+{
+    other.file_ = nullptr;
+}
+
+ZipPartReader::~ZipPartReader()
+{
+    if (file_) zip_fclose(file_);
+}
+
+std::size_t ZipPartReader::read(char* into, std::size_t size)
+{
+    if (!file_ || size == 0) return 0;
+    zip_int64_t got = zip_fread(file_, into, size);
+    if (got < 0) throw ZipError("der Teil " + name_ + " ist beschädigt");
+    auto n = static_cast<std::size_t>(got);
+    if (inflated_ + n > maxSize_)
+        throw ZipError("der Teil " + name_ + " ist entpackt größer als " + sizeText(maxSize_));
+    const std::size_t maxTotal = archive_->limits_.maxTotalSize;
+    if (archive_->totalRead_ + n > maxTotal)
+        throw ZipError("die entpackten Teile sind zusammen größer als " + sizeText(maxTotal));
+    inflated_ += n;
+    archive_->totalRead_ += n;
+    return n;
 }
 
 }  // namespace host
