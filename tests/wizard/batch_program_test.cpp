@@ -66,10 +66,11 @@ TEST_F(BidProgram, CarelessCommandLinesAreUsageErrors)
     const Case cases[] = {
         {"MistypedBatch", true, "--bacth angebot.xlsx", "", "--batch"},
         {"MistypedBatchConverter", false, "--bacth angebot.d83", "", "--bacth"},
-        {"WindowsWithoutDisplay", true, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
-         "Es ist kein Bildschirm verfügbar"},
+        // Said in German whether the build has windows ("kein Bildschirm ... keine Fenster")
+        // or none ("diese Ausgabe hat keine Fenster").
+        {"WindowsWithoutDisplay", true, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "keine Fenster"},
         {"WindowsWithoutDisplayConverter", false, "", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
-         "Es ist kein Bildschirm verfügbar"},
+         "keine Fenster"},
         {"LineBreakInAnEntry", true,
          "--batch angebot.xlsx -o a.d84 --tender Kita --bidder B --client \"$(printf 'Stadt\\r\\nMitte')\"", "",
          "- Name des Auftraggebers"},
