@@ -443,9 +443,13 @@ void checkSums(const wizard::Bid& bid, const wizard::PricedSheet& sheet, const w
                          " cents");
         net += *line.totalCents;
     }
-    if (net != bid.netCents) violated("the net is not the sum of the lines' totals", bid.firstOz);
-    if (exactProduct(bid.netCents, data.VatPercent, 100) != bid.vatCents) violated("the VAT", bid.firstOz);
-    if (static_cast<__int128>(bid.netCents) + bid.vatCents != bid.grossCents) violated("the gross sum", bid.firstOz);
+    // A bid with errors is never written; its sums may be cut short where they grew too large.
+    if (!bid.hasErrors()) {
+        if (net != bid.netCents) violated("the net is not the sum of the lines' totals", bid.firstOz);
+        if (exactProduct(bid.netCents, data.VatPercent, 100) != bid.vatCents) violated("the VAT", bid.firstOz);
+        if (static_cast<__int128>(bid.netCents) + bid.vatCents != bid.grossCents)
+            violated("the gross sum", bid.firstOz);
+    }
     if (priced != bid.pricedCount) violated("the count of priced positions", bid.firstOz);
     bool noteSeen = false;
     for (const wizard::BidFinding& f : bid.findings) {
