@@ -41,13 +41,7 @@ std::string tenderRefusal(const BidData& data, BidFormat format, const std::stri
 {
     if (format != BidFormat::X84) return {};
     if (data.TenderPath.empty()) return "Für eine X84-Datei fehlt die Ausschreibungsdatei (X83).";
-    std::error_code ec;
-    bool same = fs::weakly_canonical(outputPath, ec) == fs::weakly_canonical(data.TenderPath, ec) ||
-                fs::equivalent(outputPath, data.TenderPath, ec);
-    if (same)
-        return "Die Angebotsdatei darf nicht die Ausschreibungsdatei " + data.TenderPath +
-               " sein:\nsie wird nur gelesen. Bitte einen anderen Namen für das Angebot wählen.";
-    return {};
+    return tenderAsOutputRefusal(data.TenderPath, outputPath);
 }
 
 // The permissions a file newly made by the user would get, so that the finished bid does
@@ -104,6 +98,16 @@ BidSummary summaryOf(const Bid& bid, const BidData& data, const std::string& out
 }
 
 }  // namespace
+
+std::string tenderAsOutputRefusal(const std::string& tenderPath, const std::string& outputPath)
+{
+    std::error_code ec;
+    bool same = fs::weakly_canonical(outputPath, ec) == fs::weakly_canonical(tenderPath, ec) ||
+                fs::equivalent(outputPath, tenderPath, ec);
+    if (!same) return {};
+    return "Die Angebotsdatei darf nicht die Ausschreibungsdatei " + tenderPath +
+           " sein:\nsie wird nur gelesen. Bitte einen anderen Namen für das Angebot wählen.";
+}
 
 std::string workbookAsOutputRefusal(const std::string& workbookPath, const std::string& outputPath)
 {

@@ -75,6 +75,9 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
 /// through a link), which the bid would replace. "" when it may.
 std::string workbookAsOutputRefusal(const std::string& workbookPath, const std::string& outputPath);
 
+/// Why `outputPath` may not take the bid: it is the tender, which is only read. "" when it may.
+std::string tenderAsOutputRefusal(const std::string& tenderPath, const std::string& outputPath);
+
 /// The closing message: "Angebotsdatei geschrieben: PATH", the positions, net, VAT, gross.
 std::string summaryText(const BidSummary& summary, const common::LocaleSettings& locale);
 

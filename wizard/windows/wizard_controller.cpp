@@ -282,10 +282,7 @@ void WizardController::DateiSpeichern()
     // The workbook and the tender are only read: neither may become the bid, and neither
     // may be emptied by taking its name here.
     std::string refusal = workbookAsOutputRefusal(book_->WorkbookPath(), path);
-    std::error_code ec;
-    if (refusal.empty() && !tender.empty() && std::filesystem::equivalent(tender, path, ec))
-        refusal = "Die Angebotsdatei darf nicht die Ausschreibungsdatei " + tender +
-                  " sein:\nsie wird nur gelesen. Bitte einen anderen Namen für das Angebot wählen.";
+    if (refusal.empty() && !tender.empty()) refusal = tenderAsOutputRefusal(tender, path);
     if (!refusal.empty()) {
         message(refusal, common::Icon::Error);
         return;
