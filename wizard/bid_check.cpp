@@ -10,7 +10,6 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace wizard {
 
@@ -50,21 +49,43 @@ bool fits(long long units, int decimals, int digits)
 /// The number of dots: the area levels of an ordinal number.
 int dotCount(std::string_view oz) { return static_cast<int>(std::count(oz.begin(), oz.end(), '.')); }
 
-/// The parts of an ordinal number as numbers where they are, for comparing order.
-std::vector<std::string> orderKey(std::string_view oz)
+/// A part of an ordinal number as order compares it: without blanks and padding zeros; a
+/// part of digits counts as a number of at least 20 digits, so that "9" comes before "10".
+struct OrderPart {
+    std::string_view text;
+    std::size_t padding = 0;
+
+    explicit OrderPart(std::string_view part)
+    {
+        part = common::trimSpaceAndControls(part);
+        std::size_t firstKept = part.find_first_not_of('0');
+        text = firstKept == std::string_view::npos ? (part.empty() ? part : std::string_view("0")) : part.substr(firstKept);
+        const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits && text.size() < 20) padding = 20 - text.size();
+    }
+    std::size_t size() const { return padding + text.size(); }
+    char at(std::size_t i) const { return i < padding ? '0' : text[i - padding]; }
+};
+
+int compareParts(const OrderPart& a, const OrderPart& b)
 {
-    std::vector<std::string> parts;
-    std::string key = gaebxml::ozKey(oz);
-    std::size_t start = 0;
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (a.at(i) != b.at(i)) return static_cast<unsigned char>(a.at(i)) < static_cast<unsigned char>(b.at(i)) ? -1 : 1;
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+/// Whether ordinal number `a` comes before `b` in the order of a bill, part by part.
+bool comesBefore(std::string_view a, std::string_view b)
+{
     for (;;) {
-        std::size_t dot = key.find('.', start);
-        std::string part = key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        // Equal-length digit strings compare as numbers; pad so that "9" comes before "10".
-        if (!part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            part.insert(0, part.size() < 20 ? 20 - part.size() : 0, '0');
-        parts.push_back(std::move(part));
-        if (dot == std::string::npos) return parts;
-        start = dot + 1;
+        const std::size_t dotA = a.find('.'), dotB = b.find('.');
+        if (int order = compareParts(OrderPart(a.substr(0, dotA)), OrderPart(b.substr(0, dotB))); order != 0)
+            return order < 0;
+        if (dotA == std::string_view::npos || dotB == std::string_view::npos)
+            return dotA == std::string_view::npos && dotB != std::string_view::npos;
+        a.remove_prefix(dotA + 1);
+        b.remove_prefix(dotB + 1);
     }
 }
 
@@ -86,6 +107,8 @@ public:
             return std::move(bid_);
         }
         bid_.firstOz = sheet_.positions.front().oz;
+        seenRows_.reserve(sheet_.positions.size());
+        bid_.lines.reserve(sheet_.positions.size());
         for (const BidPosition& above : sheet_.aboveFirstRow)
             add(Severity::Note, above.sheetRow, above.oz,
                 "steht über der ersten Angebotsposition (Zeile " + std::to_string(sheet_.firstRow) +
@@ -133,7 +156,7 @@ private:
                     ") und käme in der Angebotsdatei als andere Nummer an.");
         if (format_ == BidFormat::P84 && pos_toolong(p.oz) > 100)
             add(Severity::Error, p.sheetRow, p.oz, "Die Ordnungszahl hat mehr als 100 Stellen.");
-        if (previous && orderKey(p.oz) < orderKey(previous->oz))
+        if (previous && comesBefore(p.oz, previous->oz))
             add(Severity::Note, p.sheetRow, p.oz,
                 "steht nach " + previous->oz + " (Zeile " + std::to_string(previous->sheetRow) +
                     "), obwohl ihre Ordnungszahl kleiner ist: die Zeilen sind nicht in der Reihenfolge des LV.");
@@ -278,19 +301,26 @@ private:
 
     void compareWithTender(const std::vector<TenderPosition>& tender)
     {
-        std::unordered_map<std::string, const BidPosition*> inSheet;
-        for (const auto* list : {&sheet_.aboveFirstRow, &sheet_.positions})
-            for (const BidPosition& p : *list) inSheet.emplace(gaebxml::ozKey(p.oz), &p);
-        std::unordered_set<std::string> inTender;
+        // Each sheet number with whether the tender has it; the first row of a number wins.
+        struct SheetEntry {
+            const BidPosition* position;
+            bool inTender;
+        };
+        std::unordered_map<std::string, SheetEntry> inSheet;
+        inSheet.reserve(sheet_.aboveFirstRow.size() + sheet_.positions.size());
+        std::vector<SheetEntry*> entryOfPosition;
+        entryOfPosition.reserve(sheet_.positions.size());
+        for (const BidPosition& p : sheet_.aboveFirstRow) inSheet.try_emplace(gaebxml::ozKey(p.oz), SheetEntry{&p, false});
+        for (const BidPosition& p : sheet_.positions)
+            entryOfPosition.push_back(&inSheet.try_emplace(gaebxml::ozKey(p.oz), SheetEntry{&p, false}).first->second);
         for (const TenderPosition& t : tender) {
-            std::string key = gaebxml::ozKey(t.oz);
-            inTender.insert(key);
-            auto found = inSheet.find(key);
+            auto found = inSheet.find(gaebxml::ozKey(t.oz));
             if (found == inSheet.end()) {
                 add(Severity::Note, 0, t.oz, "Diese Position der Ausschreibung fehlt in der Arbeitsmappe.");
                 continue;
             }
-            const BidPosition& p = *found->second;
+            found->second.inTender = true;
+            const BidPosition& p = *found->second.position;
             const bool sheetHasQuantity = p.quantity.isNumber();
             if (t.quantity.has_value() != sheetHasQuantity ||
                 (t.quantity && std::fabs(*t.quantity - p.quantity.value) > 0.0005))
@@ -303,8 +333,8 @@ private:
                     "Die Mengeneinheit wurde geändert: in der Ausschreibung " + inQuotes(t.unit) +
                         ", in der Arbeitsmappe " + inQuotes(p.unit) + ".");
         }
-        for (const BidPosition& p : sheet_.positions)
-            if (!inTender.contains(gaebxml::ozKey(p.oz)))
+        for (std::size_t i = 0; i < sheet_.positions.size(); ++i)
+            if (const BidPosition& p = sheet_.positions[i]; !entryOfPosition[i]->inTender)
                 add(Severity::Note, p.sheetRow, p.oz, "Diese Position steht nicht in der Ausschreibung.");
     }
 

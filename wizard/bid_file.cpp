@@ -2,7 +2,7 @@
 
 #include "wizard/gaeb2000/p84_writer.hpp"
 #include "wizard/gaeb90/d84_writer.hpp"
-#include "wizard/gaebxml/tender_bill.hpp"
+#include "wizard/gaebxml/xml_tender.hpp"
 #include "wizard/gaebxml/x84_writer.hpp"
 #include "wizard/priced_sheet.hpp"
 #include "wizard/tender_positions.hpp"
@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <fstream>
 #include <sys/stat.h>
@@ -57,21 +58,13 @@ fs::perms finishedFilePermissions(const std::string& target)
 }
 
 // The tender's positions for the check; none, with a note, when it cannot be read.
-std::optional<std::vector<TenderPosition>> tenderForCheck(const std::string& path, BidFormat format,
+std::optional<std::vector<TenderPosition>> tenderForCheck(const std::string& path, gaebxml::XmlTender* xmlTender,
                                                           const WriterSettings& settings,
                                                           std::vector<BidFinding>& notes)
 {
+    if (xmlTender) return xmlTender->bill().positions();
     if (path.empty()) return std::nullopt;
     try {
-        // The X84's tender is GAEB DA XML: its items are read as the X84 writer reads them,
-        // without converting the whole bill once more.
-        if (format == BidFormat::X84) {
-            pugi::xml_document doc;
-            if (!doc.load_file(path.c_str())) throw common::EFileError(path + " ist kein lesbares XML");
-            pugi::xml_node boq = gaebxml::childNamed(gaebxml::childNamed(doc.document_element(), "Award"), "BoQ");
-            if (!boq) throw common::EFileError(path + " enthält kein Leistungsverzeichnis");
-            return gaebxml::TenderBill(boq).positions();
-        }
         return readTenderPositions(path, settings.locale, {settings.oemCodePage, settings.ansiCodePage}).positions;
     } catch (const std::exception& e) {
         notes.push_back({BidFinding::Severity::Note, 0, "",
@@ -146,8 +139,22 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
         return outcome;
     }
 
+    // The X84 is built from its tender: one that cannot be read stops the run before the check.
+    std::unique_ptr<gaebxml::XmlTender> xmlTender;
+    if (format == BidFormat::X84) {
+        try {
+            xmlTender = std::make_unique<gaebxml::XmlTender>(data.TenderPath);
+        } catch (const BidStop& stop) {
+            ui.message(stop.what(), common::Icon::Error);
+            return outcome;
+        } catch (const std::exception& e) {
+            ui.message(common::describeError(e) + "\n\nProgrammabbruch!", common::Icon::Error);
+            return outcome;
+        }
+    }
     std::vector<BidFinding> tenderNotes;
-    std::optional<std::vector<TenderPosition>> tender = tenderForCheck(data.TenderPath, format, settings, tenderNotes);
+    std::optional<std::vector<TenderPosition>> tender =
+        tenderForCheck(data.TenderPath, xmlTender.get(), settings, tenderNotes);
     Bid bid = checkBid(positions, format, data, settings.locale, tender ? &*tender : nullptr);
     bid.findings.insert(bid.findings.end(), tenderNotes.begin(), tenderNotes.end());
     outcome.findings = bid.findings;
@@ -187,7 +194,7 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
             if (!out)
                 throw common::EFileError(outputPath + " kann nicht geschrieben werden.\n" +
                                          common::systemErrorText(errno));
-            BidWriting writing{bid, data, settings, ui, out, &verdict};
+            BidWriting writing{bid, data, settings, ui, out, &verdict, xmlTender.get()};
             for (const WriterRow& row : kWriters)
                 if (row.format == format) row.run(writing);
             out.flush();

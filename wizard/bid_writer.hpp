@@ -25,6 +25,10 @@
 
 namespace wizard {
 
+namespace gaebxml {
+class XmlTender;
+}
+
 /// A stop through the error routine (`RausNachFehler`): the message the person sees and the
 /// sheet row to select in the workbook (0 when no row caused it).
 class BidStop : public std::runtime_error {
@@ -61,6 +65,9 @@ struct BidWriting {
     /// Where a writer says what it checked of its file beyond the bid ("Schemaprüfung:
     /// gültig nach ..."); may be null.
     std::string* verdict = nullptr;
+    /// The X84's tender as the run read it for the bid check; the X84 writer reads the
+    /// tender named in the data itself when this is null.
+    gaebxml::XmlTender* xmlTender = nullptr;
 
     /// `writeprogress` for the bid's line `index`: the gauges, and its sheet row beside
     /// "Bearbeite Zeile".

@@ -94,6 +94,14 @@ PricedSheet readPricedSheet(const host::Worksheet& sheet, int firstRow, const st
     // an area title, and after a row of another kind (the header block, the headings).
     BidPosition* current = nullptr;
     const int lastRow = sheet.lastRow();
+    // Room for every row with an ordinal number from the first row on, taken once: a large
+    // bill's positions are not moved again and again as the list grows.
+    std::size_t numbered = 0;
+    for (int row = std::max(firstRow, 1); row <= lastRow; ++row) {
+        const host::Cell* cell = sheet.cellAt(row, sheet_layout::kOzColumn);
+        numbered += cell && cell->kind != host::CellKind::Empty;
+    }
+    result.positions.reserve(numbered);
     for (int row = 1; row <= lastRow; ++row) {
         if (progress) progress(row);
         const std::string oz(common::trimSpacesRight(cellText(sheet, row, sheet_layout::kOzColumn)));

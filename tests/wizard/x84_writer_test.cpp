@@ -303,6 +303,23 @@ TEST(X84Writer, ABidThatFailsItsSchemaIsNotWrittenAndTheElementIsNamed)
     }
 }
 
+TEST(SchemaCheck, NamesTheElementAndLineWithoutNamespacesAndReportsBrokenXml)
+{
+    if (testsupport::schemasDir().empty()) GTEST_SKIP() << "no schemas";
+    const fs::path schema = testsupport::schemasDir() / "gaeb-da-xml-3.2" / "GAEB_DA_XML_84_3.2_2013-10.xsd";
+    const std::string ns = "http://www.gaeb.de/GAEB_DA_XML/DA84/3.2";
+    std::vector<wizard::gaebxml::SchemaError> errors =
+        wizard::gaebxml::validate("<?xml version=\"1.0\"?>\n<GAEB xmlns=\"" + ns + "\">\n<Award/>\n</GAEB>\n", schema);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front().line, 3);
+    EXPECT_EQ(errors.front().element, "Award");
+    EXPECT_EQ(errors.front().reason.find('{'), std::string::npos) << errors.front().reason;
+    // A document cut short is refused with the reader's words, not taken as valid.
+    errors = wizard::gaebxml::validate("<?xml version=\"1.0\"?>\n<GAEB xmlns=\"" + ns + "\">\n<GAEBInfo>", schema);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_FALSE(errors.front().reason.empty());
+}
+
 TEST(TenderBill, NumbersAsTheConverterWritesThem)
 {
     pugi::xml_document doc;

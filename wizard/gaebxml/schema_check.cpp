@@ -28,26 +28,46 @@ struct ParserContextDeleter {
 struct ValidContextDeleter {
     void operator()(xmlSchemaValidCtxt* context) const { xmlSchemaFreeValidCtxt(context); }
 };
-struct DocumentDeleter {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
+
+// The validator's words without the namespaces it names every element with:
+// "Element '{http://www.gaeb.de/...}BoQBkdn'" reads "Element 'BoQBkdn'".
+std::string withoutNamespaces(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            std::size_t close = text.find('}', i);
+            if (close != std::string_view::npos) {
+                i = close;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
 
 // libxml2 tells its findings through a callback; this collects them instead of printing.
+// A bid is checked as it is read, without a tree: the element is taken from the words
+// "Element 'Name': ..." that every such finding begins with.
 void collect(void* userData, xmlErrorPtr error)
 {
     auto* errors = static_cast<std::vector<SchemaError>*>(userData);
     SchemaError e;
     e.line = error->line;
-    if (error->node) {
+    e.reason = withoutNamespaces(error->message ? error->message : "");
+    while (!e.reason.empty() && (e.reason.back() == '\n' || e.reason.back() == ' ')) e.reason.pop_back();
+    constexpr std::string_view kLead = "Element '";
+    if (std::size_t end = e.reason.find("': "); e.reason.starts_with(kLead) && end != std::string::npos) {
+        e.element = e.reason.substr(kLead.size(), end - kLead.size());
+        e.reason.erase(0, end + 3);
+    }
+    if (error->node && e.element.empty()) {
         const auto* node = static_cast<const xmlNode*>(error->node);
         if (node->name) e.element = reinterpret_cast<const char*>(node->name);
     }
-    e.reason = error->message ? error->message : "";
-    while (!e.reason.empty() && (e.reason.back() == '\n' || e.reason.back() == ' ')) e.reason.pop_back();
     errors->push_back(std::move(e));
 }
-
-void ignore(void*, xmlErrorPtr) {}
 
 // A parsed schema is kept for the run: a bid's schema is some 300 KB of XML, and the
 // windows may write more than one bid.
@@ -135,23 +155,25 @@ std::vector<SchemaError> validate(std::string_view xml, const fs::path& schemaFi
 {
     xmlSchema* schema = parsedSchema(schemaFile);
     std::vector<SchemaError> errors;
-    // The bid is our own document; still, nothing is fetched and no entity expanded.
-    xmlSetStructuredErrorFunc(nullptr, &ignore);
     if (xml.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         errors.push_back({0, "", "Das Dokument ist zu groß für die Schemaprüfung"});
         return errors;
     }
-    std::unique_ptr<xmlDoc, DocumentDeleter> doc(
-        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "bid.x84", nullptr, XML_PARSE_NONET));
-    xmlSetStructuredErrorFunc(nullptr, nullptr);
-    if (!doc) {
-        errors.push_back({0, "", "Das Dokument ist kein wohlgeformtes XML"});
-        return errors;
-    }
+    // The document is checked as it is read, without building its tree: a large bid's tree
+    // took more time and memory than the check itself. What the reading finds (XML that is
+    // not well-formed) is collected with the schema's findings. The parser loads no
+    // external DTD and expands no entity, so nothing is fetched.
     std::unique_ptr<xmlSchemaValidCtxt, ValidContextDeleter> context(xmlSchemaNewValidCtxt(schema));
+    if (!context) throw common::EFileError("Für die Schemaprüfung ist nicht genug Speicher frei");
     xmlSchemaSetValidStructuredErrors(context.get(), &collect, &errors);
-    if (xmlSchemaValidateDoc(context.get(), doc.get()) != 0 && errors.empty())
-        errors.push_back({0, "", "Das Schema weist das Dokument zurück"});
+    xmlSetStructuredErrorFunc(&errors, &collect);
+    // The stream takes the buffer over and frees it with its parser.
+    xmlParserInputBufferPtr input =
+        xmlParserInputBufferCreateMem(xml.data(), static_cast<int>(xml.size()), XML_CHAR_ENCODING_NONE);
+    const int result = input ? xmlSchemaValidateStream(context.get(), input, XML_CHAR_ENCODING_NONE, nullptr, nullptr)
+                             : -1;
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    if (result != 0 && errors.empty()) errors.push_back({0, "", "Das Schema weist das Dokument zurück"});
     return errors;
 }
 

@@ -4,6 +4,8 @@
 #include "wizard/entry_checks.hpp"
 #include "wizard/gaebxml/schema_check.hpp"
 #include "wizard/gaebxml/tender_bill.hpp"
+#include "wizard/gaebxml/xml_tender.hpp"
+#include "wizard/gaebxml/xml_text.hpp"
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
@@ -14,8 +16,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <span>
-#include <sstream>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +27,8 @@ using gaebxml::childNamed;
 using gaebxml::localName;
 using gaebxml::TenderBill;
 using gaebxml::TenderItem;
+using gaebxml::TenderParts;
+using gaebxml::XmlTender;
 
 namespace {
 
@@ -102,33 +106,6 @@ std::string numberList(const std::vector<std::string>& numbers)
 }
 
 
-
-/// The parts of the tender the bid changes.
-struct TenderParts {
-    pugi::xml_node root, award, phase, boq;
-};
-
-/// Loads the tender whole; stops when it is no GAEB DA XML request for bids (phase 83).
-TenderParts loadTender(pugi::xml_document& doc, const std::string& path)
-{
-    pugi::xml_parse_result loaded = doc.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
-    if (!loaded)
-        throw BidStop("Die Ausschreibungsdatei " + path + " kann nicht gelesen werden:\n" + loaded.description() +
-                      " (bei Byte " + std::to_string(loaded.offset) + ")" + kStopTail);
-    TenderParts t;
-    t.root = doc.document_element();
-    t.award = childNamed(t.root, "Award");
-    t.phase = childNamed(t.award, "DP");
-    t.boq = childNamed(t.award, "BoQ");
-    if (localName(t.root) != "GAEB" || !t.award || !t.boq)
-        throw BidStop("Die Datei " + path + " ist keine GAEB-DA-XML-Ausschreibung mit Leistungsverzeichnis." +
-                      kStopTail);
-    if (trimmedText(t.phase) != "83")
-        throw BidStop("Die Ausschreibungsdatei " + path + " hat die Austauschphase \"" +
-                      std::string(trimmedText(t.phase)) +
-                      "\".\nEin Angebot (X84) entsteht aus einer Angebotsaufforderung (X83)." + kStopTail);
-    return t;
-}
 
 /// Stops unless the tender is the one the workbook came from: the names of its header rows
 /// above the first position, and at least half of its numbers known.
@@ -219,119 +196,142 @@ public:
 
     std::string build(const TenderBill& bill)
     {
+        priced_.reserve(bill.items().size());
+        // An item takes some 150 bytes of the bid.
+        xml_.reserve(4096 + bill.items().size() * 160);
         for (const TenderItem& item : bill.items())
             if (item.unitPriceMills) priced_.emplace(item.node.internal_object(), &item);
-        pugi::xml_node declaration = doc_.append_child(pugi::node_declaration);
-        declaration.append_attribute("version") = "1.0";
-        declaration.append_attribute("encoding") = "UTF-8";
-        pugi::xml_node root = doc_.append_child("GAEB");
-        root.append_attribute("xmlns") = bidNamespace(tender_.root).c_str();
-        gaebInfo(root);
-        project(root);
-        award(root);
-        std::ostringstream out;
-        doc_.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
-        return out.str();
+        xml_.open("GAEB");
+        xml_.attribute("xmlns", bidNamespace(tender_.root));
+        gaebInfo();
+        project();
+        award();
+        xml_.close();
+        return xml_.take();
     }
 
 private:
-    static pugi::xml_node add(pugi::xml_node parent, const char* name, std::string_view text = {})
-    {
-        pugi::xml_node element = parent.append_child(name);
-        if (!text.empty()) element.text().set(std::string(text).c_str());
-        return element;
-    }
     /// The tender's children of these names, each with its text, in this order.
-    static void keep(pugi::xml_node to, pugi::xml_node from, std::span<const char* const> names)
+    void keep(pugi::xml_node from, std::span<const char* const> names)
     {
         for (const char* name : names)
-            if (std::string_view text = trimmedText(childNamed(from, name)); !text.empty()) add(to, name, text);
+            if (std::string_view text = trimmedText(childNamed(from, name)); !text.empty()) xml_.element(name, text);
     }
 
-    void gaebInfo(pugi::xml_node root)
+    void gaebInfo()
     {
         pugi::xml_node tenderInfo = childNamed(tender_.root, "GAEBInfo");
-        pugi::xml_node info = add(root, "GAEBInfo");
-        add(info, "Version", trimmedText(childNamed(tenderInfo, "Version")));
-        add(info, "VersDate", trimmedText(childNamed(tenderInfo, "VersDate")));
+        xml_.open("GAEBInfo");
+        xml_.element("Version", trimmedText(childNamed(tenderInfo, "Version")));
+        xml_.element("VersDate", trimmedText(childNamed(tenderInfo, "VersDate")));
         const std::tm& now = w_.settings.now;
         char date[16], time[16];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", (now.tm_year + 1900) % 10000, (now.tm_mon + 1) % 100,
                       now.tm_mday % 100);
         std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.tm_hour % 100, now.tm_min % 100, now.tm_sec % 100);
-        add(info, "Date", date);
-        add(info, "Time", time);
-        add(info, "ProgSystem", "Bietvaro");
-        add(info, "ProgName", "Bietvaro " LUMVARO_VERSION);
+        xml_.element("Date", date);
+        xml_.element("Time", time);
+        xml_.element("ProgSystem", "Bietvaro");
+        xml_.element("ProgName", "Bietvaro " LUMVARO_VERSION);
+        xml_.close();
     }
 
-    void project(pugi::xml_node root)
+    void project()
     {
         pugi::xml_node tenderProject = childNamed(tender_.root, "PrjInfo");
         if (trimmedText(childNamed(tenderProject, "NamePrj")).empty()) return;
-        keep(add(root, "PrjInfo"), tenderProject, kProjectKept);
+        xml_.open("PrjInfo");
+        keep(tenderProject, kProjectKept);
+        xml_.close();
     }
 
-    void award(pugi::xml_node root)
+    void award()
     {
-        pugi::xml_node award = add(root, "Award");
-        add(award, "DP", "84");
+        xml_.open("Award");
+        xml_.element("DP", "84");
         pugi::xml_node tenderAwardInfo = childNamed(tender_.award, "AwardInfo");
-        if (!trimmedText(childNamed(tenderAwardInfo, "Cur")).empty())
-            keep(add(award, "AwardInfo"), tenderAwardInfo, kCurrencyKept);
-        pugi::xml_node address = add(add(award, "CTR"), "Address");
-        for (const AddressField& field : kAddressFields) add(address, field.element, common::validUtf8(w_.data.*field.value));
-        boq(award);
+        if (!trimmedText(childNamed(tenderAwardInfo, "Cur")).empty()) {
+            xml_.open("AwardInfo");
+            keep(tenderAwardInfo, kCurrencyKept);
+            xml_.close();
+        }
+        xml_.open("CTR");
+        xml_.open("Address");
+        for (const AddressField& field : kAddressFields)
+            xml_.element(field.element, common::validUtf8(w_.data.*field.value));
+        xml_.close();
+        xml_.close();
+        boq();
+        xml_.close();
     }
 
-    void boq(pugi::xml_node award)
+    void boq()
     {
-        pugi::xml_node boq = add(award, "BoQ");
-        boq.append_attribute("ID") = tender_.boq.attribute("ID").value();
+        xml_.open("BoQ");
+        xml_.attribute("ID", tender_.boq.attribute("ID").value());
         pugi::xml_node tenderInfo = childNamed(tender_.boq, "BoQInfo");
-        pugi::xml_node info = add(boq, "BoQInfo");
+        xml_.open("BoQInfo");
         std::string name(trimmedText(childNamed(tenderInfo, "Name")));
-        add(info, "Name", name.empty() ? std::string("LV") : common::cutToChars(name, 20));
-        for (pugi::xml_node b = tenderInfo.first_child(); b; b = b.next_sibling())
-            if (localName(b) == "BoQBkdn") keep(add(info, "BoQBkdn"), b, kBreakdownKept);
+        xml_.element("Name", name.empty() ? std::string("LV") : common::cutToChars(name, 20));
+        for (pugi::xml_node b = tenderInfo.first_child(); b; b = b.next_sibling()) {
+            if (localName(b) != "BoQBkdn") continue;
+            xml_.open("BoQBkdn");
+            keep(b, kBreakdownKept);
+            xml_.close();
+        }
         const Bid& bid = w_.bid;
-        pugi::xml_node totals = add(info, "Totals");
-        add(totals, "Total", X84Writer::decimalText(bid.netCents, 2));
-        add(totals, "VAT", X84Writer::decimalText(static_cast<long long>(w_.data.VatPercent) * 100, 2));
-        add(totals, "TotalNet", X84Writer::decimalText(bid.netCents, 2));
-        add(totals, "VATAmount", X84Writer::decimalText(bid.vatCents, 2));
-        add(totals, "TotalGross", X84Writer::decimalText(bid.grossCents, 2));
-        body(add(boq, "BoQBody"), childNamed(tender_.boq, "BoQBody"));
+        xml_.open("Totals");
+        xml_.element("Total", X84Writer::decimalText(bid.netCents, 2));
+        xml_.element("VAT", X84Writer::decimalText(static_cast<long long>(w_.data.VatPercent) * 100, 2));
+        xml_.element("TotalNet", X84Writer::decimalText(bid.netCents, 2));
+        xml_.element("VATAmount", X84Writer::decimalText(bid.vatCents, 2));
+        xml_.element("TotalGross", X84Writer::decimalText(bid.grossCents, 2));
+        xml_.close();
+        xml_.close();
+        xml_.open("BoQBody");
+        body(childNamed(tender_.boq, "BoQBody"));
+        xml_.close();
+        xml_.close();
     }
 
     /// The areas and items of a body; returns the sum of the totals in it, in cents.
-    long long body(pugi::xml_node to, pugi::xml_node from)
+    long long body(pugi::xml_node from)
     {
         long long cents = 0;
         for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
             if (localName(child) == "BoQCtgy") {
-                pugi::xml_node area = add(to, "BoQCtgy");
-                area.append_attribute("ID") = child.attribute("ID").value();
-                area.append_attribute("RNoPart") = child.attribute("RNoPart").value();
+                xml_.open("BoQCtgy");
+                xml_.attribute("ID", child.attribute("ID").value());
+                xml_.attribute("RNoPart", child.attribute("RNoPart").value());
                 long long areaCents = 0;
-                if (pugi::xml_node inner = childNamed(child, "BoQBody")) areaCents = body(add(area, "BoQBody"), inner);
-                add(add(area, "Totals"), "Total", X84Writer::decimalText(areaCents, 2));
+                if (pugi::xml_node inner = childNamed(child, "BoQBody")) {
+                    xml_.open("BoQBody");
+                    areaCents = body(inner);
+                    xml_.close();
+                }
+                // An area's total follows its body, so it is known by the time it is written.
+                xml_.open("Totals");
+                xml_.element("Total", X84Writer::decimalText(areaCents, 2));
+                xml_.close();
+                xml_.close();
                 cents += areaCents;
             } else if (localName(child) == "Itemlist") {
-                cents += items(add(to, "Itemlist"), child);
+                xml_.open("Itemlist");
+                cents += items(child);
+                xml_.close();
             }
         }
         return cents;
     }
 
-    long long items(pugi::xml_node to, pugi::xml_node from)
+    long long items(pugi::xml_node from)
     {
         long long cents = 0;
         for (pugi::xml_node child = from.first_child(); child; child = child.next_sibling()) {
             if (localName(child) != "Item" || !child.attribute("ID") || !child.attribute("RNoPart")) continue;
-            pugi::xml_node item = add(to, "Item");
+            xml_.open("Item");
             for (const char* attribute : {"ID", "RNoPart", "RNoIndex"})
-                if (pugi::xml_attribute a = child.attribute(attribute)) item.append_attribute(attribute) = a.value();
+                if (pugi::xml_attribute a = child.attribute(attribute)) xml_.attribute(attribute, a.value());
             auto found = priced_.find(child.internal_object());
             const TenderItem* priced = found == priced_.end() ? nullptr : found->second;
             // The quantity the bid's total was computed from: the sheet's, where the bidder
@@ -339,22 +339,25 @@ private:
             std::optional<long long> sheetQuantity =
                 priced && priced->quantity && priced->totalCents ? roundedUnits(*priced->quantity, 3) : std::nullopt;
             if (sheetQuantity)
-                add(item, "Qty", X84Writer::decimalText(*sheetQuantity, 3));
+                xml_.element("Qty", X84Writer::decimalText(*sheetQuantity, 3));
             else if (std::string_view quantity = trimmedText(childNamed(child, "Qty")); !quantity.empty())
-                add(item, "Qty", quantity);
-            if (!priced) continue;
-            w_.progress(done_++);
-            add(item, "UP", X84Writer::decimalText(*priced->unitPriceMills, 3));
-            if (!priced->totalCents) continue;
-            add(item, "IT", X84Writer::decimalText(*priced->totalCents, 2));
-            if (priced->countsInTotal) cents += *priced->totalCents;
+                xml_.element("Qty", quantity);
+            if (priced) {
+                w_.progress(done_++);
+                xml_.element("UP", X84Writer::decimalText(*priced->unitPriceMills, 3));
+                if (priced->totalCents) {
+                    xml_.element("IT", X84Writer::decimalText(*priced->totalCents, 2));
+                    if (priced->countsInTotal) cents += *priced->totalCents;
+                }
+            }
+            xml_.close();
         }
         return cents;
     }
 
     const BidWriting& w_;
     const TenderParts& tender_;
-    pugi::xml_document doc_;
+    gaebxml::XmlText xml_;
     std::unordered_map<pugi::xml_node_struct*, const TenderItem*> priced_;
     std::size_t done_ = 0;
 };
@@ -403,18 +406,19 @@ void X84Writer::write()
     const std::string& tenderPath = w_.data.TenderPath;
     const std::string tenderName = std::filesystem::path(tenderPath).filename().string();
     if (std::string problems = bidderAddressCheck(w_.data); !problems.empty()) throw BidStop(problems + kStopTail);
-    pugi::xml_document doc;
-    const TenderParts tender = loadTender(doc, tenderPath);
+    // The run read the tender for its check; read alone, the writer reads it itself.
+    std::optional<XmlTender> ownTender;
+    XmlTender& tender = w_.xmlTender ? *w_.xmlTender : ownTender.emplace(tenderPath);
+    const TenderParts& parts = tender.parts();
 
     w_.ui.setBusy(true);
-    TenderBill bill(tender.boq);
-    refuseForeignTender(*w_.bid.sheet, tender.root, bill, tenderName);
+    TenderBill& bill = tender.bill();
+    refuseForeignTender(*w_.bid.sheet, parts.root, bill, tenderName);
     takePrices(w_.bid, bill, tenderName);
     stopOnLostPrices(bill);
-
-    const std::string xml = BidDocument(w_, tender).build(bill);
-    const std::string verdict = refuseInvalidBid(xml, w_.settings.schemaFolders, bidNamespace(tender.root),
-                                                 trimmedText(childNamed(childNamed(tender.root, "GAEBInfo"), "Version")));
+    const std::string xml = BidDocument(w_, parts).build(bill);
+    const std::string verdict = refuseInvalidBid(xml, w_.settings.schemaFolders, bidNamespace(parts.root),
+                                                 trimmedText(childNamed(childNamed(parts.root, "GAEBInfo"), "Version")));
     if (w_.verdict) *w_.verdict = verdict;
     w_.out << xml;
     w_.ui.setBusy(false);

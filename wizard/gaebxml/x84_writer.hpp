@@ -1,10 +1,12 @@
-// The GAEB DA XML bid (exchange phase 84): the tender (X83) the workbook was converted
-// from, with the bidder's prices filled in. The tender is read whole with its namespaces,
-// version, IDs, texts and quantities, and written out again with DP 84, each priced Item's
-// unit price UP and total IT, the totals of every BoQCtgy and of the BoQ with VAT, net and
-// gross, and the bidder as the contractor (CTR). Nothing else of the tender changes.
+// The GAEB DA XML bid (exchange phase 84), built from the tender (X83) the workbook was
+// converted from: a new document that keeps the tender's version, project name, currency,
+// breakdown, areas, IDs and ordinal numbers, and carries each priced Item's quantity, unit
+// price UP and total IT, the totals of every BoQCtgy and of the BoQ with VAT, net and gross,
+// and the bidder as the contractor (CTR). The tender's texts, client and the rest are no
+// part of a bid. Before it is handed on, the bid is checked against its official schema
+// where one is set up.
 //
-//     wizard::X84Writer(writing).write();   // writing.data.TenderPath names the X83
+//     wizard::X84Writer(writing).write();   // writing.xmlTender, or writing.data.TenderPath
 //
 // Items and sheet rows meet by their ordinal numbers. The run stops before writing
 // anything when an item that must be priced has no row in the sheet, when a priced sheet
