@@ -61,34 +61,37 @@ std::string describeLxwError(lxw_error error)
     return std::string("interner Fehler (") + lxw_strerror(error) + ")";
 }
 
-/// Why the system refused a file operation, in German; the system's own words otherwise.
-std::string describeErrno(int error)
-{
-    struct Reason {
-        int error;
-        const char* text;
-    };
-    static const Reason reasons[] = {
-        {EACCES, "keine Berechtigung"},
-        {EPERM, "keine Berechtigung"},
-        {ENOENT, "der Ordner existiert nicht"},
-        {ENOTDIR, "der Ordner existiert nicht"},
-        {ENOSPC, "kein Platz mehr auf dem Datenträger"},
-        {EDQUOT, "kein Platz mehr auf dem Datenträger"},
-        {EROFS, "der Datenträger ist schreibgeschützt"},
-        {EISDIR, "unter diesem Namen besteht ein Ordner"},
-        {ENAMETOOLONG, "der Dateiname ist zu lang"},
-        {EIO, "Ein-/Ausgabefehler"},
-    };
-    for (const Reason& r : reasons)
-        if (r.error == error) return r.text;
-    return std::strerror(error);
-}
-
 [[noreturn]] void failSaving(const std::string& path, const std::string& reason)
 {
     throw EFileError("Die Datei \"" + path + "\" kann nicht gespeichert werden: " + reason);
 }
+
+/// Sends what is written to standard error nowhere while it lives.
+class SilencedStderr {
+public:
+    SilencedStderr()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && nowhere >= 0) ::dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0) ::close(nowhere);
+    }
+    ~SilencedStderr()
+    {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        const int keep = errno;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        errno = keep;
+    }
+    SilencedStderr(const SilencedStderr&) = delete;
+    SilencedStderr& operator=(const SilencedStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 // ---------------------------------------------------------------- the file on disk
 
@@ -116,7 +119,7 @@ public:
                 path_ = candidate.string();
                 return;
             }
-            if (errno != EEXIST) failSaving(finalPath, describeErrno(errno));
+            if (errno != EEXIST) failSaving(finalPath, common::systemErrorText(errno));
         }
         failSaving(finalPath, "keine temporäre Datei im Zielordner möglich");
     }
@@ -137,14 +140,14 @@ public:
             if (fd < 0 || ::fsync(fd) != 0) {
                 int err = errno;
                 if (fd >= 0) ::close(fd);
-                failSaving(finalPath_, describeErrno(err));
+                failSaving(finalPath_, common::systemErrorText(err));
             }
             ::close(fd);
         }
         // A file that is replaced keeps its permissions.
         struct stat old {};
         if (::stat(finalPath_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::chmod(path_.c_str(), old.st_mode & 07777);
-        if (std::rename(path_.c_str(), finalPath_.c_str()) != 0) failSaving(finalPath_, describeErrno(errno));
+        if (std::rename(path_.c_str(), finalPath_.c_str()) != 0) failSaving(finalPath_, common::systemErrorText(errno));
         path_.clear();
     }
 
@@ -588,7 +591,19 @@ void writeXlsx(const Workbook& book, const std::string& path, const XlsxWriteOpt
             if (lxw_error e = workbook_set_custom_property_string(lxw.get(), validName.c_str(), validText.c_str()))
                 failSaving(path, "Dokumenteigenschaft \"" + validName + "\": " + describeLxwError(e));
         }
-        if (lxw_error e = lxw.close()) failSaving(path, describeLxwError(e));
+        errno = 0;
+        lxw_error closed = LXW_NO_ERROR;
+        {
+            // libxlsxwriter prints its own failures ("[ERROR][packager.c:...]") to the
+            // terminal; the person gets ours, with the system's reason where there is one.
+            SilencedStderr quiet;
+            closed = lxw.close();
+        }
+        if (closed) {
+            const int systemError = errno;
+            failSaving(path, describeLxwError(closed) +
+                                 (systemError != 0 ? ".\n" + common::systemErrorText(systemError) : std::string()));
+        }
     }
     file.commit(options.syncToDisk);
 }

@@ -1,9 +1,13 @@
 #include "common/host/zip_archive.hpp"
 
+#include "common/errors.hpp"
+
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -29,13 +33,17 @@ bool isCompoundDocument(const std::string& path)
     return std::equal(head, head + 8, signature);
 }
 
-std::string openFailure(int code, const std::string& path)
+std::string openFailure(int code, int systemError, const std::string& path)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "der Name bezeichnet einen Ordner, keine Arbeitsmappe";
     switch (code) {
     case ZIP_ER_NOENT: return "die Datei gibt es nicht";
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
-    case ZIP_ER_SEEK: return "die Datei lässt sich nicht lesen";
+    case ZIP_ER_SEEK:
+        return "die Datei lässt sich nicht lesen" +
+               (systemError != 0 ? ".\n" + common::systemErrorText(systemError) : std::string());
     case ZIP_ER_MEMORY: return "zu wenig Arbeitsspeicher";
     case ZIP_ER_NOZIP:
         if (isCompoundDocument(path)) return "die Datei ist verschlüsselt oder im alten .xls-Format gespeichert";
@@ -49,8 +57,9 @@ std::string openFailure(int code, const std::string& path)
 ZipArchive::ZipArchive(const std::string& path, ZipLimits limits) : limits_(limits)
 {
     int code = 0;
+    errno = 0;
     archive_ = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (!archive_) throw ZipError(openFailure(code, path));
+    if (!archive_) throw ZipError(openFailure(code, errno, path));
 }
 
 ZipArchive::~ZipArchive()

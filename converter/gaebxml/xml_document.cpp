@@ -2,6 +2,7 @@
 
 #include "common/codepage.hpp"
 #include "common/errors.hpp"
+#include "common/xml_problem.hpp"
 #include "common/gaebxml/ordinal_parts.hpp"
 #include "common/text.hpp"
 
@@ -305,8 +306,7 @@ void XmlDocument::loadFromBytes(std::string content)
     }
     pugi::xml_parse_result result = doc_.load_buffer_inplace(text, length, pugi::parse_default, encoding);
     if (!result)
-        throw common::EXmlError("Die Datei ist kein wohlgeformtes XML-Dokument (Stelle " +
-                                std::to_string(result.offset) + "): " + result.description());
+        throw common::EXmlError("Die Datei ist kein wohlgeformtes XML-Dokument:\n" + common::xmlProblem(result));
     if (!doc_.document_element()) throw common::EXmlError("Die Datei enthält kein Dokumentelement");
     // Measured before anything walks the tree: pugixml gives a removed subtree back by
     // recursion. It parses and frees a whole document without, so the refused tree is let

@@ -138,6 +138,9 @@ TEST(XmlReaderStart, AFileThatIsNotWellFormedEndsTheRunWithTheParserMessage)
     ASSERT_EQ(run->ui.messages.size(), 1u);
     EXPECT_EQ(run->ui.messages[0].text.rfind("GAEB XML, Prozedur \"LoadFromFile\"\nEXmlError : ", 0), 0u)
         << run->ui.messages[0].text;
+    // The parser's reason in German, its own words only as the technical detail.
+    EXPECT_NE(run->ui.messages[0].text.find("Start- und End-Tag passen nicht zusammen"), std::string::npos);
+    EXPECT_NE(run->ui.messages[0].text.find("\nTechnische Angabe: Start-end tags mismatch"), std::string::npos);
 }
 
 TEST(XmlReaderStart, AFileThatCannotBeOpenedEndsTheRun)

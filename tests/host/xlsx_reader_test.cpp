@@ -484,6 +484,10 @@ TEST(XlsxReader, RefusesWhatIsNoZipArchiveOrIsCutShort)
     fs::path missing = dir / "missing.xlsx";
     EXPECT_EQ(readFailure(missing), prefix(missing) + "die Datei gibt es nicht");
 
+    fs::path folder = dir / "folder.xlsx";
+    fs::create_directory(folder);
+    EXPECT_EQ(readFailure(folder), prefix(folder) + "der Name bezeichnet einen Ordner, keine Arbeitsmappe");
+
     fs::path empty = dir / "empty.xlsx";
     testsupport::writeFile(empty, "");
     EXPECT_EQ(readFailure(empty).rfind(prefix(empty), 0), 0u);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -243,7 +244,7 @@ TEST(XlsxWriterFailure, AMissingFolderIsAFileErrorNamingThePath)
         FAIL() << "saved into a missing folder";
     } catch (const common::EFileError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Die Datei \"" + path + "\" kann nicht gespeichert werden: der Ordner existiert nicht");
+                  "Die Datei \"" + path + "\" kann nicht gespeichert werden: " + common::systemErrorText(ENOENT));
     }
 }
 

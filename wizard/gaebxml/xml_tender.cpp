@@ -3,6 +3,7 @@
 #include "wizard/bid_writer.hpp"
 
 #include "common/text.hpp"
+#include "common/xml_problem.hpp"
 
 namespace wizard::gaebxml {
 
@@ -18,8 +19,8 @@ XmlTender::XmlTender(const std::string& path) : path_(path)
 {
     pugi::xml_parse_result loaded = doc_.load_file(path.c_str(), pugi::parse_default, pugi::encoding_auto);
     if (!loaded)
-        throw BidStop("Die Ausschreibungsdatei " + path + " kann nicht gelesen werden:\n" + loaded.description() +
-                      " (bei Byte " + std::to_string(loaded.offset) + ")" + kStopTail);
+        throw BidStop("Die Ausschreibungsdatei " + path + " kann nicht gelesen werden:\n" + common::xmlProblem(loaded) +
+                      kStopTail);
     parts_.root = doc_.document_element();
     parts_.award = childNamed(parts_.root, "Award");
     parts_.phase = childNamed(parts_.award, "DP");
