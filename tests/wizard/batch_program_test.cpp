@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -116,6 +120,49 @@ TEST_F(BidProgram, StrictStopsOnNotesAndWritesNothing)
     Executed noted = run(bietvaro, bid("-o a.d84"));
     EXPECT_EQ(noted.status, 1) << noted.err;
     EXPECT_TRUE(fs::exists(dir / "a.d84"));
+}
+
+TEST_F(BidProgram, ASignalWhileTheBidIsWrittenLeavesNoFileAndEndsByTheSignal)
+{
+    // Enough positions that the bid is still being written when its private file appears.
+    std::vector<Row> rows;
+    for (int i = 0; i < 40000; ++i) {
+        char oz[16];
+        std::snprintf(oz, sizeof oz, "%02d.%04d", 1 + i / 9000, 10 + i % 9000);
+        rows.push_back({oz, "Mauerwerk aus Kalksandstein, Wanddicke 24 cm", "2", "m2", "7,5", ""});
+    }
+    BidFixture f;
+    f.positions(rows);
+    host::saveWorkbookAs(f.sheet->workbook(), workbook.string());
+    const fs::path out = dir / "signal";
+    fs::create_directory(out);
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        const std::string output = (out / "a.d84").string();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            ::execl(bietvaro.c_str(), "bietvaro", "--batch", workbook.c_str(), "-o", output.c_str(), "--tender",
+                    "Kita", "--client", "Stadt", "--bidder", "Bau GmbH", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The signal goes as soon as the run's private file stands beside the bid.
+        bool writing = false;
+        int status = 0;
+        pid_t ended = 0;
+        while (!writing && (ended = ::waitpid(child, &status, WNOHANG)) == 0) {
+            for (const auto& entry : fs::directory_iterator(out))
+                writing = writing || entry.path().filename().string().starts_with(".");
+            if (!writing) ::usleep(200);
+        }
+        ASSERT_TRUE(writing) << "the run ended before its bid was being written";
+        ::kill(child, signalNumber);
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+        EXPECT_TRUE(fs::is_empty(out)) << fs::directory_iterator(out)->path();
+    }
 }
 
 TEST(CommandLine, NumbersAreReadAsDecimalDigitsOnly)
