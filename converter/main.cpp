@@ -4,6 +4,7 @@
 #include "converter/batch_files.hpp"
 #include "converter/conversion_run.hpp"
 
+#include "common/cli_help.hpp"
 #include "common/command_line.hpp"
 #include "common/temp_files.hpp"
 #include "common/host/dump.hpp"
@@ -68,7 +69,7 @@ int runBatch(int argc, char** argv)
                                        "in eine Arbeitsmappe (.xlsx) um.",
                  "lumvaro");
     cli.footer(kExitStatuses);
-    cli.set_version_flag("--version", kTitle);
+    common::germanCommandLine(cli, kTitle);
 
     std::vector<std::string> batchPaths;
     std::string positionalFile, outputPath, rulesAnswer = "yes", localeName;
@@ -79,7 +80,7 @@ int runBatch(int argc, char** argv)
     cli.add_option("--batch", batchPaths,
                    "GAEB-Datei ohne Fenster umwandeln; mehrere Dateien oder ein Ordner (dessen Dateien\n"
                    "mit den Endungen .d81-.d86, .p81-.p86, .x80-.x89) nacheinander, mit Zusammenfassung")
-        ->type_name("DATEI|ORDNER ...");
+        ->type_name("DATEI|ORDNER");
     cli.add_option("datei", positionalFile, "GAEB-Datei (mit --dump statt --batch)")->type_name("DATEI");
     cli.add_option("-o,--output", outputPath,
                    "Arbeitsmappe oder Ordner dafür (Vorgabe: neben der Quelle, Name der Quelle mit .xlsx;\n"

@@ -3,6 +3,7 @@
 #include "wizard/batch_run.hpp"
 #include "wizard/gaebxml/schema_check.hpp"
 
+#include "common/cli_help.hpp"
 #include "common/command_line.hpp"
 #include "common/temp_files.hpp"
 #include "lumvaro_version.hpp"
@@ -44,7 +45,7 @@ int runBatch(int argc, char** argv)
                                        "aus einer GAEB-DA-XML-Ausschreibung auch .x84).",
                  "bietvaro");
     cli.footer(kExitStatuses);
-    cli.set_version_flag("--version", kTitle);
+    common::germanCommandLine(cli, kTitle);
 
     wizard::BatchRequest request;
     wizard::WriterSettings settings;
@@ -68,21 +69,21 @@ int runBatch(int argc, char** argv)
                  "Hinweise der Angebotsprüfung halten das Angebot an (Exit-Status 2), statt es mit Status 1 "
                  "zu schreiben");
     cli.add_option("--tender", data.TenderName, "Bezeichnung der Ausschreibung (höchstens 60 Zeichen)")
-        ->type_name("TEXT");
-    cli.add_option("--client", data.ClientName, "Name des Auftraggebers (höchstens 60 Zeichen)")->type_name("TEXT");
+        ->type_name("BEZEICHNUNG");
+    cli.add_option("--client", data.ClientName, "Name des Auftraggebers (höchstens 60 Zeichen)")->type_name("NAME");
     cli.add_option("--bidder", data.BidderName, "Name des Auftragnehmers (Bieter) (höchstens 60 Zeichen)")
-        ->type_name("TEXT");
+        ->type_name("NAME");
     cli.add_option("--bidder-street", data.BidderStreet,
                    "X84: Straße und Hausnummer des Bieters (höchstens 40 Zeichen; für .x84 erforderlich)")
-        ->type_name("TEXT");
+        ->type_name("STRASSE");
     cli.add_option("--bidder-postcode", data.BidderPostcode,
                    "X84: Postleitzahl des Bieters (höchstens 20 Zeichen; für .x84 erforderlich)")
-        ->type_name("TEXT");
+        ->type_name("PLZ");
     cli.add_option("--bidder-city", data.BidderCity, "X84: Ort des Bieters (höchstens 40 Zeichen; für .x84 erforderlich)")
-        ->type_name("TEXT");
+        ->type_name("ORT");
     cli.add_option("--currency", data.CurrencyCode,
                    "Kurzbezeichnung der Währung, höchstens 4 Buchstaben (Vorgabe: Euro)")
-        ->type_name("TEXT");
+        ->type_name("KURZBEZEICHNUNG");
     // Numbers are read as decimal digits: "016" is 16 percent, never an octal 14.
     std::string vatText, firstRowText;
     cli.add_option("--vat", vatText, "Mehrwertsteuer in Prozent, 0 bis 30 (Vorgabe: 19)")->type_name("ZAHL");
