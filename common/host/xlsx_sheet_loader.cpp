@@ -136,10 +136,13 @@ private:
         int row = 0;
         for (int depth = xml.depth(); xml.nextChild(depth);) {
             if (xml.name() != "row") continue;
-            if (auto number = attrInteger(xml, "r")) {
-                if (*number < 1 || *number > kMaxRows)
-                    fail("die Zeile " + std::to_string(*number) + " im Blatt " + quoted(sheet_.name()) +
-                         " liegt außerhalb des Tabellenblatts");
+            // A row number too long for any integer names no row either; read as absent,
+            // the row's cells would land in the row after the one before.
+            if (const std::string_view given = xml.attributeText("r"); !given.empty()) {
+                const std::optional<long long> number = attrInteger(xml, "r");
+                if (!number || *number < 1 || *number > kMaxRows)
+                    fail("die Zeile " + (number ? std::to_string(*number) : quoted(given)) + " im Blatt " +
+                         quoted(sheet_.name()) + " liegt außerhalb des Tabellenblatts");
                 row = static_cast<int>(*number);
             } else {
                 if (row >= kMaxRows) fail("das Blatt " + quoted(sheet_.name()) + " hat zu viele Zeilen");
