@@ -7,7 +7,7 @@
 namespace wizard {
 
 const char* const kP84Notice =
-    "Da die Länge der Positionnummer 9 Stellen überschreitet,\n\nwird eine P84-Datei im GAEB2000-Format erstellt.";
+    "Da die Länge der Positionsnummer 9 Stellen überschreitet,\n\nwird eine P84-Datei im GAEB2000-Format erstellt.";
 
 int pos_toolong(std::string_view oz)
 {

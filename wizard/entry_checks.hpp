@@ -49,7 +49,7 @@ std::string entryCharactersCheck(const BidData& data);
 /// them, with the batch option in parentheses.
 std::string bidderAddressCheck(const BidData& data);
 
-/// "Da die Länge der Positionnummer 9 Stellen überschreitet, ..." shown before a P84 is made.
+/// "Da die Länge der Positionsnummer 9 Stellen überschreitet, ..." shown before a P84 is made.
 extern const char* const kP84Notice;
 
 /// The letter of a column from 1 to 26; 0 gives the character of code 0. Any other

@@ -70,13 +70,13 @@ TEST_F(StepWindows, InstructionsReadLineByLine)
     const char* expected[] = {
         "Bitte klicken Sie auf die Schaltfläche \"Datei öffnen\", wählen Sie\n"
         "die gewünschte Excel-Datei aus und warten Sie bis die Mappe vollständig \n"
-        "geladen ist.\n\nAnschließend klicken Sie auf \"Weiter\" um fortzufahren.",
+        "geladen ist.\n\nAnschließend klicken Sie auf „Weiter“, um fortzufahren.",
         "Zu diesem Zeitpunkt muss Ihre Excel-Datei im Hintergrund sichtbar sein.\n"
-        "Füllen Sie bitte alle Eingabelder aus und stellen Sie die Zeilennummer\n"
-        "der ersten Ordnungszahl ein.\n\nDanach klicken Sie auf \"Weiter\" um fortzufahren.",
+        "Füllen Sie bitte alle Eingabefelder aus und stellen Sie die Zeilennummer\n"
+        "der ersten Ordnungszahl ein.\n\nDanach klicken Sie auf „Weiter“, um fortzufahren.",
         "\n1. Bitte überprüfen Sie alle Angaben auf ihre Richtigkeit.\n"
         "2. Klicken Sie auf \"Speichern unter\", wählen Sie den Speicherort aus\n"
-        "    und legen Sie den Dateinamen fest.\n3. Klicken Sie auf \"Weiter\" um fortzufahren.",
+        "    und legen Sie den Dateinamen fest.\n3. Klicken Sie auf „Weiter“, um fortzufahren.",
         "\nBitte klicken Sie auf \"Datei erstellen\" um die D84-Datei zu generieren\n"
         "bzw. auf \"Programm beenden\", um diesen Assistenten zu verlassen.",
         "\nBitte klicken Sie auf \"Datei erstellen\" um die P84-Datei zu generieren\n"

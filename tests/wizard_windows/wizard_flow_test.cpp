@@ -250,7 +250,7 @@ TEST_F(WizardFlow, WeiterFillsStepThreeAndNamesTheFormatInTheSaveDialog)
 
         ASSERT_EQ(fresh.shown.size(), c.notice ? 1u : 0u);
         if (c.notice) {
-            EXPECT_EQ(fresh.shown[0].text, "Da die Länge der Positionnummer 9 Stellen überschreitet,\n\n"
+            EXPECT_EQ(fresh.shown[0].text, "Da die Länge der Positionsnummer 9 Stellen überschreitet,\n\n"
                                            "wird eine P84-Datei im GAEB2000-Format erstellt.");
         }
         auto& step3 = fresh.saveStep();

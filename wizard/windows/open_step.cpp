@@ -14,7 +14,7 @@ OpenStep::OpenStep()
 {
     addMemo({8, 6, 376, 104}, {"Bitte klicken Sie auf die Schaltfläche \"Datei öffnen\", wählen Sie",
                                "die gewünschte Excel-Datei aus und warten Sie bis die Mappe vollständig ",
-                               "geladen ist.", "", "Anschließend klicken Sie auf \"Weiter\" um fortzufahren."});
+                               "geladen ist.", "", "Anschließend klicken Sie auf „Weiter“, um fortzufahren."});
     workbookPathEdit->setObjectName(QStringLiteral("workbookPathEdit"));
     workbookPathEdit->setGeometry(8, 116, 376, 22);
     // It shows what the open dialog chose; the workbook is only ever opened from there.

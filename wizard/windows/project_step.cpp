@@ -40,8 +40,8 @@ ProjectStep::ProjectStep()
 {
     addMemo({8, 6, 376, 100},
             {"Zu diesem Zeitpunkt muss Ihre Excel-Datei im Hintergrund sichtbar sein.",
-             "Füllen Sie bitte alle Eingabelder aus und stellen Sie die Zeilennummer", "der ersten Ordnungszahl ein.",
-             "", "Danach klicken Sie auf \"Weiter\" um fortzufahren."});
+             "Füllen Sie bitte alle Eingabefelder aus und stellen Sie die Zeilennummer", "der ersten Ordnungszahl ein.",
+             "", "Danach klicken Sie auf „Weiter“, um fortzufahren."});
 
     struct NameField {
         QLineEdit* edit;

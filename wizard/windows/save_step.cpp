@@ -21,7 +21,7 @@ SaveStep::SaveStep()
     addMemo({8, 8, 376, 88},
             {"", "1. Bitte überprüfen Sie alle Angaben auf ihre Richtigkeit.",
              "2. Klicken Sie auf \"Speichern unter\", wählen Sie den Speicherort aus",
-             "    und legen Sie den Dateinamen fest.", "3. Klicken Sie auf \"Weiter\" um fortzufahren."});
+             "    und legen Sie den Dateinamen fest.", "3. Klicken Sie auf „Weiter“, um fortzufahren."});
 
     struct Field {
         QLabel* field;
