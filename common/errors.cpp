@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace common {
 
@@ -38,8 +39,12 @@ std::string systemErrorText(int errorNumber)
 
 std::string describeError(const std::exception& e)
 {
-    if (auto* own = dynamic_cast<const Error*>(&e)) return std::string(own->className()) + " : " + own->what();
-    return std::string("Exception : ") + e.what();
+    // The person reads what happened; the kind of failure is for whoever looks into it.
+    if (auto* own = dynamic_cast<const Error*>(&e))
+        return std::string(own->what()) + "\nTechnische Angabe: " + own->className();
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return "Für diesen Vorgang ist nicht genug Arbeitsspeicher frei.\nTechnische Angabe: " + std::string(e.what());
+    return "Ein unerwarteter Fehler ist aufgetreten.\nTechnische Angabe: " + std::string(e.what());
 }
 
 std::string guardedMessage(const std::string& title, const std::exception& e) { return title + describeError(e); }

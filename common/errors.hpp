@@ -49,12 +49,14 @@ public:
 ///     systemErrorText(ENOSPC)  // "Auf dem Datenträger ist kein Platz mehr frei.\nTechnische Angabe: ..."
 std::string systemErrorText(int errorNumber);
 
-/// "ClassName : text" for any exception; foreign exceptions read as "Exception".
+/// The text of any exception, with its kind after "Technische Angabe:" on a line of its
+/// own: "Der Tabellenname ... ist bereits vergeben\nTechnische Angabe: EHostError". A foreign
+/// exception says that an unexpected error happened and gives its own words there.
 std::string describeError(const std::exception& e);
 
-/// A guarded step's message: title (ending in its own line breaks) + class + " : " + text.
+/// A guarded step's message: title (ending in its own line breaks) + the described error.
 ///
-///     guardedMessage("Prozedur sa2\n\n", e)  // "Prozedur sa2\n\nEHostError : ..."
+///     guardedMessage("Prozedur sa2\n\n", e)  // "Prozedur sa2\n\n...\nTechnische Angabe: EHostError"
 std::string guardedMessage(const std::string& title, const std::exception& e);
 
 }  // namespace common

@@ -125,7 +125,7 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
     try {
         book = std::make_unique<PricedWorkbook>(request.workbookPath, settings.locale);
     } catch (const std::exception& e) {
-        ui.message(common::guardedMessage("Starten von Excel\n\n", e), common::Icon::Error);
+        ui.message(common::guardedMessage("Die Arbeitsmappe kann nicht geöffnet werden.\n\n", e), common::Icon::Error);
         return ExitStopped;
     }
 

@@ -14,12 +14,6 @@ namespace converter::gaeb2000 {
 
 namespace {
 
-const char* className(const std::exception& e)
-{
-    if (auto* known = dynamic_cast<const common::Error*>(&e)) return known->className();
-    return "Exception";
-}
-
 struct PositionKind {
     const char* bedarf;  ///< the [Bedarf] value, compared with its letter case
     const char* label;
@@ -215,8 +209,8 @@ void Gaeb2000Reader::lvBereich()
         clearArea();
         if (!fileLines_.empty()) positionen(LineList::npos, LineList::npos);
     } catch (const std::exception& ex) {
-        steps_.tell("Verarbeitungsfehler auf LV-Hauptbereich-Ebene" + areaNumber_ + "\n" + "\n" + className(ex) + ": " +
-                    ex.what());
+        steps_.tell("Verarbeitungsfehler auf LV-Hauptbereich-Ebene" + areaNumber_ + "\n" + "\n" +
+                    common::describeError(ex));
     }
     writeCollectedNotes();
 }

@@ -272,7 +272,7 @@ void MainWindow::FormCreate()
         if (n > 1) ExcelApp->activateWorkbook(n);
         pumpMessages();
     } catch (const std::exception& e) {
-        message(common::guardedMessage("GAEB90-Modul, Starten von Excel\n\n", e));
+        message(common::guardedMessage("GAEB90-Modul, Anlegen der Arbeitsmappe\n\n", e));
     }
 }
 

@@ -57,7 +57,7 @@ struct ScriptedReader {
             layout.writeTenderPrices(8);
         }
         if (reportError) layout.context().reportFailure("Prozedur sa2\n\n", common::EHostError("kaputt"));
-        if (showMessage) layout.context().ui.message("Prozedur sa21\n\nEConvertError : kaputt");
+        if (showMessage) layout.context().ui.message("Prozedur sa21\n\nkaputt\nTechnische Angabe: EConvertError");
         if (throwError) throw common::EConvertError("'x' ist kein gültiger Gleitkommawert");
         return end;
     }
@@ -175,7 +175,7 @@ TEST_F(ConversionRunTest, ReportedErrorsMakeItConvertedWithErrors)
     EXPECT_EQ(out.exitStatus(), 1);
     EXPECT_FALSE(out.savedPath.empty());
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[0].text, "Prozedur sa2\n\nEHostError : kaputt");
+    EXPECT_EQ(ui.messages[0].text, "Prozedur sa2\n\nkaputt\nTechnische Angabe: EHostError");
     EXPECT_EQ(ui.messages[1].text.rfind("Konvertierung abgeschlossen.\n\n", 0), 0u);
 }
 
@@ -215,7 +215,7 @@ TEST_F(ConversionRunTest, FailureEscapingTheReaderStopsAndKeepsWhatWasRead)
     EXPECT_EQ(out.exitStatus(), 2);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text,
-              "Die Konvertierung wurde abgebrochen.\r\rEConvertError : 'x' ist kein gültiger Gleitkommawert");
+              "Die Konvertierung wurde abgebrochen.\r\r'x' ist kein gültiger Gleitkommawert\nTechnische Angabe: EConvertError");
     EXPECT_TRUE(fs::exists(out.savedPath));
 }
 

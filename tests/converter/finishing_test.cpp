@@ -364,10 +364,10 @@ TEST(FinishingGuards, AFailureSkipsTheRestOfItsGroupAndTheSequenceGoesOn)
     // GAEB 2000 guards notes and subtotals as one step, then the page setup and the view
     // fail for want of "Positionsteil"; each failure is reported under its own title.
     ASSERT_EQ(b.ui.messages.size(), 3u);
-    EXPECT_EQ(b.ui.messages[0].text.rfind("GAEB2000-Modul \"gaeb2k_run\", 1. Seiten-Layout\n\nEHostError : ", 0), 0u)
+    EXPECT_EQ(b.ui.messages[0].text.rfind("GAEB2000-Modul \"gaeb2k_run\", 1. Seiten-Layout\n\n", 0), 0u)
         << b.ui.messages[0].text;
-    EXPECT_EQ(b.ui.messages[1].text.rfind("GAEB2000-Modul, Layout-Formatierung\n\nEHostError : ", 0), 0u);
-    EXPECT_EQ(b.ui.messages[2].text.rfind("GAEB2000-Modul \"gaeb2k_run\", 2. Seiten-Layout\n\nEHostError : ", 0), 0u);
+    EXPECT_EQ(b.ui.messages[1].text.rfind("GAEB2000-Modul, Layout-Formatierung\n\n", 0), 0u);
+    EXPECT_EQ(b.ui.messages[2].text.rfind("GAEB2000-Modul \"gaeb2k_run\", 2. Seiten-Layout\n\n", 0), 0u);
     EXPECT_TRUE(b.setup.errorsReported());
     EXPECT_EQ(b.ui.statuses.back(), "Konvertierung abgeschlossen..");
 }

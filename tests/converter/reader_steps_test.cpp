@@ -34,7 +34,7 @@ TEST(ReaderSteps, GuardedStepReportsItsFailureUnderItsTitleAndTheRunGoesOn)
 
     EXPECT_FALSE(b.steps->guarded("Prozedur sa2\n\n", [] { throw common::EHostError("kaputt"); }));
     ASSERT_EQ(b.ui.messages.size(), 1u);
-    EXPECT_EQ(b.ui.messages[0].text, "Prozedur sa2\n\nEHostError : kaputt");
+    EXPECT_EQ(b.ui.messages[0].text, "Prozedur sa2\n\nkaputt\nTechnische Angabe: EHostError");
     EXPECT_EQ(b.ui.messages[0].icon, common::Icon::Error);
     EXPECT_TRUE(b.setup.errorsReported());
 
@@ -111,7 +111,7 @@ TEST(ReaderSteps, RequiredStepStopsWithItsFailure)
     });
     EXPECT_EQ(end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(b.ui.messages.size(), 1u);
-    EXPECT_EQ(b.ui.messages[0].text, "--- GAEB 2000 ---\n\nEFileError : nicht lesbar");
+    EXPECT_EQ(b.ui.messages[0].text, "--- GAEB 2000 ---\n\nnicht lesbar\nTechnische Angabe: EFileError");
 }
 
 TEST(ReaderSteps, FullSheetStopsOnceWithTheSharedMessage)

@@ -52,7 +52,7 @@ TEST(Loading, AMissingFileStopsWithItsMessageAndShowsTheWorkbook)
     auto run = convertFile(testsupport::scratchDir() / "fehlt.p83", allOptions(false));
     EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(run->ui.messages.size(), 1u);
-    EXPECT_EQ(run->ui.messages[0].text.rfind("--- GAEB 2000 ---\n\nEFileError : ", 0), 0u) << run->ui.messages[0].text;
+    EXPECT_EQ(run->ui.messages[0].text.rfind("--- GAEB 2000 ---\n\n", 0), 0u) << run->ui.messages[0].text;
 }
 
 TEST(Loading, StlbLinesAreGoneBeforeTheLinesAreCounted)
@@ -80,7 +80,7 @@ TEST(Header, ALevelLengthThatIsNoNumberEndsTheBillHeaderWithoutMaskRow)
     auto run = convertText(head + position("01010010", "1") + billTail(), allOptions(false));
     ASSERT_GE(run->ui.messages.size(), 1u);
     EXPECT_EQ(run->ui.messages[0].text,
-              "GAEB2000-Modul \"LVInfo\"\n\nEConvertError : 'vier' ist kein gültiger Integerwert");
+              "GAEB2000-Modul \"LVInfo\"\n\n'vier' ist kein gültiger Integerwert\nTechnische Angabe: EConvertError");
     EXPECT_EQ(run->pos(2, 2), "Bill");
     EXPECT_EQ(run->pos(5, 1), "");
 }
@@ -102,7 +102,7 @@ TEST(Positions, AQuantityThatIsNoNumberReportsAndTheTextsStartOnThePositionRow)
     auto run = convertText(bill, allOptions(false));
     ASSERT_EQ(run->ui.messages.size(), 1u);
     EXPECT_EQ(run->ui.messages[0].text, "GAEB2000-Modul \"Positionen\", Abschnitt: Position einfügen\n\n"
-                                        "EConvertError : 'viel' ist kein gültiger Gleitkommawert");
+                                        "'viel' ist kein gültiger Gleitkommawert\nTechnische Angabe: EConvertError");
     EXPECT_EQ(run->pos(8, 1), "01.01.0010");
     EXPECT_EQ(run->pos(8, 2), "Text A");
     EXPECT_EQ(run->pos(8, 3), "");
@@ -146,7 +146,7 @@ TEST(Positions, AMaskLetterReportsThePositionAndEndsTheArea)
     auto run = convertText(head + position("01010010", "1") + billTail(), allOptions(false));
     ASSERT_EQ(run->ui.messages.size(), 1u) << run->messages();
     EXPECT_EQ(run->ui.messages[0].text,
-              "GAEB2000-Modul \"Positionen\", Position: 01010010\n\nEConvertError : 'X' ist kein gültiger Integerwert");
+              "GAEB2000-Modul \"Positionen\", Position: 01010010\n\n'X' ist kein gültiger Integerwert\nTechnische Angabe: EConvertError");
     EXPECT_EQ(run->pos(5, 2), "2X4");
     EXPECT_EQ(run->pos(8, 1), "");
 }

@@ -162,7 +162,7 @@ TEST(Positions, BlankOrUnconvertibleUnitPrices)
                                  recordFile({rec21("01020010", "NNN", "00000012500", "m2"), rec23("", "0000ABC0000"), "99"}),
                              calcAndRound());
     ASSERT_EQ(bad->messages().size(), 1u);
-    EXPECT_EQ(bad->messages()[0], "Prozedur sa23\n\nEConvertError : '0000ABC0,000' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(bad->messages()[0], "Prozedur sa23\n\n'0000ABC0,000' ist kein gültiger Gleitkommawert\nTechnische Angabe: EConvertError");
     EXPECT_EQ(bad->pos(8, 7), "0");
 }
 
@@ -171,7 +171,7 @@ TEST(Positions, QuantityThatIsNoNumberLeavesTheRowWithItsOzOnly)
     auto run = convertSource(header("83") + recordFile({rec21("01020010", "NNN", "0000ABC0000", "m2"), rec25("Short"), "99"}),
                              calcAndRound());
     ASSERT_EQ(run->messages().size(), 1u);
-    EXPECT_EQ(run->messages()[0], "Prozedur sa21\n\nEConvertError : '0000ABC0,000' ist kein gültiger Gleitkommawert");
+    EXPECT_EQ(run->messages()[0], "Prozedur sa21\n\n'0000ABC0,000' ist kein gültiger Gleitkommawert\nTechnische Angabe: EConvertError");
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
     EXPECT_EQ(run->pos(8, 2), pad("Short", 70));  // the next row-writing record takes the same row
     EXPECT_EQ(run->pos(8, 3), "");

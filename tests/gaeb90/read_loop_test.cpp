@@ -229,13 +229,13 @@ TEST(ErrorStops, SheetThatCannotBeCreatedEndsTheRun)
         convertSource(opening(), allOptions(true), {}, common::LocaleSettings::german(), takeName("Hinweistext"));
     ASSERT_EQ(optional->end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(optional->ui.messages.size(), 1u);
-    EXPECT_EQ(optional->ui.messages[0].text, "EHostError : Der Tabellenname \"Hinweistext\" ist bereits vergeben");
+    EXPECT_EQ(optional->ui.messages[0].text, "Der Tabellenname \"Hinweistext\" ist bereits vergeben\nTechnische Angabe: EHostError");
 
     auto rules = convertSource(rulesFile(), logging(true), {Answer::Yes}, common::LocaleSettings::german(),
                                takeName("Regelungen"));
     ASSERT_EQ(rules->end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(rules->ui.messages.size(), 2u);
-    EXPECT_EQ(rules->ui.messages[1].text, "EHostError : Der Tabellenname \"Regelungen\" ist bereits vergeben");
+    EXPECT_EQ(rules->ui.messages[1].text, "Der Tabellenname \"Regelungen\" ist bereits vergeben\nTechnische Angabe: EHostError");
     EXPECT_EQ(rules->pos(8, 1), "");  // nothing after the failure was read
 }
 

@@ -157,7 +157,7 @@ TEST_P(DeepBill, EndsTheReaderAsAFileThatIsNotWellFormed)
     auto run = xmltest::runText(GetParam().xml, xmltest::allOptions(true));
     EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
     EXPECT_EQ(run->messages(),
-              std::vector<std::string>{"GAEB XML, Prozedur \"LoadFromFile\"\nEXmlError : " + kTooDeep});
+              std::vector<std::string>{"GAEB XML, Prozedur \"LoadFromFile\"\n" + kTooDeep + "\nTechnische Angabe: EXmlError"});
     EXPECT_EQ(run->positions().lastRow(), 0);
 }
 
@@ -177,7 +177,7 @@ TEST_P(DeepBill, EndsTheRunWithoutAWorkbookAndTheStatusOfAnUnreadableBill)
     EXPECT_TRUE(out.savedPath.empty());
     std::vector<std::string> shown;
     for (const auto& m : ui.messages) shown.push_back(m.text);
-    EXPECT_EQ(shown, (std::vector<std::string>{"GAEB XML, Prozedur \"LoadFromFile\"\nEXmlError : " + kTooDeep,
+    EXPECT_EQ(shown, (std::vector<std::string>{"GAEB XML, Prozedur \"LoadFromFile\"\n" + kTooDeep + "\nTechnische Angabe: EXmlError",
                                                "Die Datei " + source.string() +
                                                    " enthält kein lesbares Leistungsverzeichnis.\r"
                                                    "Es wurde keine Arbeitsmappe gespeichert."}));

@@ -136,7 +136,7 @@ TEST(XmlReaderStart, AFileThatIsNotWellFormedEndsTheRunWithTheParserMessage)
     auto run = runText("<?xml version=\"1.0\"?><GAEB><Award><DP>83</DP></GAEB>");
     EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(run->ui.messages.size(), 1u);
-    EXPECT_EQ(run->ui.messages[0].text.rfind("GAEB XML, Prozedur \"LoadFromFile\"\nEXmlError : ", 0), 0u)
+    EXPECT_EQ(run->ui.messages[0].text.rfind("GAEB XML, Prozedur \"LoadFromFile\"\n", 0), 0u)
         << run->ui.messages[0].text;
     // The parser's reason in German, its own words only as the technical detail.
     EXPECT_NE(run->ui.messages[0].text.find("Start- und End-Tag passen nicht zusammen"), std::string::npos);
@@ -280,7 +280,7 @@ TEST(XmlReaderAreas, AMaskCharacterThatIsNoDigitIsReportedByTheFirstLevel)
     auto run = runText(document(area("1", "A", area("2", "B", itemList(item("1", "1", "m", "x")))), "83", "2x4"));
     ASSERT_EQ(run->ui.messages.size(), 1u);
     EXPECT_EQ(run->ui.messages[0].text.rfind(
-                  "XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\nEConvertError : ", 0),
+                  "XML-Modul-Hauptroutine, Verarbeitungsfehler im Abschnitt \"Subbereich1\"\n\n", 0),
               0u);
     EXPECT_EQ(run->end, ReaderEnd::Finish);
 }
@@ -323,7 +323,7 @@ TEST(XmlReaderAreas, ATitleThatCannotBeReadBelowTheFirstLevelEndsTheRun)
     EXPECT_EQ(run->end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(run->ui.messages.size(), 1u);
     EXPECT_EQ(run->ui.messages[0].text.rfind(
-                  "Kann die Sub1-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich1 01.02.\n\nEXmlError : ", 0),
+                  "Kann die Sub1-LV-Bezeichnung (BoQCtgy) nicht ermitteln\nSubbereich1 01.02.\n\n", 0),
               0u);
 }
 
@@ -334,7 +334,7 @@ TEST(XmlReaderAreas, ATitleThatCannotBeReadAtTheFirstLevelIsReportedAndTheRowWri
     auto run = runText(document(level1, "83", "24"));
     ASSERT_EQ(run->ui.messages.size(), 1u);
     EXPECT_EQ(run->ui.messages[0].text.rfind(
-                  "Kann die LV-Bezeichnung (BoQCtgy) nicht ermitteln\nLV-Bereich 01.\n\nEXmlError : ", 0),
+                  "Kann die LV-Bezeichnung (BoQCtgy) nicht ermitteln\nLV-Bereich 01.\n\n", 0),
               0u);
     EXPECT_EQ(run->pos(9, 1), "01.0001");
     EXPECT_EQ(run->end, ReaderEnd::Finish);

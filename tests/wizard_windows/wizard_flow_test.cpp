@@ -159,8 +159,9 @@ TEST_F(WizardFlow, AFileThatCannotBeOpenedIsReportedAndStepOneStays)
         fresh.start();
         fresh.openStep().openButton->click();
         ASSERT_EQ(fresh.shown.size(), 1u);
-        EXPECT_TRUE(fresh.shown[0].text.starts_with("Starten von Excel\n\nE")) << fresh.shown[0].text;
-        EXPECT_NE(fresh.shown[0].text.find(" : "), std::string::npos);
+        EXPECT_TRUE(fresh.shown[0].text.starts_with("Die Arbeitsmappe kann nicht geöffnet werden.\n\n"))
+            << fresh.shown[0].text;
+        EXPECT_NE(fresh.shown[0].text.find("\nTechnische Angabe: E"), std::string::npos);
         EXPECT_FALSE(fresh.openStep().nextButton->isEnabled());
         EXPECT_EQ(fresh.preview(), nullptr);
         EXPECT_EQ(fresh.currentStep(), &fresh.openStep());

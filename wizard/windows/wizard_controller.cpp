@@ -172,7 +172,7 @@ void WizardController::choose_xls()
         preview_.reset();
         book_ = std::move(opened);
     } catch (const std::exception& e) {
-        message(common::guardedMessage("Starten von Excel\n\n", e));
+        message(common::guardedMessage("Die Arbeitsmappe kann nicht geöffnet werden.\n\n", e));
         return;
     }
     step1_->nextButton->setEnabled(true);
