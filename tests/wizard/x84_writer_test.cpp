@@ -303,6 +303,55 @@ TEST(X84Writer, ABidThatFailsItsSchemaIsNotWrittenAndTheElementIsNamed)
     }
 }
 
+TEST(X84Writer, CarriesTheTextComplementsTheBidderFilledIn)
+{
+    // I1 leaves two complements to the bidder, between them one of the client's.
+    std::string xml = kTender;
+    const std::string complements =
+        R"(<Description><CompleteText><DetailTxt><Text><p><span>Aushub</span></p></Text>)"
+        R"(<TextComplement Kind="Bidder" MarkLbl="11"><ComplCaption><span>Erzeugnis </span></ComplCaption>)"
+        R"(<ComplBody><span>''</span></ComplBody><ComplTail><span>,</span></ComplTail></TextComplement>)"
+        R"(<TextComplement Kind="Owner" MarkLbl="12"><ComplCaption><p><span>Bodenklasse:</span></p></ComplCaption>)"
+        R"(<ComplBody><p><span>3-5</span></p></ComplBody></TextComplement>)"
+        R"(<TextComplement Kind="Bidder" MarkLbl="13"><ComplCaption><span>Farbe</span></ComplCaption>)"
+        R"(<ComplBody><span>''</span></ComplBody><ComplTail><span>.</span></ComplTail></TextComplement>)"
+        R"(</DetailTxt></CompleteText></Description>)";
+    xml.replace(xml.find("<Description><CompleteText/></Description>"), 42, complements);
+    struct Case {
+        const char* name;
+        std::string erzeugnis, farbe;  ///< the rows as the bidder left them
+        std::vector<std::pair<std::string, std::string>> expected;  ///< MarkLbl and body
+    };
+    const Case cases[] = {
+        {"BothFilled", "Erzeugnis  'Muster 500' ,", "Farbe 'RAL 7016 & grau' .", {{"11", "'Muster 500'"}, {"13", "'RAL 7016 & grau'"}}},
+        {"OneLeftAsTendered", "Erzeugnis  '' ,", "Farbe 'weiß' .", {{"13", "'weiß'"}}},
+        {"NoneFilled", "Erzeugnis  '' ,", "Farbe '' .", {}},
+        {"RowChangedBeyondRecognition", "Erzeugnis nach Wahl", "Farbe '' .", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        X84Fixture f(xml);
+        std::vector<Row> rows = pricedRows();
+        rows.insert(rows.begin() + 2, {{"", c.erzeugnis, "", "", "", ""}, {"", "Bodenklasse: 3-5", "", "", "", ""},
+                                       {"", c.farbe, "", "", "", ""}});
+        f.positions(rows);
+        const std::string bid = f.x84();
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(bid.c_str()));
+        std::vector<std::pair<std::string, std::string>> carried;
+        for (pugi::xpath_node n : doc.select_nodes("//Item[@ID='I1']//TextComplement")) {
+            EXPECT_STREQ(n.node().attribute("Kind").value(), "Bidder");
+            carried.emplace_back(n.node().attribute("MarkLbl").value(), n.node().child("ComplBody").child("p").child_value("span"));
+        }
+        EXPECT_EQ(carried, c.expected);
+        EXPECT_TRUE(doc.select_nodes("//Item[@ID!='I1']/Description").empty());
+        if (testsupport::schemasDir().empty()) continue;
+        const fs::path schema = testsupport::schemasDir() / "gaeb-da-xml-3.2" / "GAEB_DA_XML_84_3.2_2013-10.xsd";
+        std::vector<wizard::gaebxml::SchemaError> errors = wizard::gaebxml::validate(bid, schema);
+        EXPECT_TRUE(errors.empty()) << errors.front().element << ": " << errors.front().reason;
+    }
+}
+
 TEST(SchemaCheck, NamesTheElementAndLineWithoutNamespacesAndReportsBrokenXml)
 {
     if (testsupport::schemasDir().empty()) GTEST_SKIP() << "no schemas";

@@ -52,7 +52,64 @@ int nestingDepth(pugi::xml_node root)
     return deepest;
 }
 
+// The text of a complement's part as the converter writes it into the sheet: every span
+// and every text standing without one, each after a blank; trimmed.
+std::string complementPartText(pugi::xml_node part)
+{
+    std::string text;
+    for (pugi::xml_node piece = part.first_child(); piece; piece = piece.next_sibling()) {
+        if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) {
+            text += " ";
+            text += piece.value();
+        } else if (localName(piece) == "span") {
+            text += " ";
+            text += piece.text().get();
+        } else if (localName(piece) == "p") {
+            for (pugi::xml_node inner = piece.first_child(); inner; inner = inner.next_sibling()) {
+                if (inner.type() == pugi::node_pcdata || localName(inner) == "span") {
+                    text += " ";
+                    text += inner.type() == pugi::node_pcdata ? inner.value() : inner.text().get();
+                }
+            }
+        }
+    }
+    return std::string(common::trimSpaceAndControls(text));
+}
+
+std::vector<BidderComplement> bidderComplementsOf(pugi::xml_node item)
+{
+    std::vector<BidderComplement> complements;
+    pugi::xml_node detail = childNamed(childNamed(childNamed(item, "Description"), "CompleteText"), "DetailTxt");
+    for (pugi::xml_node part = detail.first_child(); part; part = part.next_sibling()) {
+        if (localName(part) != "TextComplement" || std::string_view(part.attribute("Kind").value()) != "Bidder")
+            continue;
+        complements.push_back({part.attribute("MarkLbl").value(), complementPartText(childNamed(part, "ComplCaption")),
+                               complementPartText(childNamed(part, "ComplBody")),
+                               complementPartText(childNamed(part, "ComplTail"))});
+    }
+    return complements;
+}
+
 }  // namespace
+
+std::optional<std::string> bidderEntry(const BidderComplement& complement, const std::vector<std::string>& rows,
+                                       std::size_t& from)
+{
+    // A complement without caption and tail cannot be told from any other text row.
+    if (complement.caption.empty() && complement.tail.empty()) return std::nullopt;
+    for (std::size_t i = from; i < rows.size(); ++i) {
+        std::string_view row = common::trimSpaceAndControls(rows[i]);
+        if (row.size() < complement.caption.size() + complement.tail.size() || !row.starts_with(complement.caption) ||
+            !row.ends_with(complement.tail))
+            continue;
+        from = i + 1;
+        std::string_view body = common::trimSpaceAndControls(
+            row.substr(complement.caption.size(), row.size() - complement.caption.size() - complement.tail.size()));
+        if (body.empty() || body == complement.body) return std::nullopt;
+        return std::string(body);
+    }
+    return std::nullopt;
+}
 
 std::string_view localName(pugi::xml_node node) { return common::gaebxml::localName(node.name()); }
 
@@ -136,6 +193,7 @@ void TenderBill::addItem(pugi::xml_node item, int depth, const std::string& area
     bool notApplicable = static_cast<bool>(childNamed(item, "NotAppl"));
     entry.needsPrice = provis.empty() && !alternative && !notApplicable;
     entry.countsInTotal = !alternative && provis != "WITHOUTTOTAL";
+    entry.bidderComplements = bidderComplementsOf(item);
 
     byKey_.emplace(ozKey(entry.oz), items_.size());
     items_.push_back(std::move(entry));

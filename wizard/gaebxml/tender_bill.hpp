@@ -30,6 +30,16 @@ pugi::xml_node childNamed(pugi::xml_node node, std::string_view name);
 /// part is padded with go, a part of zeros stays "0".
 std::string ozKey(std::string_view oz);
 
+/// A text complement the tender leaves to the bidder (Kind "Bidder"): in the sheet it is the
+/// text row the converter wrote from its caption, body and tail, and the bidder fills in the
+/// body there ("Erzeugnis '...'" becomes "Erzeugnis 'Muster 500'").
+struct BidderComplement {
+    std::string markLabel;  ///< MarkLbl, which ties the bidder's text to its place
+    std::string caption;    ///< the texts of each part, trimmed, as the sheet row holds them
+    std::string body;
+    std::string tail;
+};
+
 struct TenderItem {
     pugi::xml_node node;
     std::string oz;             ///< as the converter writes it: "01.02.0010", "01.02.0010.1"
@@ -40,7 +50,15 @@ struct TenderItem {
     std::optional<long long> unitPriceMills;  ///< UP in thousandths
     std::optional<long long> totalCents;      ///< IT in cents
     std::optional<double> quantity;           ///< the quantity the total was computed from
+    std::vector<BidderComplement> bidderComplements;
+    const std::vector<std::string>* textRows = nullptr;  ///< the texts under its sheet row
 };
+
+/// What the bidder wrote into a complement's row: the first of `rows` from `from` on that
+/// begins with the caption and ends with the tail, without them; nothing when no row is the
+/// complement's or its body is as the tender left it. `from` moves past the row taken.
+std::optional<std::string> bidderEntry(const BidderComplement& complement, const std::vector<std::string>& rows,
+                                       std::size_t& from);
 
 class TenderBill {
 public:

@@ -154,6 +154,7 @@ void takePrices(const Bid& bid, TenderBill& bill, const std::string& tenderName)
                               " und noch einmal in der Zeile " + std::to_string(p.sheetRow) + kStopTail,
                           p.sheetRow);
         item->tableRow = p.sheetRow;
+        item->textRows = &p.textRows;
         item->unitPriceMills = line.unitPriceMills;
         item->totalCents = line.totalCents;
         if (p.quantity.isNumber()) item->quantity = p.quantity.value;
@@ -349,10 +350,42 @@ private:
                     xml_.element("IT", X84Writer::decimalText(*priced->totalCents, 2));
                     if (priced->countsInTotal) cents += *priced->totalCents;
                 }
+                bidderTexts(*priced);
             }
             xml_.close();
         }
         return cents;
+    }
+
+    /// The text complements the bidder filled in the item's rows, each with its mark.
+    void bidderTexts(const TenderItem& item)
+    {
+        if (item.bidderComplements.empty() || !item.textRows) return;
+        std::size_t from = 0;
+        bool opened = false;
+        for (const gaebxml::BidderComplement& complement : item.bidderComplements) {
+            std::optional<std::string> entry = gaebxml::bidderEntry(complement, *item.textRows, from);
+            if (!entry) continue;
+            if (!opened) {
+                xml_.open("Description");
+                xml_.open("CompleteText");
+                xml_.open("DetailTxt");
+                opened = true;
+            }
+            xml_.open("TextComplement");
+            xml_.attribute("Kind", "Bidder");
+            if (!complement.markLabel.empty()) xml_.attribute("MarkLbl", complement.markLabel);
+            xml_.open("ComplBody");
+            xml_.open("p");
+            xml_.element("span", common::validUtf8(*entry));
+            xml_.close();
+            xml_.close();
+            xml_.close();
+        }
+        if (!opened) return;
+        xml_.close();
+        xml_.close();
+        xml_.close();
     }
 
     const BidWriting& w_;

@@ -1,8 +1,8 @@
 // The GAEB DA XML bid (exchange phase 84), built from the tender (X83) the workbook was
 // converted from: a new document that keeps the tender's version, project name, currency,
 // breakdown, areas, IDs and ordinal numbers, and carries each priced Item's quantity, unit
-// price UP and total IT, the totals of every BoQCtgy and of the BoQ with VAT, net and gross,
-// and the bidder as the contractor (CTR). The tender's texts, client and the rest are no
+// price UP and total IT with the text complements the bidder filled in, the totals of every
+// BoQCtgy and of the BoQ with VAT, net and gross, and the bidder as the contractor (CTR). The tender's texts, client and the rest are no
 // part of a bid. Before it is handed on, the bid is checked against its official schema
 // where one is set up.
 //
