@@ -176,6 +176,7 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
 
     ui.setProgressMaximum(static_cast<std::int64_t>(bid.lines.size()));
     std::string verdict;
+    std::vector<BidFinding> writerNotes;
     fs::path target(outputPath);
     std::string folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
     // What a run killed outright left here a day ago goes now.
@@ -194,7 +195,7 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
             if (!out)
                 throw common::EFileError(outputPath + " kann nicht geschrieben werden.\n" +
                                          common::systemErrorText(errno));
-            BidWriting writing{bid, data, settings, ui, out, &verdict, xmlTender.get()};
+            BidWriting writing{bid, data, settings, ui, out, &verdict, xmlTender.get(), &writerNotes};
             for (const WriterRow& row : kWriters)
                 if (row.format == format) row.run(writing);
             out.flush();
@@ -218,9 +219,13 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
         ui.message(common::describeError(e) + "\n\nProgrammabbruch!", common::Icon::Error);
         return outcome;
     }
-    outcome.end = bid.findings.empty() ? BidEnd::Complete : BidEnd::CompleteWithNotes;
+    outcome.findings.insert(outcome.findings.end(), writerNotes.begin(), writerNotes.end());
+    outcome.end = outcome.findings.empty() ? BidEnd::Complete : BidEnd::CompleteWithNotes;
     outcome.summary = summaryOf(bid, data, outputPath);
     outcome.summary.verdict = verdict;
+    // Found only while writing, so the review before never showed them: the end says them.
+    for (const BidFinding& note : writerNotes)
+        outcome.summary.verdict += (outcome.summary.verdict.empty() ? "" : "\n") + findingLine(note);
     return outcome;
 }
 

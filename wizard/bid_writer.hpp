@@ -68,6 +68,9 @@ struct BidWriting {
     /// The X84's tender as the run read it for the bid check; the X84 writer reads the
     /// tender named in the data itself when this is null.
     gaebxml::XmlTender* xmlTender = nullptr;
+    /// What a writer finds while writing that the person must hear of, though the file is
+    /// written all the same (a bidder's entry it could not place); may be null.
+    std::vector<BidFinding>* notes = nullptr;
 
     /// `writeprogress` for the bid's line `index`: the gauges, and its sheet row beside
     /// "Bearbeite Zeile".

@@ -96,12 +96,16 @@ struct BidFixture {
     }
 
     /// The file of `format` when the check found no error; empty when it did.
+    /// What the writer reported while writing.
+    std::vector<wizard::BidFinding> writerNotes;
+
     template <class Writer> std::string write(wizard::BidFormat format)
     {
         check(format);
         if (bid.hasErrors()) return {};
         std::ostringstream out;
         wizard::BidWriting writing{bid, data, settings, ui, out};
+        writing.notes = &writerNotes;
         Writer(writing).write();
         return out.str();
     }

@@ -321,12 +321,13 @@ TEST(X84Writer, CarriesTheTextComplementsTheBidderFilledIn)
         const char* name;
         std::string erzeugnis, farbe;  ///< the rows as the bidder left them
         std::vector<std::pair<std::string, std::string>> expected;  ///< MarkLbl and body
+        std::size_t notes = 0;  ///< complements whose row was not found
     };
     const Case cases[] = {
         {"BothFilled", "Erzeugnis  'Muster 500' ,", "Farbe 'RAL 7016 & grau' .", {{"11", "'Muster 500'"}, {"13", "'RAL 7016 & grau'"}}},
         {"OneLeftAsTendered", "Erzeugnis  '' ,", "Farbe 'weiß' .", {{"13", "'weiß'"}}},
         {"NoneFilled", "Erzeugnis  '' ,", "Farbe '' .", {}},
-        {"RowChangedBeyondRecognition", "Erzeugnis nach Wahl", "Farbe '' .", {}},
+        {"RowChangedBeyondRecognition", "Erzeugnis nach Wahl", "Farbe '' .", {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,6 +345,12 @@ TEST(X84Writer, CarriesTheTextComplementsTheBidderFilledIn)
             carried.emplace_back(n.node().attribute("MarkLbl").value(), n.node().child("ComplBody").child("p").child_value("span"));
         }
         EXPECT_EQ(carried, c.expected);
+        ASSERT_EQ(f.writerNotes.size(), c.notes);
+        if (c.notes) {
+            EXPECT_EQ(wizard::findingLine(f.writerNotes.front()),
+                      "Zeile 8, OZ 01.0010: Hinweis: Die Textergänzung „Erzeugnis … ,“ steht in keiner Textzeile unter "
+                      "der Position, die mit ihrem Anfang beginnt und mit ihrem Ende endet; sie geht nicht ins Angebot.");
+        }
         EXPECT_TRUE(doc.select_nodes("//Item[@ID!='I1']/Description").empty());
         if (testsupport::schemasDir().empty()) continue;
         const fs::path schema = testsupport::schemasDir() / "gaeb-da-xml-3.2" / "GAEB_DA_XML_84_3.2_2013-10.xsd";

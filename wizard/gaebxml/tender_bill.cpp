@@ -105,7 +105,7 @@ std::optional<std::string> bidderEntry(const BidderComplement& complement, const
         from = i + 1;
         std::string_view body = common::trimSpaceAndControls(
             row.substr(complement.caption.size(), row.size() - complement.caption.size() - complement.tail.size()));
-        if (body.empty() || body == complement.body) return std::nullopt;
+        if (body == complement.body) return std::string();
         return std::string(body);
     }
     return std::nullopt;

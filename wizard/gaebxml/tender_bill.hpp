@@ -55,8 +55,9 @@ struct TenderItem {
 };
 
 /// What the bidder wrote into a complement's row: the first of `rows` from `from` on that
-/// begins with the caption and ends with the tail, without them; nothing when no row is the
-/// complement's or its body is as the tender left it. `from` moves past the row taken.
+/// begins with the caption and ends with the tail, without them; empty when the body is as
+/// the tender left it; nothing when no row is the complement's. `from` moves past the row
+/// taken.
 std::optional<std::string> bidderEntry(const BidderComplement& complement, const std::vector<std::string>& rows,
                                        std::size_t& from);
 

@@ -365,7 +365,16 @@ private:
         bool opened = false;
         for (const gaebxml::BidderComplement& complement : item.bidderComplements) {
             std::optional<std::string> entry = gaebxml::bidderEntry(complement, *item.textRows, from);
-            if (!entry) continue;
+            if (!entry) {
+                // The bidder may have written into it; the bid must not drop that unsaid.
+                if (w_.notes)
+                    w_.notes->push_back({BidFinding::Severity::Note, item.tableRow, item.oz,
+                                         "Die Textergänzung „" + complement.caption + " … " + complement.tail +
+                                             "“ steht in keiner Textzeile unter der Position, die mit ihrem Anfang "
+                                             "beginnt und mit ihrem Ende endet; sie geht nicht ins Angebot."});
+                continue;
+            }
+            if (entry->empty()) continue;
             if (!opened) {
                 xml_.open("Description");
                 xml_.open("CompleteText");
