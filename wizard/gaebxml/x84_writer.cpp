@@ -197,11 +197,9 @@ public:
 
     std::string build(const TenderBill& bill)
     {
-        priced_.reserve(bill.items().size());
+        items_ = &bill.items();
         // An item takes some 150 bytes of the bid.
         xml_.reserve(4096 + bill.items().size() * 160);
-        for (const TenderItem& item : bill.items())
-            if (item.unitPriceMills) priced_.emplace(item.node.internal_object(), &item);
         xml_.open("GAEB");
         xml_.attribute("xmlns", bidNamespace(tender_.root));
         gaebInfo();
@@ -333,8 +331,8 @@ private:
             xml_.open("Item");
             for (const char* attribute : {"ID", "RNoPart", "RNoIndex"})
                 if (pugi::xml_attribute a = child.attribute(attribute)) xml_.attribute(attribute, a.value());
-            auto found = priced_.find(child.internal_object());
-            const TenderItem* priced = found == priced_.end() ? nullptr : found->second;
+            const TenderItem* known = itemOf(child);
+            const TenderItem* priced = known && known->unitPriceMills ? known : nullptr;
             // The quantity the bid's total was computed from: the sheet's, where the bidder
             // priced the item, so that quantity, unit price and total always agree.
             std::optional<long long> sheetQuantity =
@@ -400,7 +398,21 @@ private:
     const BidWriting& w_;
     const TenderParts& tender_;
     gaebxml::XmlText xml_;
-    std::unordered_map<pugi::xml_node_struct*, const TenderItem*> priced_;
+    /// The bill's entry of an Item element. The bill lists the items in the order this walk
+    /// meets them, so the next entry is the one; any other order is looked up.
+    const TenderItem* itemOf(pugi::xml_node element)
+    {
+        const std::vector<TenderItem>& items = *items_;
+        if (next_ < items.size() && items[next_].node == element) return &items[next_++];
+        if (byNode_.empty())
+            for (const TenderItem& item : items) byNode_.emplace(item.node.internal_object(), &item);
+        auto found = byNode_.find(element.internal_object());
+        return found == byNode_.end() ? nullptr : found->second;
+    }
+
+    const std::vector<TenderItem>* items_ = nullptr;
+    std::size_t next_ = 0;
+    std::unordered_map<pugi::xml_node_struct*, const TenderItem*> byNode_;
     std::size_t done_ = 0;
 };
 
