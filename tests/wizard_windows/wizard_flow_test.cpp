@@ -5,6 +5,7 @@
 
 #include "support/test_support.hpp"
 
+#include "common/errors.hpp"
 #include "common/host/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 
@@ -15,6 +16,8 @@
 #include "wizard/windows/save_step.hpp"
 
 #include <QLabel>
+
+#include <cerrno>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -336,7 +339,9 @@ TEST_F(WizardFlow, ABidFileThatCannotBeCreatedIsReported)
     wizard.bidFileToChoose = bidPath("fehlt/angebot.d84");
     wizard.saveStep().saveAsButton->click();
     ASSERT_EQ(wizard.shown.size(), 1u);
-    EXPECT_EQ(wizard.shown[0].text, wizard.bidFileToChoose.toStdString() + " kann nicht erstellt werden!\rFehler: 2");
+    EXPECT_EQ(wizard.shown[0].text, wizard.bidFileToChoose.toStdString() + " kann nicht erstellt werden!\r" +
+                                        common::systemErrorText(ENOENT));
+    EXPECT_NE(wizard.shown[0].text.find("existiert nicht"), std::string::npos);
     EXPECT_TRUE(wizard.saveStep().saveAsButton->isEnabled());
     EXPECT_FALSE(wizard.saveStep().nextButton->isEnabled());
     EXPECT_EQ(wizard.currentStep(), &wizard.saveStep());

@@ -293,7 +293,8 @@ void WizardController::DateiSpeichern()
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (file < 0) {
         const int error = errno;
-        message(path + " kann nicht erstellt werden!" + "\r" + "Fehler: " + std::to_string(error));
+        // The system's reason in words, its number after them.
+        message(path + " kann nicht erstellt werden!" + "\r" + common::systemErrorText(error), common::Icon::Error);
         return;
     }
     ::close(file);
