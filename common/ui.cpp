@@ -70,9 +70,8 @@ void ConsoleUi::drawProgress()
     if (percent == lastPercent_) return;
     lastPercent_ = percent;
     std::int64_t seconds = (nowMs() - startMs_) / 1000;
-    std::fprintf(stderr, "\r%3d %%  (%lld von %lld)  %lld Min : %02lld Sek ", percent,
-                 static_cast<long long>(position_), static_cast<long long>(maximum_),
-                 static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+    std::fprintf(stderr, "\r%3d %%  (%lld von %lld)  %s ", percent, static_cast<long long>(position_),
+                 static_cast<long long>(maximum_), elapsedText(seconds).c_str());
     std::fflush(stderr);
 }
 
@@ -92,6 +91,13 @@ Answer RecordingUi::message(const std::string& text, Icon icon, Buttons buttons)
     Answer a = answers.front();
     answers.pop_front();
     return a;
+}
+
+std::string elapsedText(long long seconds)
+{
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%lld Min : %02lld Sek", seconds / 60, seconds % 60);
+    return buffer;
 }
 
 }  // namespace common

@@ -128,4 +128,7 @@ public:
     void stepProgress() override { ++progress; }
 };
 
+/// A run's duration as both programs show it: "1 Min : 07 Sek", seconds always two digits.
+std::string elapsedText(long long seconds);
+
 }  // namespace common

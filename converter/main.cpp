@@ -41,10 +41,7 @@ constexpr const char* kExitStatuses = "Exit-Status:\n"
 std::string elapsedText(std::chrono::steady_clock::time_point start)
 {
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%lld Min : %02lld Sek", static_cast<long long>(seconds / 60),
-                  static_cast<long long>(seconds % 60));
-    return buffer;
+    return common::elapsedText(static_cast<long long>(seconds));
 }
 
 // -o for several files names the folder of all workbooks; a missing one is made.

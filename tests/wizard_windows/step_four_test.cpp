@@ -64,9 +64,9 @@ TEST_F(StepFour, ElapsedTimeWithoutLeadingZeros)
         const char* text;
     };
     const Case cases[] = {
-        {0, "0 Min : 0 Sek"}, {9'999, "0 Min : 9 Sek"}, {70'000, "1 Min : 10 Sek"}, {3'600'000, "60 Min : 0 Sek"}};
+        {0, "0 Min : 00 Sek"}, {9'999, "0 Min : 09 Sek"}, {70'000, "1 Min : 10 Sek"}, {3'600'000, "60 Min : 00 Sek"}};
     CreateStep& step = wizard.createStep(BidFormat::D84);
-    EXPECT_EQ(step.elapsedText->text(), "0 Min : 0 Sek");
+    EXPECT_EQ(step.elapsedText->text(), "0 Min : 00 Sek");
     for (const Case& c : cases) {
         step.showElapsed(c.ms);
         EXPECT_EQ(step.elapsedText->text(), QString::fromUtf8(c.text));

@@ -46,7 +46,7 @@ const CreateStepVariant& CreateStepVariant::forFormat(BidFormat format)
 
 CreateStep::CreateStep(const CreateStepVariant& variant, common::Ui& messages)
     : WizardWindow(QString::fromUtf8(variant.caption), clientHeight),
-      elapsedText(new QLabel(QStringLiteral("0 Min : 0 Sek"), client())),
+      elapsedText(new QLabel(QString::fromStdString(common::elapsedText(0)), client())),
       rowCaption(new QLabel(QStringLiteral("Bearbeite Zeile"), client())), rowText(new QLabel(client())),
       resultText(new QLabel(client())),
       doneGauge(gauge(QStringLiteral("doneGauge"), QString::fromLatin1(kPurple),
@@ -151,7 +151,7 @@ void CreateStep::finishRun(const BidOutcome& outcome, const common::LocaleSettin
 void CreateStep::showElapsed(std::int64_t elapsedMs)
 {
     const std::int64_t seconds = elapsedMs / 1000;
-    elapsedText->setText(QStringLiteral("%1 Min : %2 Sek").arg(seconds / 60).arg(seconds % 60));
+    elapsedText->setText(QString::fromStdString(common::elapsedText(static_cast<long long>(seconds))));
 }
 
 common::Answer CreateStep::message(const std::string& text, common::Icon icon, common::Buttons buttons)
