@@ -17,11 +17,9 @@ namespace {
 // The area levels of a breakdown; "Item" and "Index" are the position's own parts.
 constexpr std::string_view kAreaLevelTypes[] = {"Lot", "BoQLevel"};
 
-std::string_view textOf(pugi::xml_node node) { return common::trimSpaceAndControls(node.text().get()); }
-
 int lengthOf(pugi::xml_node breakdown)
 {
-    std::string_view text = textOf(childNamed(breakdown, "Length"));
+    std::string_view text = trimmedText(childNamed(breakdown, "Length"));
     int length = 0;
     std::from_chars(text.data(), text.data() + text.size(), length);
     return length;
@@ -53,26 +51,24 @@ int nestingDepth(pugi::xml_node root)
 }
 
 // The text of a complement's part as the converter writes it into the sheet: every span
-// and every text standing without one, each after a blank; trimmed.
+// and every text standing without one, in the part and in its paragraphs, each after a
+// blank; trimmed.
+void appendPieces(pugi::xml_node parent, std::string& text, bool intoParagraphs)
+{
+    for (pugi::xml_node piece = parent.first_child(); piece; piece = piece.next_sibling()) {
+        if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata)
+            text.append(" ").append(piece.value());
+        else if (localName(piece) == "span")
+            text.append(" ").append(piece.text().get());
+        else if (intoParagraphs && localName(piece) == "p")
+            appendPieces(piece, text, false);
+    }
+}
+
 std::string complementPartText(pugi::xml_node part)
 {
     std::string text;
-    for (pugi::xml_node piece = part.first_child(); piece; piece = piece.next_sibling()) {
-        if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) {
-            text += " ";
-            text += piece.value();
-        } else if (localName(piece) == "span") {
-            text += " ";
-            text += piece.text().get();
-        } else if (localName(piece) == "p") {
-            for (pugi::xml_node inner = piece.first_child(); inner; inner = inner.next_sibling()) {
-                if (inner.type() == pugi::node_pcdata || localName(inner) == "span") {
-                    text += " ";
-                    text += inner.type() == pugi::node_pcdata ? inner.value() : inner.text().get();
-                }
-            }
-        }
-    }
+    appendPieces(part, text, true);
     return std::string(common::trimSpaceAndControls(text));
 }
 
@@ -113,6 +109,8 @@ std::optional<std::string> bidderEntry(const BidderComplement& complement, const
 
 std::string_view localName(pugi::xml_node node) { return common::gaebxml::localName(node.name()); }
 
+std::string_view trimmedText(pugi::xml_node node) { return common::trimSpaceAndControls(node.text().get()); }
+
 pugi::xml_node childNamed(pugi::xml_node node, std::string_view name)
 {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
@@ -141,7 +139,7 @@ TenderBill::TenderBill(pugi::xml_node boq)
     pugi::xml_node info = childNamed(boq, "BoQInfo");
     for (pugi::xml_node b = info.first_child(); b; b = b.next_sibling()) {
         if (localName(b) != "BoQBkdn") continue;
-        std::string_view type = textOf(childNamed(b, "Type"));
+        std::string_view type = trimmedText(childNamed(b, "Type"));
         bool areaLevel = false;
         for (std::string_view t : kAreaLevelTypes) areaLevel = areaLevel || type == t;
         if (areaLevel) areaLengths_.push_back(lengthOf(b));
@@ -187,8 +185,8 @@ void TenderBill::addItem(pugi::xml_node item, int depth, const std::string& area
     if (pugi::xml_attribute index = item.attribute("RNoIndex"))
         entry.oz += "." + paddedPart(index.value(), indexLength_);
 
-    std::string provis = common::upperCase(textOf(childNamed(item, "Provis")));
-    std::string_view serial = textOf(childNamed(item, "ALNSerNo"));
+    std::string provis = common::upperCase(trimmedText(childNamed(item, "Provis")));
+    std::string_view serial = trimmedText(childNamed(item, "ALNSerNo"));
     bool alternative = childNamed(item, "ALNSerNo") && serial != "0";
     bool notApplicable = static_cast<bool>(childNamed(item, "NotAppl"));
     entry.needsPrice = provis.empty() && !alternative && !notApplicable;
@@ -206,12 +204,12 @@ std::vector<TenderPosition> TenderBill::positions() const
     for (const TenderItem& item : items_) {
         TenderPosition p;
         p.oz = item.oz;
-        std::string_view quantity = textOf(childNamed(item.node, "Qty"));
+        std::string_view quantity = trimmedText(childNamed(item.node, "Qty"));
         double value = 0;
         if (!quantity.empty() &&
             std::from_chars(quantity.data(), quantity.data() + quantity.size(), value).ec == std::errc())
             p.quantity = value;
-        p.unit = std::string(textOf(childNamed(item.node, "QU")));
+        p.unit = std::string(trimmedText(childNamed(item.node, "QU")));
         out.push_back(std::move(p));
     }
     return out;

@@ -24,6 +24,8 @@ namespace wizard::gaebxml {
 std::string_view localName(pugi::xml_node node);
 /// The first child of `node` with the local name `name`.
 pugi::xml_node childNamed(pugi::xml_node node, std::string_view name);
+/// The text of an element without the blanks and control characters around it.
+std::string_view trimmedText(pugi::xml_node node);
 
 /// An ordinal number as matching compares it: each part between the dots without blanks
 /// and leading zeros, so "01.02.0010" and "1.2.10" are the same number. Only the zeros a

@@ -25,6 +25,7 @@ namespace wizard {
 
 using gaebxml::childNamed;
 using gaebxml::localName;
+using gaebxml::trimmedText;
 using gaebxml::TenderBill;
 using gaebxml::TenderItem;
 using gaebxml::TenderParts;
@@ -69,8 +70,6 @@ constexpr AddressField kAddressFields[] = {
     {"PCode", &BidData::BidderPostcode},
     {"City", &BidData::BidderCity},
 };
-
-std::string_view trimmedText(pugi::xml_node node) { return common::trimSpaceAndControls(node.text().get()); }
 
 pugi::xml_node descend(pugi::xml_node node, std::span<const std::string_view> path)
 {

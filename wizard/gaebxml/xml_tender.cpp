@@ -11,8 +11,6 @@ namespace {
 
 constexpr const char* kStopTail = "\n\nProgrammabbruch!";
 
-std::string_view trimmedText(pugi::xml_node node) { return common::trimSpaceAndControls(node.text().get()); }
-
 }  // namespace
 
 XmlTender::XmlTender(const std::string& path) : path_(path)
