@@ -12,6 +12,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libreoffice-calc-nogui
   xvfb xauth imagemagick
+  chromium chromium-driver python3-selenium
   pandoc weasyprint fonts-dejavu-core poppler-utils
   desktop-file-utils libxml2-utils shared-mime-info
 )
