@@ -1,8 +1,8 @@
 #include "common/host/workbook_files.hpp"
 
-#include "common/host/ods_reader.hpp"
-#include "common/host/xlsx_reader.hpp"
-#include "common/host/xlsx_writer.hpp"
+#include "common/host/ods/ods_reader.hpp"
+#include "common/host/xlsx/xlsx_reader.hpp"
+#include "common/host/xlsx/xlsx_writer.hpp"
 
 namespace host {
 

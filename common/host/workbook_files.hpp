@@ -7,7 +7,7 @@
 //     host::saveWorkbookAs(book, "Angebot.xlsx");                      // book.path() is it now
 #pragma once
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 
 #include <string>
 
