@@ -19,8 +19,8 @@
 //     benchmark_gaeb2000 [MAX_POSITIONS] [FOLDER]   # defaults: 100000, a private temp folder
 #include "bench_clock.hpp"
 #include "child_measurement.hpp"
-#include "common/host/workbook.hpp"
-#include "common/host/xlsx_writer.hpp"
+#include "common/host/model/workbook.hpp"
+#include "common/host/xlsx/xlsx_writer.hpp"
 #include "common/ui.hpp"
 #include "converter/finishing.hpp"
 #include "converter/readers.hpp"

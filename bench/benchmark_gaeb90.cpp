@@ -18,8 +18,8 @@
 #include "gaeb90_bill.hpp"
 #include "timed_finishing.hpp"
 
-#include "common/host/workbook.hpp"
-#include "common/host/xlsx_writer.hpp"
+#include "common/host/model/workbook.hpp"
+#include "common/host/xlsx/xlsx_writer.hpp"
 #include "common/ui.hpp"
 #include "converter/finishing.hpp"
 #include "converter/readers.hpp"

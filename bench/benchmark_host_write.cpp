@@ -11,8 +11,8 @@
 //
 //     benchmark_host_write [CELLS] [FOLDER]      # defaults: 1000000, a private temp folder
 #include "bench_clock.hpp"
-#include "common/host/workbook.hpp"
-#include "common/host/xlsx_writer.hpp"
+#include "common/host/model/workbook.hpp"
+#include "common/host/xlsx/xlsx_writer.hpp"
 
 #include <xlsxwriter.h>
 

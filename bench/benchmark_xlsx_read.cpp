@@ -8,9 +8,9 @@
 //
 //     benchmark_xlsx_read [CELLS] [FOLDER]      # defaults: 1000000, a private temp folder
 #include "bench_clock.hpp"
-#include "common/host/workbook.hpp"
-#include "common/host/xlsx_reader.hpp"
-#include "common/host/xlsx_writer.hpp"
+#include "common/host/model/workbook.hpp"
+#include "common/host/xlsx/xlsx_reader.hpp"
+#include "common/host/xlsx/xlsx_writer.hpp"
 
 #include <sys/resource.h>
 

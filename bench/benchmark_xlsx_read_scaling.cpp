@@ -15,9 +15,9 @@
 //     benchmark_xlsx_read_scaling [SMALL LARGE] [FOLDER]   # defaults: 100000 500000, a private temp folder
 #include "bench_clock.hpp"
 #include "child_measurement.hpp"
-#include "common/host/workbook.hpp"
-#include "common/host/xlsx_reader.hpp"
-#include "common/host/xlsx_writer.hpp"
+#include "common/host/model/workbook.hpp"
+#include "common/host/xlsx/xlsx_reader.hpp"
+#include "common/host/xlsx/xlsx_writer.hpp"
 
 #include <cstdio>
 #include <cstdlib>

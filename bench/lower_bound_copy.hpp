@@ -5,7 +5,7 @@
 //     bench::writeWithLibxlsxwriter(book, sheets, folder + "/lower-bound.xlsx");
 #pragma once
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 
 #include <xlsxwriter.h>
 

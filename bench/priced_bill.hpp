@@ -16,7 +16,7 @@
 
 #include "bench_clock.hpp"
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 #include "common/ui.hpp"
 #include "wizard/bid_check.hpp"

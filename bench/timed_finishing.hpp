@@ -11,7 +11,7 @@
 #include "bench_clock.hpp"
 #include "lower_bound_copy.hpp"
 
-#include "common/host/xlsx_writer.hpp"
+#include "common/host/xlsx/xlsx_writer.hpp"
 #include "common/ui.hpp"
 #include "converter/finishing.hpp"
 #include "converter/run_setup.hpp"

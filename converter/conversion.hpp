@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/codepage.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/locale_settings.hpp"
 #include "common/ui.hpp"
 

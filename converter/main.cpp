@@ -8,7 +8,7 @@
 #include "common/errors.hpp"
 #include "common/command_line.hpp"
 #include "common/temp_files.hpp"
-#include "common/host/dump.hpp"
+#include "common/host/model/dump.hpp"
 
 #include <CLI/CLI.hpp>
 

@@ -13,7 +13,7 @@
 
 #include "converter/conversion.hpp"
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 
 #include <string>
 

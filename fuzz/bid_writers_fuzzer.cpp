@@ -37,7 +37,7 @@
 #include "wizard/tender_positions.hpp"
 
 #include "common/codepage.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/locale_settings.hpp"
 #include "common/positions_sheet.hpp"
 #include "common/ui.hpp"

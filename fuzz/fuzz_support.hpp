@@ -2,7 +2,7 @@
 // there, a reader's run set up as the frame sets it up, and reading every cell back.
 #pragma once
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/conversion.hpp"
 #include "converter/readers.hpp"

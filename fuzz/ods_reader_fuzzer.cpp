@@ -2,7 +2,7 @@
 // archive are the file itself; any others are its content.xml, packed with the mimetype
 // that makes it a spreadsheet. Every outcome must be a workbook or an EFileError.
 #include "common/errors.hpp"
-#include "common/host/ods_reader.hpp"
+#include "common/host/ods/ods_reader.hpp"
 #include "workbook_input.hpp"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // make the rest of a valid package.
 #pragma once
 
-#include "common/host/xlsx_reader.hpp"
+#include "common/host/xlsx/xlsx_reader.hpp"
 #include "fuzz_support.hpp"
 
 #include <zip.h>
@@ -42,9 +42,9 @@ inline bool writeWorkbookInput(const std::string& path, const std::uint8_t* data
 }
 
 /// Limits small enough that a fuzz run stays fast, large enough for every seed.
-inline host::XlsxReadLimits workbookLimits()
+inline host::PackageReadLimits workbookLimits()
 {
-    host::XlsxReadLimits limits;
+    host::PackageReadLimits limits;
     limits.maxPartSize = 4u << 20;
     limits.maxTotalSize = 64u << 20;
     return limits;

@@ -2,7 +2,7 @@
 // itself; any others are the XML of its one sheet, packed with fixed shared strings and
 // styles. Every outcome must be a workbook or an EFileError.
 #include "common/errors.hpp"
-#include "common/host/xlsx_reader.hpp"
+#include "common/host/xlsx/xlsx_reader.hpp"
 #include "workbook_input.hpp"
 
 #include <cstdint>

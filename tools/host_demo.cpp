@@ -5,8 +5,8 @@
 //     host_demo demo.xlsx           # writes the workbook
 //     host_demo --dump demo.xlsx    # writes it and prints its text form
 #include "common/errors.hpp"
-#include "common/host/dump.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/dump.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
-// Prints the text form of an .xlsx or .xlsm workbook (see common/host/dump.hpp), so two
+// Prints the text form of an .xlsx or .xlsm workbook (see common/host/model/dump.hpp), so two
 // conversions can be compared with diff.
 //
 //     workbook_dump bill.xlsx > bill.txt
 #include "common/errors.hpp"
-#include "common/host/dump.hpp"
-#include "common/host/xlsx_reader.hpp"
+#include "common/host/model/dump.hpp"
+#include "common/host/xlsx/xlsx_reader.hpp"
 
 #include <cstdio>
 #include <exception>

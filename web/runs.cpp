@@ -7,7 +7,7 @@
 #include "converter/conversion_run.hpp"
 #include "wizard/gaebxml/schema_check.hpp"
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 
 #include <algorithm>
 #include <fstream>

@@ -13,7 +13,7 @@
 // position or area title.
 #pragma once
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/positions_sheet.hpp"
 
 #include <functional>

@@ -9,7 +9,7 @@
 
 #include "wizard/entry_checks.hpp"
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/locale_settings.hpp"
 
 #include <memory>

@@ -7,7 +7,7 @@
 //     if (source.isXmlTender()) tender = wizard::locateTender(source, book.WorkbookPath());
 #pragma once
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/source_properties.hpp"
 
 #include <string>

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "common/codepage.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/conversion.hpp"
 

@@ -14,7 +14,7 @@
 #include "wizard/windows/save_step.hpp"
 #include "wizard/windows/wizard_controller.hpp"
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 #include "common/source_properties.hpp"
 #include "common/windows/german_translations.hpp"

@@ -3,7 +3,7 @@
 // reviewed dumps in tests/golden/converter/ (LUMVARO_UPDATE_GOLDEN=1 writes them anew).
 #include "converter/finishing.hpp"
 
-#include "common/host/dump.hpp"
+#include "common/host/model/dump.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>

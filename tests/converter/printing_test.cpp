@@ -3,7 +3,7 @@
 // and the total prices.
 #include "converter/conversion_run.hpp"
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/locale_settings.hpp"
 #include "common/ui.hpp"
 #include "support/test_support.hpp"

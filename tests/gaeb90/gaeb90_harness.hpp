@@ -5,8 +5,8 @@
 #pragma once
 
 #include "common/codepage.hpp"
-#include "common/host/dump.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/dump.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
 #include "converter/source_check.hpp"

@@ -2,7 +2,7 @@
 // GAEB 2000 and GAEB DA XML, and the Photovoltaik bill as GAEB 2000 and GAEB DA XML, each
 // converted by its own reader through the frame's source check, give the same list of
 // (ordinal number, quantity, unit).
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
 #include "converter/run_setup.hpp"

@@ -2,7 +2,7 @@
 // walk and its numbers, the items of each phase, the texts and the notes.
 #include "xml_harness.hpp"
 
-#include "common/host/formula.hpp"
+#include "common/host/formulas/formula.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // few header switches, so each test shows only what it is about.
 #pragma once
 
-#include "common/host/dump.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/dump.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
 #include "converter/workbook_layout.hpp"

@@ -1,7 +1,7 @@
 // Every reader of formulas, ranges and files takes cell addresses through one parser: what
 // it takes and what it refuses at the sheet's edges and at stray "$" signs.
-#include "common/host/cell_address.hpp"
-#include "common/host/quoted_text.hpp"
+#include "common/host/model/cell_address.hpp"
+#include "common/host/formulas/quoted_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A sheet saved as local CSV reads as a desktop spreadsheet program writes it: the
 // texts the cells show, quoted where needed, a full row of fields on every line.
-#include "common/host/csv_export.hpp"
+#include "common/host/model/csv_export.hpp"
 
 #include <gtest/gtest.h>
 

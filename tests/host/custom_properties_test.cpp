@@ -1,9 +1,9 @@
 // A workbook keeps its custom document properties through saving and opening: the host's
 // own .xlsx read back, and the same file re-saved by LibreOffice as .xlsx and as .ods.
 // The LibreOffice case is skipped when LibreOffice is not installed.
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/host/workbook_files.hpp"
-#include "common/host/zip_archive.hpp"
+#include "common/host/package/zip_archive.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The text form of a workbook: stable, exact, and showing everything a conversion sets.
-#include "common/host/dump.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/dump.hpp"
+#include "common/host/model/workbook.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>

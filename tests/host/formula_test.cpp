@@ -1,8 +1,8 @@
 // The formula engine computes the formulas the programs write, as a spreadsheet would,
 // and gives no value wherever it could compute differently.
-#include "common/host/formula.hpp"
-#include "common/host/formula_parser.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/formulas/formula.hpp"
+#include "common/host/formulas/formula_parser.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/locale_settings.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // An independent spreadsheet program opens what the host saves: LibreOffice, told to
 // compute every formula again on load, must show the same sheets and the same values the
 // host computed. Skipped when LibreOffice is not installed.
-#include "common/host/formula.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/formulas/formula.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 #include "support/test_support.hpp"
 

@@ -1,6 +1,6 @@
 // Numbers show as desktop spreadsheet programs show them under the formats those
 // programs save, in a German and in an English locale.
-#include "common/host/number_format.hpp"
+#include "common/host/number_formats/number_format.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // reader is given, and a priced bill that LibreOffice saved in its own format from the
 // .xlsx the host wrote.
 #include "common/errors.hpp"
-#include "common/host/ods_reader.hpp"
+#include "common/host/ods/ods_reader.hpp"
 #include "common/host/workbook_files.hpp"
 #include "support/test_support.hpp"
 
@@ -339,7 +339,7 @@ TEST(OdsReader, RepeatedEmptyCellsCostNothingAndRepeatedValuesAreCapped)
         R"(<number:number-style style:name="N1"><number:number number:decimal-places="2" number:min-integer-digits="1"/></number:number-style>)"
         R"(<style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>)";
     Application app;
-    XlsxReadLimits small{64u << 10, 1u << 20};
+    PackageReadLimits small{64u << 10, 1u << 20};
     auto book = readOds(app, writeZip(odsParts(content(table("S", tail), styles))).string(), small);
     EXPECT_EQ(book->sheet(1).lastRow(), 1);
     EXPECT_EQ(book->sheet(1).lastColumn(), 1);

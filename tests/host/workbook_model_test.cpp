@@ -1,6 +1,6 @@
 // The workbook model behaves as the programs expect of a spreadsheet program.
 #include "common/errors.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 
 #include <gtest/gtest.h>
 

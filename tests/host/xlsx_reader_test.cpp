@@ -1,10 +1,10 @@
 // Opening .xlsx files: every package here is built in the test from its XML parts, so each
 // case shows exactly what the reader is given.
 #include "common/errors.hpp"
-#include "common/host/dump.hpp"
+#include "common/host/model/dump.hpp"
 #include "common/host/workbook_files.hpp"
-#include "common/host/xlsx_reader.hpp"
-#include "common/host/xlsx_writer.hpp"
+#include "common/host/xlsx/xlsx_reader.hpp"
+#include "common/host/xlsx/xlsx_writer.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ fs::path writeZip(const Parts& parts, const std::string& fileName = "book.xlsx")
 std::unique_ptr<Workbook> read(Application& app, const Parts& parts) { return readXlsx(app, writeZip(parts).string()); }
 
 /// The message of the EFileError that reading gives, or "" when it reads.
-std::string readFailure(const fs::path& path, const XlsxReadLimits& limits = {})
+std::string readFailure(const fs::path& path, const PackageReadLimits& limits = {})
 {
     Application app;
     try {
@@ -511,12 +511,12 @@ TEST(XlsxReader, CapsWhatPartsInflateTo)
     fs::path path = writeZip(bomb);
     ASSERT_LT(fs::file_size(path), 100u * 1024);
 
-    XlsxReadLimits partCap;
+    PackageReadLimits partCap;
     partCap.maxPartSize = 1u << 20;
     EXPECT_EQ(readFailure(path, partCap),
               prefix(path) + "der Teil xl/worksheets/sheet1.xml ist entpackt größer als 1 MiB");
 
-    XlsxReadLimits totalCap;
+    PackageReadLimits totalCap;
     totalCap.maxTotalSize = 4u << 20;
     EXPECT_EQ(readFailure(path, totalCap), prefix(path) + "die entpackten Teile sind zusammen größer als 4 MiB");
 
@@ -538,7 +538,7 @@ TEST(XlsxReader, CapsWhatAFewXmlBytesWouldMakeTheModelHold)
         package({{"A", "<sheetData>" + copies + "</sheetData>"}},
                 "<si><t>" + std::string(64u << 10, 'x') + "</t></si>"),
     };
-    XlsxReadLimits limits;
+    PackageReadLimits limits;
     limits.maxTotalSize = 16u << 20;
     for (const Parts& parts : cases) {
         fs::path path = writeZip(parts);

@@ -2,9 +2,9 @@
 // comes back cell for cell; what a read is charged follows the cells, not the XML; the
 // stream keeps the refusals of the tree it replaced, and expands no entity.
 #include "common/errors.hpp"
-#include "common/host/workbook.hpp"
-#include "common/host/xlsx_reader.hpp"
-#include "common/host/xlsx_writer.hpp"
+#include "common/host/model/workbook.hpp"
+#include "common/host/xlsx/xlsx_reader.hpp"
+#include "common/host/xlsx/xlsx_writer.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -270,7 +270,7 @@ fs::path writeZip(const Parts& parts, const std::string& name = "book.xlsx")
 
 /// The reason of the EFileError that reading gives (after "kann nicht gelesen werden: "),
 /// or "" when it reads.
-std::string failureOf(const fs::path& path, const XlsxReadLimits& limits = {})
+std::string failureOf(const fs::path& path, const PackageReadLimits& limits = {})
 {
     Application app;
     try {
@@ -302,7 +302,7 @@ TEST(XlsxStreamReading, WhatAReadIsChargedFollowsTheCellsNotTheXml)
                 "</t></r><rPh sb=\"0\" eb=\"1\"><t>x</t></rPh></is></c></row>";
     }
     fs::path path = writeZip(package(worksheet(rows)));
-    XlsxReadLimits limits;
+    PackageReadLimits limits;
     limits.maxTotalSize = 12u << 20;
     ASSERT_EQ(failureOf(path, limits), "");
 
@@ -367,7 +367,7 @@ TEST(XlsxStreamReading, TheWholePartIsReadAndChecked)
 {
     // What follows the sheet's last element still counts: its size, its XML, its checksum.
     const std::string sheet = worksheet(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
-    XlsxReadLimits partCap;
+    PackageReadLimits partCap;
     partCap.maxPartSize = 1u << 20;
     fs::path padded = writeZip(package(sheet + "<!--" + std::string(2u << 20, ' ') + "-->"));
     EXPECT_EQ(failureOf(padded, partCap), "der Teil xl/worksheets/sheet1.xml ist entpackt größer als 1 MiB");
@@ -408,7 +408,7 @@ TEST(XlsxStreamReading, ATextInManyPiecesIsHeldToTheBudgetAsItGrows)
         package(worksheet(farRight + "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is>" + runs + "</is></c></row>")),
         package(worksheet(farRight), "<sst><si><t>kurz</t></si><si>" + runs + "</si></sst>"),
     };
-    XlsxReadLimits limits;
+    PackageReadLimits limits;
     limits.maxTotalSize = 4u << 20;
     for (const Parts& parts : cases)
         EXPECT_EQ(failureOf(writeZip(parts), limits), "die Tabellenblätter belegen mehr Speicher, als zulässig ist");

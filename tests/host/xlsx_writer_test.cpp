@@ -1,9 +1,9 @@
 // The saved .xlsx carries what the model holds: read back here as raw package parts, so
 // the writer is checked without the reader.
 #include "common/errors.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/host/workbook_files.hpp"
-#include "common/host/xlsx_writer.hpp"
+#include "common/host/xlsx/xlsx_writer.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>

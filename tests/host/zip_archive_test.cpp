@@ -1,6 +1,6 @@
 // The archive's two ways of reading a part, whole and piece by piece, under the same caps:
 // what one part and all parts together inflate to, counted as they inflate.
-#include "common/host/zip_archive.hpp"
+#include "common/host/package/zip_archive.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // suites build on it and add their own fixtures and views.
 #pragma once
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/ui.hpp"
 #include "converter/readers.hpp"
 #include "converter/run_setup.hpp"

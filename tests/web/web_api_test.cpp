@@ -5,8 +5,8 @@
 
 #include "round_trip.hpp"
 
-#include "common/host/dump.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/dump.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 #include "support/test_support.hpp"
 

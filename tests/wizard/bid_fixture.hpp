@@ -10,7 +10,7 @@
 #include "wizard/gaebxml/x84_writer.hpp"
 #include "wizard/priced_sheet.hpp"
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/ui.hpp"
 
 #include <memory>

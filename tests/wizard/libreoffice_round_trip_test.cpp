@@ -6,7 +6,7 @@
 // is not installed.
 #include "round_trip.hpp"
 
-#include "common/host/zip_archive.hpp"
+#include "common/host/package/zip_archive.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "wizard/bid_file.hpp"
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "converter/conversion_run.hpp"
 
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include "wizard/tender_positions.hpp"
 
 #include "common/errors.hpp"
-#include "common/host/dump.hpp"
+#include "common/host/model/dump.hpp"
 #include "common/text.hpp"
 #include "support/gaeb90_bills.hpp"
 #include "support/test_support.hpp"

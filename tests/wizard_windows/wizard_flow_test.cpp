@@ -6,7 +6,7 @@
 #include "support/test_support.hpp"
 
 #include "common/errors.hpp"
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 
 #include "wizard/windows/create_step.hpp"

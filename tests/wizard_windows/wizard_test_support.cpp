@@ -1,6 +1,6 @@
 #include "wizard_test_support.hpp"
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 
 #include "wizard/windows/create_step.hpp"

@@ -1,6 +1,6 @@
 #include "wizard/windows/positions_preview.hpp"
 
-#include "common/host/workbook.hpp"
+#include "common/host/model/workbook.hpp"
 
 #include <QEvent>
 #include <QFileInfo>
