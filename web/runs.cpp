@@ -8,6 +8,8 @@
 #include "wizard/gaebxml/schema_check.hpp"
 
 #include "common/host/model/workbook.hpp"
+#include "common/host/workbook_files.hpp"
+#include "common/source_properties.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -133,14 +135,61 @@ RunResult childFailed()
     return result;
 }
 
+// Only the last part of whatever separator the client's system uses.
+std::string withoutFolders(const std::string& clientName)
+{
+    const std::size_t separator = clientName.find_last_of("/\\");
+    return separator == std::string::npos ? clientName : clientName.substr(separator + 1);
+}
+
+// The desktop programs' messages break their lines with "\r" as their windows take it; a
+// browser shows a lone "\r" as a space and runs the lines together. And the server goes on
+// running after a conversion, whatever the converter's closing message says of itself.
+std::string forTheClient(std::string text)
+{
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            lines += text[i];
+        } else if (i + 1 >= text.size() || text[i + 1] != '\n') {
+            lines += '\n';
+        }
+    }
+    static const std::string kProgramEnds = "Das Programm wird jetzt beendet.";
+    if (std::size_t at = lines.find(kProgramEnds); at != std::string::npos) {
+        const std::size_t end = at + kProgramEnds.size();
+        lines.erase(at, end < lines.size() && lines[end] == '\n' ? kProgramEnds.size() + 1 : kProgramEnds.size());
+    }
+    return lines;
+}
+
 // The texts of the messages, with our paths replaced, and the last one of an icon.
 void takeMessages(RunResult& result, const nlohmann::json& report, const RunFolder& folder,
                   const std::vector<const Upload*>& uploads, const std::string& resultName)
 {
     for (const nlohmann::json& shown : report.at("messages")) {
-        std::string text = withClientNames(shown.at("text").get<std::string>(), folder, uploads, resultName);
+        std::string text =
+            forTheClient(withClientNames(shown.at("text").get<std::string>(), folder, uploads, resultName));
         result.messages.push_back({{"kind", shown.at("kind")}, {"text", text}});
     }
+}
+
+// The workbook names its source for the bid wizard, which looks for the tender beside the
+// workbook by that name. The run saw our stored copy in our folder; the user keeps the
+// tender under their own name, and our folder is gone with the answer. False when the
+// workbook could not be saved again.
+bool recordClientsSource(host::Workbook& book, const std::string& savedPath, const Upload& tender)
+{
+    std::string name = withoutFolders(tender.clientName);
+    std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    book.setCustomProperty(common::kSourceFileProperty, name);
+    book.setCustomProperty(common::kSourcePathProperty, "");
+    try {
+        host::saveWorkbookAs(book, savedPath);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 std::string lastOfKind(const nlohmann::json& messages, const char* kind)
@@ -167,10 +216,7 @@ std::string storedEnding(const std::string& clientName, const std::vector<std::s
 
 std::string downloadStem(const std::string& clientName, const std::string& fallback)
 {
-    // Only the last part of whatever separator the client's system uses.
-    std::string name = clientName.substr(clientName.find_last_of("/\\") == std::string::npos
-                                             ? 0
-                                             : clientName.find_last_of("/\\") + 1);
+    std::string name = withoutFolders(clientName);
     if (std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.resize(dot);
     std::string kept;
     for (char c : name)
@@ -191,6 +237,10 @@ RunResult runConversion(const ConvertJob& job, const RunFolder& folder, const Up
             run.setTempFolder(folder.path().string());
             run.setOutputPath(target.string());
             converter::RunOutcome outcome = run.run(tender.storedPath.string());
+            const bool handedOut =
+                outcome.end == converter::RunEnd::Complete || outcome.end == converter::RunEnd::CompletedWithErrors;
+            if (handedOut && run.workbook() && !recordClientsSource(*run.workbook(), outcome.savedPath, tender))
+                outcome = {converter::RunEnd::NotSaved, {}};
             if (std::string notice = converter::runEndNotice(tender.storedPath.string(), outcome); !notice.empty())
                 ui.message(notice, common::Icon::Error, common::Buttons::Ok);
             writeChildReport(folder, static_cast<int>(outcome.end), outcome.savedPath, ui.messages());

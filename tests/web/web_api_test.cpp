@@ -9,6 +9,7 @@
 #include "common/host/model/workbook.hpp"
 #include "common/host/workbook_files.hpp"
 #include "support/test_support.hpp"
+#include "wizard/tender_source.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -80,6 +81,45 @@ INSTANTIATE_TEST_SUITE_P(Encodings, ConvertLikeBatchMode,
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(fs::path(info.param).extension().string().substr(1));
                          });
+
+// What the client takes home is theirs: the workbook names the client's file as its
+// source, so that the bid wizard finds the tender kept beside it, and nothing of the
+// server's folder; the messages break their lines as a browser shows them and do not say
+// that a program ends.
+TEST(ConvertAnswer, NamesTheClientsFileAndNothingOfTheServer)
+{
+    REQUIRE_SAMPLES();
+    const fs::path source = testsupport::sample("gaeb90/geraeteschuppen.d83");
+    ASSERT_FALSE(source.empty());
+    const std::string clientName = "Gerätehaus Nord.d83";
+    WebServerProcess server;
+    ASSERT_GT(server.port(), 0);
+    httplib::Result answer = server.client().Post(
+        "/api/convert", httplib::MultipartFormDataItems{{"file", testsupport::readFile(source), clientName, ""}});
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200) << answer->body;
+
+    const fs::path folder = testsupport::scratchDir();
+    const fs::path workbook = folder / "Gerätehaus Nord.xlsx";
+    testsupport::writeFile(workbook, answer->body);
+    testsupport::writeFile(folder / clientName, testsupport::readFile(source));
+    host::Application app(common::LocaleSettings::german());
+    const wizard::RecordedSource recorded = wizard::recordedSource(host::openWorkbook(app, workbook.string()));
+    EXPECT_EQ(recorded.fileName, clientName);
+    EXPECT_EQ(recorded.path.find(server.tempFolder().string()), std::string::npos) << recorded.path;
+    EXPECT_EQ(wizard::locateTender(recorded, workbook.string()), (folder / clientName).string());
+
+    const nlohmann::json messages =
+        nlohmann::json::parse(httplib::detail::decode_url(answer->get_header_value("X-Lumvaro-Messages"), false));
+    ASSERT_FALSE(messages.empty());
+    for (const nlohmann::json& message : messages) {
+        const std::string text = message["text"].get<std::string>();
+        EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+        EXPECT_EQ(text.find("beendet"), std::string::npos) << text;
+        EXPECT_EQ(text.find(server.tempFolder().string()), std::string::npos) << text;
+    }
+    EXPECT_NE(messages.back()["text"].get<std::string>().find("Gerätehaus Nord.xlsx"), std::string::npos);
+}
 
 // --- bids ----------------------------------------------------------------------------
 
