@@ -22,7 +22,9 @@ import tempfile
 import time
 
 SKIPPED = 77
-TENDER = "gaeb90/geraeteschuppen.d83"
+# A tender whose conversion brings a note, so that the page has a message to list.
+CONVERTED_TENDER = "xml/boq.x83"
+BID_TENDER = "gaeb90/geraeteschuppen.d83"
 BIDDER_ENTRIES = {
     "tendername": "Neubau Gerätehaus",
     "client": "Gemeinde Musterhausen",
@@ -226,7 +228,7 @@ def status_text(browser):
 def convert_a_tender(browser, server, arguments, work, downloads, failures):
     from selenium.webdriver.common.by import By
 
-    tender = os.path.join(arguments.samples, TENDER)
+    tender = os.path.join(arguments.samples, CONVERTED_TENDER)
     browser.get(server.address)
     form = browser.find_element(By.ID, "umwandeln-form")
     form.find_element(By.NAME, "file").send_keys(tender)
@@ -234,35 +236,39 @@ def convert_a_tender(browser, server, arguments, work, downloads, failures):
     failures.check(not subtotals.is_selected(), "the box for subtotals starts unticked, as in the batch mode")
     subtotals.click()
     form.find_element(By.CSS_SELECTOR, "button[type=submit]").click()
-    downloaded = wait_for_download(downloads, "geraeteschuppen.xlsx")
+    downloaded = wait_for_download(downloads, "boq.xlsx")
 
     batch_workbook = os.path.join(work, "batch.xlsx")
     batch = run([arguments.lumvaro, "--batch", tender, "--subtotals", "-o", batch_workbook])
-    failures.check(batch.returncode == 0, "lumvaro --batch converts the sample: " + batch.stderr)
+    # 1: written, with the note on a position the page must show as well.
+    failures.check(batch.returncode == 1, "lumvaro --batch converts the sample with a note: " + batch.stderr)
     failures.check(workbook_dump(arguments.workbook_dump, downloaded)
                    == workbook_dump(arguments.workbook_dump, batch_workbook),
                    "the downloaded workbook equals the batch mode's")
 
-    # The run closes with the message that names the workbook; the batch mode names it too.
-    closing = wait_for(lambda: "geraeteschuppen.xlsx" in status_text(browser) and status_text(browser),
-                       "the closing message")
-    messages = shown_messages(browser)
-    failures.check(messages, "the page lists the run's messages")
-    failures.check(all(kind in ("hinweis", "warnung", "fehler", "frage", "meldung") for kind, _ in messages),
-                   "every message shown has its kind: %r" % messages)
-    failures.check(any(text.strip() and text.strip().splitlines()[0] in batch.stderr for _, text in messages),
-                   "the messages shown are the batch mode's: %r" % messages)
-    failures.check(work not in closing and server.temp_folder not in closing and "arbeitsmappe" not in closing,
-                   "the closing message names no path of the server: " + closing)
+    # Every line the batch mode reports stands on the page, but that the program ends (the
+    # server goes on) and the server's path of the workbook: the page names the download.
+    wait_for(lambda: "boq.xlsx" in status_text(browser), "the closing message")
+    shown = status_text(browser).splitlines()
+    for _, text in shown_messages(browser):
+        shown += text.splitlines()
+    reported = [line for line in batch.stderr.splitlines()
+                if line.strip() and "wird jetzt beendet" not in line and "gespeichert" not in line]
+    missing = [line for line in reported if line not in shown]
+    failures.check(reported and not missing, "the page shows the run's messages; missing: %r" % missing)
+    failures.check("Die Arbeitsmappe ist gespeichert: boq.xlsx" in shown, "the page names the download: %r" % shown)
+    failures.check(any(kind == "warnung" for kind, _ in shown_messages(browser)),
+                   "the note on a position is listed as a note: %r" % shown_messages(browser))
+    failures.check(not any(server.temp_folder in line or "beendet" in line for line in shown),
+                   "nothing of the server's folder, and no program that ends: %r" % shown)
     if arguments.screenshots:
-        browser.execute_script("document.getElementById('ausgabe').scrollIntoView()")
         browser.save_screenshot(os.path.join(arguments.screenshots, "web-convert.png"))
 
 
 def bid_from_priced_workbook(browser, server, arguments, work, downloads, failures):
     from selenium.webdriver.common.by import By
 
-    tender = os.path.join(arguments.samples, TENDER)
+    tender = os.path.join(arguments.samples, BID_TENDER)
     priced = os.path.join(work, "bepreist.xlsx")
     made = run([arguments.priced_workbook, tender, work, priced])
     if made.returncode != 0:
@@ -306,7 +312,6 @@ def bid_from_priced_workbook(browser, server, arguments, work, downloads, failur
     failures.check(summary_lines and all(line.strip() in batch.stderr for line in summary_lines),
                    "the sums shown are the batch mode's: %r / %s" % (summary_lines, batch.stderr))
     if arguments.screenshots:
-        browser.execute_script("document.getElementById('ausgabe').scrollIntoView()")
         browser.save_screenshot(os.path.join(arguments.screenshots, "web-bid.png"))
 
 

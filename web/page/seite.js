@@ -2,14 +2,23 @@
 // comes back as JSON with the messages and the file, and the file is downloaded.
 "use strict";
 
+const ausgabe = document.getElementById("ausgabe");
 const meldung = document.getElementById("meldung");
 const liste = document.getElementById("meldungen");
 const fortschritt = document.getElementById("fortschritt");
 
-function zeige(text, meldungen) {
-  meldung.textContent = text || "";
+// The run's output stands under the task it belongs to, where the person is looking.
+function ausgabeUnter(abschnitt) {
+  if (ausgabe.parentElement !== abschnitt) abschnitt.appendChild(ausgabe);
+}
+
+// The leading lines in bold; the list holds the other messages, not those once more.
+function zeige(zeilen, meldungen) {
+  const fett = zeilen.filter(Boolean);
+  meldung.textContent = fett.join("\n");
   liste.replaceChildren();
   for (const m of meldungen || []) {
+    if (fett.includes(m.text)) continue;
     const li = document.createElement("li");
     li.className = m.kind;
     li.textContent = m.text;
@@ -25,6 +34,13 @@ function herunterladen(name, base64) {
   document.body.appendChild(a);
   a.click();
   a.remove();
+  // The browser has taken the file once the click is handled; a workbook need not stay in memory.
+  setTimeout(() => URL.revokeObjectURL(a.href), 60000);
+}
+
+// One run at a time from this page: a second click would start the same run twice.
+function sperre(gesperrt) {
+  for (const knopf of document.querySelectorAll("button")) knopf.disabled = gesperrt;
 }
 
 function senden(adresse, daten) {
@@ -34,7 +50,14 @@ function senden(adresse, daten) {
     xhr.setRequestHeader("Accept", "application/json");
     fortschritt.hidden = false;
     fortschritt.value = 0;
+    sperre(true);
     xhr.upload.onprogress = (e) => { if (e.lengthComputable) fortschritt.value = (100 * e.loaded) / e.total; };
+    // Once the file is up, the server works on it for as long as it takes: a bar without end.
+    xhr.upload.onload = () => {
+      fortschritt.removeAttribute("value");
+      meldung.textContent = "Wird bearbeitet …";
+    };
+    xhr.onloadend = () => sperre(false);
     xhr.onload = () => {
       fortschritt.hidden = true;
       let antwort;
@@ -45,7 +68,7 @@ function senden(adresse, daten) {
       fortschritt.hidden = true;
       fertig({ status: 0, antwort: { message: "Der Server ist nicht erreichbar. Bitte die Verbindung prüfen und noch einmal senden." } });
     };
-    zeige("Wird hochgeladen und bearbeitet …", []);
+    zeige(["Wird hochgeladen …"], []);
     xhr.send(daten);
   });
 }
@@ -61,11 +84,12 @@ function formulardaten(form, ohneHaken) {
   return daten;
 }
 
-async function ergebnis(adresse, daten) {
+async function ergebnis(abschnitt, adresse, daten) {
+  ausgabeUnter(abschnitt);
   const { status, antwort } = await senden(adresse, daten);
-  const text = [antwort.message, antwort.summary].filter(Boolean).join("\n");
-  zeige(text, antwort.messages);
+  zeige([antwort.message, antwort.summary], antwort.messages);
   if (status === 200 && antwort.file) herunterladen(antwort.fileName, antwort.file);
+  ausgabe.scrollIntoView({ block: "nearest" });
   return { status, antwort };
 }
 
@@ -82,7 +106,7 @@ for (const ablage of document.querySelectorAll(".ablage")) {
 
 document.getElementById("umwandeln-form").addEventListener("submit", (e) => {
   e.preventDefault();
-  ergebnis("/api/convert", formulardaten(e.target, false));
+  ergebnis(document.getElementById("umwandeln"), "/api/convert", formulardaten(e.target, false));
 });
 
 // The bidder's entries are remembered in this browser only.
@@ -98,11 +122,11 @@ async function angebotSenden(streng) {
   const daten = formulardaten(angebot, false);
   daten.append("strict", streng ? "1" : "0");
   befunde.hidden = true;
-  const { status, antwort } = await ergebnis("/api/bid", daten);
+  const { status, antwort } = await ergebnis(document.getElementById("angebot"), "/api/bid", daten);
   // With strict, notes of the check stop the bid; the person decides.
   if (streng && status === 422 && (antwort.messages || []).some((m) => m.kind === "warnung")) befunde.hidden = false;
 }
 
 angebot.addEventListener("submit", (e) => { e.preventDefault(); angebotSenden(true); });
 document.getElementById("trotzdem").addEventListener("click", () => angebotSenden(false));
-document.getElementById("zurueck").addEventListener("click", () => { befunde.hidden = true; zeige("", []); });
+document.getElementById("zurueck").addEventListener("click", () => { befunde.hidden = true; zeige([], []); });
