@@ -2,14 +2,13 @@
 
 #include "web/child_run.hpp"
 #include "web/collecting_ui.hpp"
+#include "web/recorded_source.hpp"
 
 #include "converter/batch_files.hpp"
 #include "converter/conversion_run.hpp"
 #include "wizard/gaebxml/schema_check.hpp"
 
 #include "common/host/model/workbook.hpp"
-#include "common/host/workbook_files.hpp"
-#include "common/source_properties.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -174,22 +173,12 @@ void takeMessages(RunResult& result, const nlohmann::json& report, const RunFold
     }
 }
 
-// The workbook names its source for the bid wizard, which looks for the tender beside the
-// workbook by that name. The run saw our stored copy in our folder; the user keeps the
-// tender under their own name, and our folder is gone with the answer. False when the
-// workbook could not be saved again.
-bool recordClientsSource(host::Workbook& book, const std::string& savedPath, const Upload& tender)
+// The name the client gave its file, as the workbook is to name its source.
+std::string clientFileName(const Upload& upload)
 {
-    std::string name = withoutFolders(tender.clientName);
+    std::string name = withoutFolders(upload.clientName);
     std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
-    book.setCustomProperty(common::kSourceFileProperty, name);
-    book.setCustomProperty(common::kSourcePathProperty, "");
-    try {
-        host::saveWorkbookAs(book, savedPath);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    return name;
 }
 
 std::string lastOfKind(const nlohmann::json& messages, const char* kind)
@@ -239,7 +228,7 @@ RunResult runConversion(const ConvertJob& job, const RunFolder& folder, const Up
             converter::RunOutcome outcome = run.run(tender.storedPath.string());
             const bool handedOut =
                 outcome.end == converter::RunEnd::Complete || outcome.end == converter::RunEnd::CompletedWithErrors;
-            if (handedOut && run.workbook() && !recordClientsSource(*run.workbook(), outcome.savedPath, tender))
+            if (handedOut && !recordClientsSource(outcome.savedPath, clientFileName(tender)))
                 outcome = {converter::RunEnd::NotSaved, {}};
             if (std::string notice = converter::runEndNotice(tender.storedPath.string(), outcome); !notice.empty())
                 ui.message(notice, common::Icon::Error, common::Buttons::Ok);
