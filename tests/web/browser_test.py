@@ -21,6 +21,13 @@ import sys
 import tempfile
 import time
 
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+except ImportError:  # the test skips, saying so
+    webdriver = None
+
 SKIPPED = 77
 # A tender whose conversion brings a note, so that the page has a message to list.
 CONVERTED_TENDER = "xml/boq.x83"
@@ -73,9 +80,7 @@ def parsed_arguments():
 
 def browser_programs():
     """Chromium and its driver, or a skip that names what is missing."""
-    try:
-        import selenium  # noqa: F401
-    except ImportError:
+    if webdriver is None:
         skip("python3-selenium is not installed")
     chromium = shutil.which("chromium") or shutil.which("chromium-browser")
     if not chromium:
@@ -134,9 +139,6 @@ class WebServer:
 def headless_chromium(chromium, driver_program, profile, downloads):
     """A Chromium of the test's own: private profile and downloads, no display, and no
     name resolved but loopback, so that nothing leaves the machine."""
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-
     options = webdriver.ChromeOptions()
     options.binary_location = chromium
     for switch in ("--headless=new", "--window-size=1024,768", "--user-data-dir=" + profile,
@@ -216,18 +218,14 @@ def same_bid(ours, theirs):
 
 
 def shown_messages(browser):
-    from selenium.webdriver.common.by import By
     return [(item.get_attribute("class"), item.text) for item in browser.find_elements(By.CSS_SELECTOR, "#meldungen li")]
 
 
 def status_text(browser):
-    from selenium.webdriver.common.by import By
     return browser.find_element(By.ID, "meldung").text
 
 
 def convert_a_tender(browser, server, arguments, work, downloads, failures):
-    from selenium.webdriver.common.by import By
-
     tender = os.path.join(arguments.samples, CONVERTED_TENDER)
     browser.get(server.address)
     form = browser.find_element(By.ID, "umwandeln-form")
@@ -266,8 +264,6 @@ def convert_a_tender(browser, server, arguments, work, downloads, failures):
 
 
 def bid_from_priced_workbook(browser, server, arguments, work, downloads, failures):
-    from selenium.webdriver.common.by import By
-
     tender = os.path.join(arguments.samples, BID_TENDER)
     priced = os.path.join(work, "bepreist.xlsx")
     made = run([arguments.priced_workbook, tender, work, priced])
@@ -316,8 +312,6 @@ def bid_from_priced_workbook(browser, server, arguments, work, downloads, failur
 
 
 def refuse_a_letter(browser, server, work, downloads, failures):
-    from selenium.webdriver.common.by import By
-
     letter = os.path.join(work, "brief.d83")
     with open(letter, "w") as out:
         out.write("Sehr geehrte Damen und Herren,\nanbei unser Angebot.\n")
