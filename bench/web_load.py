@@ -3,9 +3,10 @@
 
 load        8 clients convert the samples for --duration seconds (60); every answer must be
             200 with the workbook the batch mode writes from the same file. Then, for half
-            that time, slow uploads, stalled uploads and aborted uploads come in while other
-            clients keep converting, and those must keep getting right answers. Afterwards
-            no run folder may be left, and the server's peak memory is printed.
+            that time (at least 25 s), slow uploads, 16 stalled uploads and aborted uploads
+            come in while 6 clients keep converting, and those must keep getting right
+            answers without waiting for the stalled ones to time out. Afterwards no run
+            folder may be left, and the server's peak memory is printed.
 throughput  the same conversions served to 8 concurrent clients against `lumvaro --batch`
             run on the same files two processes at a time, measured in the same run; prints
             both in conversions per second, their ratio (goal: at least 1.5) and the
@@ -33,6 +34,9 @@ import zipfile
 REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Uploads bounded in number, whatever the duration: the run never grows without end.
 MAX_REQUESTS = 20000
+# More stalled uploads than the server has runs and waiting runs together.
+STALLED_UPLOADS = 16
+KEPT_ANSWERING_SECONDS = 10
 SLOW_BYTES_PER_STEP = 64
 SLOW_STEP_SECONDS = 0.2
 
@@ -331,8 +335,9 @@ def load_run(arguments, samples, server):
     others = Tally()
     slow = Tally()
     aborted = [0]
-    print("faults: %d clients converting for %.0f s beside 2 slow uploads (%s, %d bytes), 2 stalled "
-          "and a stream of aborted ones" % (arguments.clients - 2, fault_seconds, smallest.name, len(smallest.data)))
+    print("faults: %d clients converting for %.0f s beside 2 slow uploads (%s, %d bytes), %d stalled "
+          "and a stream of aborted ones" % (arguments.clients - 2, fault_seconds, smallest.name, len(smallest.data),
+                                            STALLED_UPLOADS))
     threads = clients_for(fault_seconds, arguments.clients - 2, server.port, samples, others)
     threads += clients_for(fault_seconds, 2, server.port, [smallest], slow, slow=True)
 
@@ -346,10 +351,11 @@ def load_run(arguments, samples, server):
                 abort_upload(server.port, sample)
                 aborted[0] += 1
             time.sleep(0.05)
-    threads += [threading.Thread(target=stall) for _ in range(2)] + [threading.Thread(target=abort_many)]
-    for thread in threads[-3:]:
+    troublemakers = [threading.Thread(target=stall) for _ in range(STALLED_UPLOADS)]
+    troublemakers.append(threading.Thread(target=abort_many))
+    for thread in troublemakers:
         thread.start()
-    for thread in threads:
+    for thread in threads + troublemakers:
         thread.join()
     print("  others: %d right, %d wrong (%.1f per second; %s)" % (
         others.right, len(others.wrong), others.right / fault_seconds, others.latency()))
@@ -357,7 +363,12 @@ def load_run(arguments, samples, server):
         slow.right, len(slow.wrong), slow.latency(), aborted[0]))
     for wrong in (others.wrong + slow.wrong)[:10]:
         print("  wrong: " + wrong)
-    failed |= bool(others.wrong) or bool(slow.wrong) or others.right == 0 or slow.right == 0
+    # A stalled upload holds its connection until the server's read timeout (20 s); the
+    # others must not wait for that.
+    kept_answering = max(others.seconds, default=0) < KEPT_ANSWERING_SECONDS
+    print("  the others kept being answered (no answer over %d s): %s" % (
+        KEPT_ANSWERING_SECONDS, "yes" if kept_answering else "NO"))
+    failed |= bool(others.wrong) or bool(slow.wrong) or others.right == 0 or slow.right == 0 or not kept_answering
     return failed
 
 

@@ -258,9 +258,13 @@ WebServer::WebServer(const ServerOptions& options, fs::path programFolder)
     limits_.programFolder = std::move(programFolder);
     http_.set_payload_max_length(options.maxUpload);
     http_.set_read_timeout(std::chrono::seconds(20));
-    // Enough threads for every run and waiting run, and a few to answer the page and the
-    // refusals while they go.
-    const std::size_t threads = static_cast<std::size_t>(options.workers + options.queue) + 4;
+    // A connection holds a thread while its upload comes in, however slowly, and while it
+    // waits for the next request (keep-alive); runs and waiting runs are bounded by the
+    // slots, not by the threads. So beside a thread for every run and waiting run there are
+    // many for connections, that a few slow, stalled or idle clients never take the threads
+    // that answer the others.
+    constexpr std::size_t kConnectionThreads = 64;
+    const std::size_t threads = static_cast<std::size_t>(options.workers + options.queue) + kConnectionThreads;
     http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http_.set_default_headers({
         {"Content-Security-Policy", "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "

@@ -324,6 +324,41 @@ TEST(WebLimits, ClientGoneMidUploadLeavesNoTempFolder)
     EXPECT_EQ(page->status, 200);
 }
 
+// Each stalled upload holds a connection until the read timeout (20 s); more of them than
+// runs and waiting runs must not keep the server from answering everyone else.
+TEST(WebLimits, StalledUploadsDoNotStopTheAnswersToOthers)
+{
+    WebServerProcess server({"--workers", "1", "--queue", "0"});
+    ASSERT_GT(server.port(), 0);
+    std::vector<int> stalled;
+    for (int n = 0; n < 12; ++n) {
+        int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(socketFd, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const std::string head = "POST /api/convert HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                 "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: 100000\r\n\r\n"
+                                 "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.d83\"\r\n\r\nab";
+        ASSERT_EQ(::write(socketFd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+        stalled.push_back(socketFd);
+    }
+    // Well inside the read timeout that would free a thread held by a stalled upload.
+    httplib::Client client = server.client();
+    client.set_read_timeout(std::chrono::seconds(8));
+    httplib::Result status = client.Get("/api/status");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->status, 200);
+    httplib::Result converted =
+        client.Post("/api/convert", httplib::MultipartFormDataItems{{"file", kNoGaeb, "b.d83", ""}});
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->status, 422);
+    for (int socketFd : stalled) ::close(socketFd);
+    EXPECT_TRUE(server.tempFolderEmptySoon());
+}
+
 TEST(WebPage, ServedInGermanFromTheProgramWithItsOwnFilesOnly)
 {
     WebServerProcess server;
