@@ -18,6 +18,8 @@ inline constexpr int kQuantityColumn = 3;   ///< C: the quantity
 inline constexpr int kUnitColumn = 4;       ///< D: the unit
 inline constexpr int kUnitPriceColumn = 5;  ///< E: the unit price (E-Preis)
 inline constexpr int kTotalColumn = 6;      ///< F: the total (G-Preis)
+inline constexpr int kBasePriceColumn = 7;  ///< G: the base price (Basispreis), with calculation columns
+inline constexpr int kFactorColumn = 8;     ///< H: the factor (Faktor), with calculation columns
 
 inline constexpr int kHeadingRow = 7;        ///< "Ordnungszahl", "Positionstext", ...
 inline constexpr int kFirstPositionRow = 8;  ///< where a converted bill's rows begin

@@ -23,7 +23,7 @@ constexpr const char* kFinishedStatus = "Konvertierung abgeschlossen..";
 
 // The rows of a bill (area headings, positions, their texts) stand below the heading
 // row of "Positionsteil"; the header block above it is written before anything is read.
-constexpr int kHeadingRow = 7;
+using common::positions_sheet::kHeadingRow;
 
 // What each end of a run means outside it: the batch mode's exit status, and whether a
 // reader ran.

@@ -13,7 +13,7 @@ using Step = FinishingStep;
 
 // One centimetre, as the page margins take it.
 constexpr double kMarginInches = 0.393700787401575;
-constexpr int kHeadingRow = 7;
+using common::positions_sheet::kHeadingRow;
 constexpr int kZoomWithCalcColumns = 80;
 constexpr int kZoomWithoutCalcColumns = 85;
 // An OZ mask longer than this needs the wider column A (XML).

@@ -1,9 +1,11 @@
 #include "converter/workbook_layout.hpp"
 
+#include "common/text.hpp"
+
 namespace converter {
 
 namespace {
-constexpr int kHeadingRow = 7;
+using namespace common::positions_sheet;
 const char* const kFixedHeadings[] = {"Ordnungszahl", nullptr, "Menge", "ME", "E-Preis", "G-Preis"};
 }  // namespace
 
@@ -97,8 +99,8 @@ void WorkbookLayout::formatTextColumns()
 
 void WorkbookLayout::writeHeaderRow(int row, const std::string& label, const std::string& value)
 {
-    positionsSheet->cells(row, 1).setValue(label);
-    positionsSheet->cells(row, 2).setValue(value);
+    positionsSheet->cells(row, kOzColumn).setValue(label);
+    positionsSheet->cells(row, kTextColumn).setValue(value);
 }
 
 bool WorkbookLayout::hasCalcColumns() const
@@ -112,11 +114,11 @@ void WorkbookLayout::writeHeadingTexts()
 {
     positionRow_ = kHeadingRow;
     host::Worksheet& s = *positionsSheet;
-    for (int c = 1; c <= 6; ++c)
-        s.cells(kHeadingRow, c).setValue(c == 2 ? variant_.textHeading : kFixedHeadings[c - 1]);
+    for (int c = kOzColumn; c <= kTotalColumn; ++c)
+        s.cells(kHeadingRow, c).setValue(c == kTextColumn ? variant_.textHeading : kFixedHeadings[c - 1]);
     if (hasCalcColumns()) {
-        s.cells(kHeadingRow, 7).setValue("Basispreis");
-        s.cells(kHeadingRow, 8).setValue("Faktor");
+        s.cells(kHeadingRow, kBasePriceColumn).setValue("Basispreis");
+        s.cells(kHeadingRow, kFactorColumn).setValue("Faktor");
         s.range("G:H").setInteriorColorIndex(host::xl::ColorIndexGrey);
     }
 }
@@ -135,8 +137,8 @@ void WorkbookLayout::formatPriceColumns()
 void WorkbookLayout::styleHeadings()
 {
     host::Worksheet& s = *positionsSheet;
-    int last = hasCalcColumns() ? 8 : 6;
-    for (int c = 1; c <= last; ++c) {
+    int last = hasCalcColumns() ? kFactorColumn : kTotalColumn;
+    for (int c = kOzColumn; c <= last; ++c) {
         host::Range cell = s.cells(kHeadingRow, c);
         cell.setInteriorColorIndex(host::xl::ColorIndexLightYellow);
         cell.borderAround(1, 1, 1);
@@ -182,23 +184,79 @@ std::string WorkbookLayout::bidQuantityFormula(int row) const
     return "=$F$" + n + "/$E$" + n;
 }
 
-void WorkbookLayout::writeTenderPrices(int row, std::optional<double> knownUnitPrice, bool withTotal)
+void WorkbookLayout::writeOz(int row, std::string_view oz) { positionsSheet->cells(row, kOzColumn).setValue(oz); }
+
+void WorkbookLayout::writeQuantity(int row, double quantity)
+{
+    positionsSheet->cells(row, kQuantityColumn).setValue(quantity);
+}
+
+void WorkbookLayout::writeUnit(int row, std::string_view unit) { positionsSheet->cells(row, kUnitColumn).setValue(unit); }
+
+void WorkbookLayout::writeText(int row, std::string_view text) { positionsSheet->cells(row, kTextColumn).setValue(text); }
+
+void WorkbookLayout::writeKindLabel(int row, std::string_view label)
+{
+    host::Range cell = positionsSheet->cells(row, kTextColumn);
+    cell.setValue(label);
+    cell.setFontColor(host::xl::ColorRed);
+}
+
+const host::Cell* WorkbookLayout::textAt(int row) const { return positionsSheet->cellAt(row, kTextColumn); }
+
+void WorkbookLayout::writePriceInputs(int row, std::optional<double> knownUnitPrice)
 {
     if (hasCalcColumns()) {
-        positionsSheet->cells(row, 5).setFormula(unitPriceFormula(row));
-        writeInputCell(row, 7, knownUnitPrice.value_or(0));
-        writeInputCell(row, 8, 1);
+        positionsSheet->cells(row, kUnitPriceColumn).setFormula(unitPriceFormula(row));
+        writeInputCell(row, kBasePriceColumn, knownUnitPrice.value_or(0));
+        writeInputCell(row, kFactorColumn, 1);
     } else {
-        writeInputCell(row, 5, knownUnitPrice.value_or(0));
+        writeInputCell(row, kUnitPriceColumn, knownUnitPrice.value_or(0));
     }
-    if (withTotal) positionsSheet->cells(row, 6).setFormula(totalFormula(row));
+}
+
+void WorkbookLayout::writeKnownUnitPrice(int row, double unitPrice)
+{
+    positionsSheet->cells(row, hasCalcColumns() ? kBasePriceColumn : kUnitPriceColumn).setValue(unitPrice);
+}
+
+void WorkbookLayout::writeTenderPrices(int row, std::optional<double> knownUnitPrice, bool withTotal)
+{
+    writePriceInputs(row, knownUnitPrice);
+    if (withTotal) positionsSheet->cells(row, kTotalColumn).setFormula(totalFormula(row));
+}
+
+void WorkbookLayout::writeUnitPrice(int row, double unitPrice)
+{
+    positionsSheet->cells(row, kUnitPriceColumn).setValue(unitPrice);
+}
+
+void WorkbookLayout::writeTotal(int row, double total) { positionsSheet->cells(row, kTotalColumn).setValue(total); }
+
+void WorkbookLayout::writeBidQuantity(int row)
+{
+    positionsSheet->cells(row, kQuantityColumn).setFormula(bidQuantityFormula(row));
 }
 
 void WorkbookLayout::writeBidPrices(int row, std::optional<double> unitPrice, std::optional<double> totalPrice)
 {
-    positionsSheet->cells(row, 3).setFormula(bidQuantityFormula(row));
-    if (unitPrice) positionsSheet->cells(row, 5).setValue(*unitPrice);
-    if (totalPrice) positionsSheet->cells(row, 6).setValue(*totalPrice);
+    writeBidQuantity(row);
+    if (unitPrice) writeUnitPrice(row, *unitPrice);
+    if (totalPrice) writeTotal(row, *totalPrice);
+}
+
+void WorkbookLayout::groupLongText(int firstRow, std::string_view areaTitle)
+{
+    const std::string title = common::asciiUpper(areaTitle);
+    int lastRow = positionRow_ - 1;
+    while (lastRow >= firstRow) {
+        const host::Cell* cell = textAt(lastRow);
+        if (!cell || cell->kind != host::CellKind::Text || common::asciiUpper(cell->text).find(title) == std::string::npos)
+            break;
+        --lastRow;
+    }
+    // Nothing written (only empty lines): no group, rather than grouping rows above.
+    if (lastRow >= firstRow) positionsSheet->rows(std::to_string(firstRow) + ":" + std::to_string(lastRow)).group();
 }
 
 std::string WorkbookLayout::subtotalFormula(int firstRow, int lastRow)
@@ -225,13 +283,13 @@ void WorkbookLayout::advancePositionRow() { ++positionRow_; }
 
 void WorkbookLayout::writePositionText(std::string_view text)
 {
-    positionsSheet->cells(positionRow_, 2).setValue(text);
+    writeText(positionRow_, text);
     ++positionRow_;
 }
 
 void WorkbookLayout::writePositionLabel(std::string_view text, int fontColor)
 {
-    host::Range cell = positionsSheet->cells(positionRow_, 2);
+    host::Range cell = positionsSheet->cells(positionRow_, kTextColumn);
     cell.setValue(text);
     cell.setFontColor(fontColor);
     ++positionRow_;

@@ -5,6 +5,7 @@
 // title and go on.
 #pragma once
 
+#include "common/positions_sheet.hpp"
 #include "converter/conversion.hpp"
 
 #include <optional>
@@ -14,7 +15,7 @@
 
 namespace converter {
 
-inline constexpr const char* kPositionsSheet = "Positionsteil";
+inline constexpr const char* kPositionsSheet = common::positions_sheet::kSheetName;
 inline constexpr const char* kSubtotalsSheet = "Teilsummen";
 inline constexpr const char* kNotesSheet = "Hinweistext";
 inline constexpr const char* kFaultySheet = "Fehlerhafte Zeilen";
@@ -105,14 +106,43 @@ public:
     /// The phase that carries the bidder's prices.
     bool isBid() const { return phase == 84; }
 
-    /// An input cell: the value, colour index 34 and a hairline box.
-    void writeInputCell(int row, int column, double value);
-    /// The price cells of a tender position row: E (and G, H) as the options say, and
-    /// F's total formula unless `withTotal` is false. A price the file already carries
-    /// goes into the input cell (G with UseCalcColumns, else E).
+    // The cells of a position row. The readers say what they write; which column holds
+    // it is known only to the sheet's description (common/positions_sheet.hpp).
+
+    /// The OZ, column A.
+    void writeOz(int row, std::string_view oz);
+    /// The quantity, column C.
+    void writeQuantity(int row, double quantity);
+    /// The unit, column D.
+    void writeUnit(int row, std::string_view unit);
+    /// A text of the bill in column B of `row`; the row cursor stays.
+    void writeText(int row, std::string_view text);
+    /// The position's kind label ("*** Normalposition"), red in column B.
+    void writeKindLabel(int row, std::string_view label);
+    /// Column B of `row`; nullptr while nothing was written there.
+    const host::Cell* textAt(int row) const;
+    /// The bidder's input cells: E, or with calculation columns the base price in G and
+    /// the factor 1 in H with E's formula. A price the file already carries goes into the
+    /// input cell (G or E).
+    void writePriceInputs(int row, std::optional<double> knownUnitPrice);
+    /// A unit price the file carries for a row whose input cells are written: into G
+    /// with calculation columns, else E; the cell keeps its input style.
+    void writeKnownUnitPrice(int row, double unitPrice);
+    /// The price cells of a tender position row: the input cells, and F's total formula
+    /// unless `withTotal` is false.
     void writeTenderPrices(int row, std::optional<double> knownUnitPrice = std::nullopt, bool withTotal = true);
+    /// A bid's unit price alone in E, for a position that carries no total.
+    void writeUnitPrice(int row, double unitPrice);
+    /// A bid's total, column F.
+    void writeTotal(int row, double total);
+    /// A bid's quantity, derived from its total and unit price: C's formula.
+    void writeBidQuantity(int row);
     /// The cells of a bid position row: the prices from the file and the quantity formula.
     void writeBidPrices(int row, std::optional<double> unitPrice, std::optional<double> totalPrice);
+    /// Groups a position's long text, from `firstRow` to the last row written, so that it
+    /// folds away. Area titles at its end that hold `areaTitle` (any case) open the next
+    /// area; they stay out of the group.
+    void groupLongText(int firstRow, std::string_view areaTitle);
     /// "=ROUND($C$n*$E$n,2)" or "=$C$n*$E$n".
     std::string totalFormula(int row) const;
     /// "=ROUND($G$n*$H$n,2)" or "=$G$n*$H$n".
@@ -169,6 +199,8 @@ public:
 
 private:
     host::Worksheet& addNamedSheet(const char* name);
+    /// An input cell: the value, colour index 34 and a hairline box.
+    void writeInputCell(int row, int column, double value);
     ConversionContext& ctx_;
     LayoutVariant variant_;
     int positionRow_ = 8;  // 7 while the headings are written

@@ -4,21 +4,24 @@
 #include "wizard/priced_sheet.hpp"
 
 #include "common/host/workbook_files.hpp"
+#include "common/positions_sheet.hpp"
 
 #include <algorithm>
 
 namespace wizard {
 
+namespace sheet_layout = common::positions_sheet;
+
 PricedWorkbook::PricedWorkbook(const std::string& path, const common::LocaleSettings& locale)
-    : path_(path), ExcelApp(host::Axl_1(locale))
+    : path_(path), host_(std::make_unique<host::Application>(locale))
 {
-    ExcelApp->sheetsInNewWorkbook = 1;
-    host::Workbook& book = host::openWorkbook(*ExcelApp, path);
-    sheet_ = &book.sheet("Positionsteil");
+    host_->sheetsInNewWorkbook = 1;
+    host::Workbook& book = host::openWorkbook(*host_, path);
+    sheet_ = &book.sheet(sheet_layout::kSheetName);
     sheet_->select();
     host::Range used = sheet_->usedRange();
     sheetRowCount_ = used.lastRow() >= used.firstRow() ? used.rowCount() : 0;
-    sheet_->setSelection(8, 1);
+    sheet_->setSelection(sheet_layout::kFirstPositionRow, sheet_layout::kOzColumn);
 }
 
 std::string PricedWorkbook::cellText(int row, int column) const
@@ -27,9 +30,11 @@ std::string PricedWorkbook::cellText(int row, int column) const
     return sheet_->displayText(row, column);
 }
 
+std::string PricedWorkbook::ozAt(int row) const { return cellText(row, sheet_layout::kOzColumn); }
+
 FirstRowCheck PricedWorkbook::checkFirstRow(int row) const
 {
-    const std::string text = cellText(row, 1);
+    const std::string text = ozAt(row);
     FirstRowCheck check = pos_check(text, row);
     if (!check.passed || check.LongOz) return check;
     if (needsLongFormat(text)) {
@@ -41,7 +46,7 @@ FirstRowCheck PricedWorkbook::checkFirstRow(int row) const
     if (!longNumbersFound_) {
         // Looked for once: the row field changes often, the workbook never.
         for (int r = 1; r <= sheet_->lastRow(); ++r) {
-            const std::string oz = sheet_->displayText(r, 1);
+            const std::string oz = ozAt(r);
             if (looksLikeOz(oz) && needsLongFormat(oz)) longNumberRows_.push_back(r);
         }
         longNumbersFound_ = true;
@@ -50,7 +55,7 @@ FirstRowCheck PricedWorkbook::checkFirstRow(int row) const
     if (found != longNumberRows_.end()) {
         check.LongOz = true;
         check.longOzRow = *found;
-        check.longOz = cellText(*found, 1);
+        check.longOz = ozAt(*found);
     }
     return check;
 }
@@ -58,8 +63,8 @@ FirstRowCheck PricedWorkbook::checkFirstRow(int row) const
 int PricedWorkbook::firstPositionRow() const
 {
     for (int r = 2; r <= sheet_->lastRow(); ++r) {
-        const host::Cell* quantity = sheet_->cellAt(r, 3);
-        if (quantity && quantity->kind != host::CellKind::Empty && pos_check(cellText(r, 1), r).passed) return r;
+        const host::Cell* quantity = sheet_->cellAt(r, sheet_layout::kQuantityColumn);
+        if (quantity && quantity->kind != host::CellKind::Empty && pos_check(ozAt(r), r).passed) return r;
     }
     return 0;
 }

@@ -3,7 +3,7 @@
 // the converter saved (.xlsx, .xlsm, .ods) with the values those programs stored.
 //
 //     wizard::PricedWorkbook book("angebot.xlsx", locale);  // throws when it cannot
-//     book.cellText(8, 1);                                  // "01.02.0010"
+//     book.ozAt(8);                                         // "01.02.0010"
 //     book.SheetRowCount();                                 // rows of the used range
 #pragma once
 
@@ -34,6 +34,8 @@ public:
     int SheetRowCount() const { return sheetRowCount_; }
     /// A cell's value as the cell shows it; empty outside the sheet's cells.
     std::string cellText(int row, int column) const;
+    /// The OZ of a row of "Positionsteil" as its cell shows it.
+    std::string ozAt(int row) const;
     /// `spin_check` on this workbook: pos_check of column A at `row`. LongOz is also set
     /// when a number in column A from that row on has 10 or more characters besides its
     /// dots or more than four area levels, since a D84 could carry that number only cut.
@@ -48,7 +50,7 @@ public:
 
 private:
     std::string path_;
-    std::unique_ptr<host::Application> ExcelApp;
+    std::unique_ptr<host::Application> host_;
     host::Worksheet* sheet_ = nullptr;
     int sheetRowCount_ = 0;
     mutable std::vector<int> longNumberRows_;  // rows of numbers too long for a D84

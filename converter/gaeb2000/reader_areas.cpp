@@ -323,7 +323,7 @@ void Gaeb2000Reader::readPosition()
         host::Worksheet& sheet = *layout_.positionsSheet;
         area_.notePosition(r);
         sheet.select();
-        sheet.cells(r, 1).setValue(ordinal);
+        layout_.writeOz(r, ordinal);
         auto price = [](const std::string& text) {
             return std::string(common::trimSpaceAndControls(text)).empty() ? 0.0 : readFileNumber(text);
         };
@@ -331,18 +331,14 @@ void Gaeb2000Reader::readPosition()
             // A quantity still to be determined comes blank or not at all: its cell stays
             // empty, and the unit, prices and label go in as for any position.
             if (!std::string(common::trimSpaceAndControls(quantity)).empty())
-                sheet.cells(r, 3).setValue(readFileNumber(quantity));
-            sheet.cells(r, 4).setValue(unit);
+                layout_.writeQuantity(r, readFileNumber(quantity));
+            layout_.writeUnit(r, unit);
             ctx_.ui.pumpMessages();
             layout_.writeTenderPrices(r, price(unitPrice), withTotal);
             ctx_.ui.pumpMessages();
-            host::Range kindCell = sheet.cells(r, 2);
-            kindCell.setValue(label);
-            kindCell.setFontColor(host::xl::ColorRed);
+            layout_.writeKindLabel(r, label);
         } else {
-            sheet.cells(r, 3).setFormula(layout_.bidQuantityFormula(r));
-            sheet.cells(r, 5).setValue(price(unitPrice));
-            sheet.cells(r, 6).setValue(price(totalPrice));
+            layout_.writeBidPrices(r, price(unitPrice), price(totalPrice));
         }
         ctx_.ui.pumpMessages();
         layout_.advancePositionRow();

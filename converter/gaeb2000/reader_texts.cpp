@@ -37,7 +37,7 @@ void Gaeb2000Reader::assembleShortText(LineList& list)
             list.eraseRange(q, endLine);
         }
     }
-    positionText_ = RTFtoText(std::string(common::trimSpaceAndControls(value)), ctx_.codePages.ansi);
+    positionText_ = richText_.lines(std::string(common::trimSpaceAndControls(value)));
 }
 
 void Gaeb2000Reader::writeShortTextRows()
@@ -72,7 +72,7 @@ bool Gaeb2000Reader::prepareLongText(LineList& list)
     if (w == std::string::npos) return false;
     text.erase(0, w + kLongTextKey.size());
     if (const std::size_t e = findNoCase(text, kEndKey); e != std::string::npos) text.erase(e, kEndKey.size());
-    positionText_ = RTFtoText(cleanLongText(std::move(text)), ctx_.codePages.ansi);
+    positionText_ = richText_.lines(cleanLongText(std::move(text)));
     return true;
 }
 
@@ -120,12 +120,7 @@ void Gaeb2000Reader::writeLongText()
             subDescriptionLines_.clear();  // its lines are the position's
         }
 
-        host::Worksheet& sheet = *layout_.positionsSheet;
-        int lastRow = layout_.positionRow() - 1;
-        while (lastRow >= longTextFirstRow_ && holdsKey(sheet.cells(lastRow, 2).text(), "LV-Bereich")) --lastRow;
-        // Nothing written (only empty lines): no group, rather than grouping rows above.
-        if (lastRow >= longTextFirstRow_)
-            sheet.rows(std::to_string(longTextFirstRow_) + ":" + std::to_string(lastRow)).group();
+        layout_.groupLongText(longTextFirstRow_, "LV-Bereich");
     });
 }
 

@@ -51,11 +51,6 @@ struct DispatchEntry {
 
 std::string lineBodyOfBlanks() { return std::string(55, ' '); }
 
-bool containsGroupHeading(const std::string& cellText)
-{
-    return common::upperCase(cellText).find("LV-GRUPPE") != std::string::npos;
-}
-
 }  // namespace
 
 Gaeb90Reader::Handler Gaeb90Reader::handlerFor(int recordNumber)
@@ -313,15 +308,7 @@ void Gaeb90Reader::groupPreviousLongText()
 {
     const int start = outlineStartRow_;
     if (start <= 0 || layout_.positionRow() <= start) return;
-    steps_.guarded(kTitleOutline, [&] {
-        int r = layout_.positionRow() - 1;
-        while (r >= start) {
-            const host::Cell* c = positions().cellAt(r, 2);
-            if (!c || c->kind != host::CellKind::Text || !containsGroupHeading(c->text)) break;
-            --r;
-        }
-        if (r >= start) positions().range(std::to_string(start) + ":" + std::to_string(r)).group();
-    });
+    steps_.guarded(kTitleOutline, [&] { layout_.groupLongText(start, "LV-Gruppe"); });
     // Each position's long text is grouped once; grouping it again with the rows of
     // later positions would fold those positions away with it.
     outlineStartRow_ = 0;
@@ -343,15 +330,15 @@ void Gaeb90Reader::sa21()
     const int row = layout_.positionRow();
     steps_.guarded(kTitleSa21, [&] {
         positions().select();
-        positions().cells(row, 1).setValue(text(mask_.displayedOz(ozField)));
+        layout_.writeOz(row, text(mask_.displayedOz(ozField)));
         ctx_.ui.pumpMessages();
         priceRow_ = row;
         if (tenderPhase()) {
             // A quantity still to be determined stands blank in the file: its cell stays
             // empty, and the unit, prices and label go in as for any position.
             if (!common::trimSpaces(quantity).empty())
-                positions().cells(row, 3).setValue(readQuantity(quantity, ctx_.locale));
-            positions().cells(row, 4).setValue(text(unit));
+                layout_.writeQuantity(row, readQuantity(quantity, ctx_.locale));
+            layout_.writeUnit(row, text(unit));
             ctx_.ui.pumpMessages();
             layout_.writeTenderPrices(row, std::nullopt, positionKindHasTotal(kindText_));
             ctx_.ui.pumpMessages();
@@ -368,9 +355,7 @@ void Gaeb90Reader::position()
     steps_.guarded(kTitlePosition, [this] {
         std::string_view label = positionKindLabel(kindText_);
         if (!label.empty()) {
-            host::Range cell = positions().cells(layout_.positionRow(), 2);
-            cell.setValue(text(label));
-            cell.setFontColor(host::xl::ColorRed);
+            layout_.writeKindLabel(layout_.positionRow(), text(label));
         }
     });
 }
@@ -387,8 +372,7 @@ void Gaeb90Reader::sa23()
     steps_.guarded(kTitleSa23, [&] {
         const double unitPrice = amountValue(unitText, 3, ctx_.locale);
         if (tenderPhase()) {
-            const int column = layout_.hasCalcColumns() ? 7 : 5;
-            positions().cells(priceRow_, column).setValue(unitPrice);
+            layout_.writeKnownUnitPrice(priceRow_, unitPrice);
         } else {
             const int row = layout_.positionRow();
             const std::string totalSign = field(24, 1);
@@ -396,7 +380,7 @@ void Gaeb90Reader::sa23()
             if (totalText.empty()) {
                 // A bid position without a total (kind NEN): its unit price alone. The
                 // quantity cannot be derived, and the row is kept, not overwritten.
-                positions().cells(row, 5).setValue(unitPrice);
+                layout_.writeUnitPrice(row, unitPrice);
             } else {
                 const double total = amountValue(totalText, 2, ctx_.locale);
                 layout_.writeBidPrices(row, unitPrice, total);
@@ -433,10 +417,10 @@ void Gaeb90Reader::sa26()
             if (isPhase("84")) {
                 // In a bid the first text line stands in the row of its position. Only
                 // there: a row that already holds a text (a short text) keeps it.
-                const host::Cell* above = row > 1 ? positions().cellAt(row - 1, 2) : nullptr;
+                const host::Cell* above = row > 1 ? layout_.textAt(row - 1) : nullptr;
                 if (row > 1 && (!above || above->kind == host::CellKind::Empty)) row = row - 1;
             }
-            positions().cells(row, 2).setValue(text(lineText));
+            layout_.writeText(row, text(lineText));
             if (outlinePending_) {
                 outlineStartRow_ = layout_.positionRow();
                 outlinePending_ = false;

@@ -173,12 +173,10 @@ void GaebXmlReader::writeItem(const XmlNode& item)
     if (!unread.empty()) steps_.note(positionNote(v.itemOz, row, unread));
     st_.area.notePosition(row);
     positions().select();
-    positions().cells(row, 1).setValue(v.itemOz);
+    layout_.writeOz(row, v.itemOz);
     pump();
     writeItemCells(row, v);
-    host::Range kind = positions().cells(row, 2);
-    kind.setValue(v.unreadQuantity.empty() ? v.itemKind : labelWithQuantity(v.itemKind, v.unreadQuantity));
-    kind.setFontColor(host::xl::ColorRed);
+    layout_.writeKindLabel(row, v.unreadQuantity.empty() ? v.itemKind : labelWithQuantity(v.itemKind, v.unreadQuantity));
     pump();
     layout_.advancePositionRow();
 
@@ -192,27 +190,19 @@ void GaebXmlReader::writeItem(const XmlNode& item)
 
 void GaebXmlReader::writeItemCells(int row, const XmlItemValues& v)
 {
-    host::Worksheet& s = positions();
-    const bool calc = layout_.hasCalcColumns();
     if (!isBid()) {
-        if (v.quantity) s.cells(row, 3).setValue(*v.quantity);
-        s.cells(row, 4).setValue(std::string_view(v.unit));
+        if (v.quantity) layout_.writeQuantity(row, *v.quantity);
+        layout_.writeUnit(row, v.unit);
         pump();
         // A unit price that a tender carries goes to the base price; E stays the bidder's.
-        layout_.writeTenderPrices(row, calc ? v.unitPrice : std::nullopt, !v.noTotal);
+        layout_.writeTenderPrices(row, layout_.hasCalcColumns() ? v.unitPrice : std::nullopt, !v.noTotal);
         pump();
         return;
     }
-    if (calc) {
-        layout_.writeInputCell(row, 7, v.unitPrice.value_or(0));
-        layout_.writeInputCell(row, 8, 1);
-        s.cells(row, 5).setFormula(layout_.unitPriceFormula(row));
-    } else {
-        layout_.writeInputCell(row, 5, v.unitPrice.value_or(0));
-    }
-    if (v.unitPrice && *v.unitPrice > 0) s.cells(row, 3).setFormula(layout_.bidQuantityFormula(row));
+    layout_.writePriceInputs(row, v.unitPrice);
+    if (v.unitPrice && *v.unitPrice > 0) layout_.writeBidQuantity(row);
     pump();
-    if (v.totalPrice) s.cells(row, 6).setValue(*v.totalPrice);
+    if (v.totalPrice) layout_.writeTotal(row, *v.totalPrice);
     pump();
 }
 
@@ -293,17 +283,7 @@ void GaebXmlReader::writeSubDescription(const XmlNode& item)
 
 void GaebXmlReader::groupLongText(int firstRow)
 {
-    int lastRow = layout_.positionRow() - 1;
-    while (lastRow >= firstRow) {
-        const host::Cell* cell = positions().cellAt(lastRow, 2);
-        if (!cell || common::upperCase(cell->text).find("LV-BEREICH") == std::string::npos) break;
-        --lastRow;
-    }
-    if (lastRow >= firstRow) {
-        char address[32];
-        std::snprintf(address, sizeof address, "%d:%d", firstRow, lastRow);
-        positions().range(address).group();
-    }
+    layout_.groupLongText(firstRow, "LV-Bereich");
     pump();
 }
 
