@@ -18,14 +18,6 @@ ExitStatus finishBatchBid(PricedWorkbook& book, const BidData& data, BidFormat f
 
 namespace {
 
-std::string lowerEnding(const std::string& path)
-{
-    std::string ending = std::filesystem::path(path).extension().string();
-    for (char& c : ending)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ending;
-}
-
 // The findings one line each on standard error; notes stop only with --strict.
 class ConsoleReview : public BidReview {
 public:
@@ -114,7 +106,7 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
 
     const int firstPosition = book->firstPositionRow();
     if (!request.firstRowGiven && firstPosition) data.FirstPositionRow = firstPosition;
-    std::string FirstOz = book->cellText(data.FirstPositionRow, 1);
+    std::string FirstOz = book->ozAt(data.FirstPositionRow);
     FirstRowCheck check = book->checkFirstRow(data.FirstPositionRow);
     if (!check.passed) {
         ui.message("In der Zeile " + std::to_string(data.FirstPositionRow) +
@@ -124,7 +116,8 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
                    common::Icon::Error);
         return ExitNoFirstPosition;
     }
-    if (lowerEnding(request.outputPath) == ".x84") {
+    const BidFormat format = bidFormatFor(request.outputPath, check.LongOz);
+    if (format == BidFormat::X84) {
         if (std::string problems = bidderAddressCheck(data); !problems.empty()) {
             ui.message(problems, common::Icon::Error);
             return ExitUsageError;
@@ -133,9 +126,7 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
         if (data.TenderPath.empty()) return ExitUsageError;
         return finishBatchBid(*book, data, BidFormat::X84, request.outputPath, settings, ui, request.strict);
     }
-    BidFormat format = check.LongOz ? BidFormat::P84 : BidFormat::D84;
-    std::string wanted = std::string(".") + fileEnding(format);
-    if (lowerEnding(request.outputPath) != wanted) {
+    if (!namesFormat(request.outputPath, format)) {
         if (format == BidFormat::P84)
             ui.message("Die Ordnungszahl " + check.longOz + " in der Zeile " + std::to_string(check.longOzRow) +
                            " hat mehr als 9 Stellen oder mehr als vier Stufen\nund verlangt eine P84-Datei "

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace wizard {
 
@@ -67,6 +68,29 @@ inline const char* fileEnding(BidFormat format)
     case BidFormat::D84: break;
     }
     return "d84";
+}
+
+/// The format of a bid beside X84: D84, or P84 when an OZ is too long for GAEB 90.
+inline BidFormat classicBidFormat(bool longOz) { return longOz ? BidFormat::P84 : BidFormat::D84; }
+
+/// Whether a path names its file as a format's (any case): "Angebot.X84" for X84.
+inline bool namesFormat(std::string_view path, BidFormat format)
+{
+    const std::string_view ending = fileEnding(format);
+    if (path.size() < ending.size() + 1 || path[path.size() - ending.size() - 1] != '.') return false;
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        char c = path[path.size() - ending.size() + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != ending[i]) return false;
+    }
+    return true;
+}
+
+/// The format the bid is written in: X84 when the chosen file is named so, else the
+/// classic format the ordinal numbers allow.
+inline BidFormat bidFormatFor(std::string_view path, bool longOz)
+{
+    return namesFormat(path, BidFormat::X84) ? BidFormat::X84 : classicBidFormat(longOz);
 }
 
 }  // namespace wizard

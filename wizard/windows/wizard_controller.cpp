@@ -298,7 +298,7 @@ void WizardController::spin_check()
     // such; it then counts as empty and the row does not pass.
     try {
         if (!book_) throw common::EHostError("Keine Arbeitsmappe geöffnet");
-        book_->cellText(row, 1);
+        book_->ozAt(row);
     } catch (const std::exception& e) {
         message(common::guardedMessage("Assist2, GetCell\n\n", e));
         step2_->nextButton->setEnabled(false);
@@ -357,12 +357,12 @@ void WizardController::Zurueck1() { moveTo(*step1_); }
 
 void WizardController::DateiSpeichern()
 {
-    const BidFormat classic = LongOz_ ? BidFormat::P84 : BidFormat::D84;
+    const BidFormat classic = classicBidFormat(LongOz_);
     const BidFileDialogSetup setup = offersX84() ? BidFileDialogSetup::withX84(classic, lastBidFileName_)
                                                  : BidFileDialogSetup::forFormat(classic, lastBidFileName_);
     const QString chosen = chooseBidPath(step3_.get(), setup);
     if (chosen.isEmpty()) return;
-    const BidFormat format = chosen.endsWith(QStringLiteral(".x84"), Qt::CaseInsensitive) ? BidFormat::X84 : classic;
+    const BidFormat format = bidFormatFor(chosen.toStdString(), LongOz_);
     std::string tender;
     if (format == BidFormat::X84) {
         if (const std::string problems = bidderAddressCheck(step2_->data()); !problems.empty()) {
