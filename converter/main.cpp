@@ -7,6 +7,7 @@
 #include "common/cli_help.hpp"
 #include "common/errors.hpp"
 #include "common/command_line.hpp"
+#include "common/program_start.hpp"
 #include "common/temp_files.hpp"
 #include "common/host/model/dump.hpp"
 
@@ -195,19 +196,12 @@ int runBatch(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // A run ended by TERM, INT or HUP leaves no private file behind.
-    common::removeTempFilesOnSignals();
-    if (!common::asksForWindows(argc, argv)) return runBatch(argc, argv);
 #ifdef LUMVARO_WITH_WINDOWS
-    if (!common::displayAvailable()) {
-        // Qt would abort with its own English text; say it in German and end.
-        std::cerr << common::noDisplayMessage("lumvaro") << "\n";
-        return converter::ExitUsageError;
-    }
-    return runConverterWindows(argc, argv);
+    auto* const runWindows = &runConverterWindows;
 #else
-    std::cerr << kTitle << ": diese Ausgabe hat keine Fenster.\n"
-              << "Aufruf: lumvaro --batch DATEI [Optionen]   (lumvaro --help zeigt alle Optionen)\n";
-    return converter::ExitUsageError;
+    int (*const runWindows)(int, char**) = nullptr;
 #endif
+    return common::startProgram(argc, argv,
+                                {"lumvaro", kTitle, runBatch, runWindows, converter::ExitUsageError,
+                                 "Aufruf: lumvaro --batch DATEI [Optionen]   (lumvaro --help zeigt alle Optionen)"});
 }

@@ -6,6 +6,7 @@
 
 #include "common/cli_help.hpp"
 #include "common/command_line.hpp"
+#include "common/program_start.hpp"
 #include "common/temp_files.hpp"
 #include "lumvaro_version.hpp"
 
@@ -159,19 +160,12 @@ int runBatch(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // A run ended by TERM, INT or HUP leaves no private file behind.
-    common::removeTempFilesOnSignals();
-    if (!common::asksForWindows(argc, argv)) return runBatch(argc, argv);
 #ifdef BIETVARO_WITH_WINDOWS
-    if (!common::displayAvailable()) {
-        // Qt would abort with its own English text; say it in German and end.
-        std::cerr << common::noDisplayMessage("bietvaro") << "\n";
-        return wizard::ExitUsageError;
-    }
-    return runWizardWindows(argc, argv);
+    auto* const runWindows = &runWizardWindows;
 #else
-    std::cerr << kTitle << ": diese Ausgabe hat keine Fenster.\n"
-              << "Aufruf: bietvaro --batch ARBEITSMAPPE -o DATEI --tender ... --client ... --bidder ...\n";
-    return wizard::ExitUsageError;
+    int (*const runWindows)(int, char**) = nullptr;
 #endif
+    return common::startProgram(argc, argv,
+                                {"bietvaro", kTitle, runBatch, runWindows, wizard::ExitUsageError,
+                                 "Aufruf: bietvaro --batch ARBEITSMAPPE -o DATEI --tender ... --client ... --bidder ..."});
 }

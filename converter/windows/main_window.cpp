@@ -143,10 +143,8 @@ MainWindow::MainWindow(QWidget* parent)
     FormCreate();
 }
 
-MainWindow::~MainWindow()
-{
-    if (busy_) QApplication::restoreOverrideCursor();
-}
+// The wait cursor of a run still under way goes with the window (busyCursor_).
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildMenu()
 {
@@ -278,7 +276,7 @@ void MainWindow::buildControls()
     movingBarsTimer_ = new QTimer(this);
     movingBarsTimer_->setObjectName(QStringLiteral("Timer2"));
     movingBarsTimer_->setInterval(200);
-    connect(movingBarsTimer_, &QTimer::timeout, this, [this] { Kropki(); });
+    connect(movingBarsTimer_, &QTimer::timeout, this, [this] { moveBars(); });
 }
 
 void MainWindow::setHint(QWidget* control, const std::string& hint)
@@ -293,12 +291,12 @@ void MainWindow::FormCreate()
                                 "in der die defekten Zeilen aufgelistet werden");
     try {
         // The host holds the locale every run reads and writes in.
-        ExcelApp = host::Axl_1(common::LocaleSettings::fromEnvironment());
-        ExcelApp->windowState = host::xl::Minimized;
-        ExcelApp->sheetsInNewWorkbook = 1;
-        ExcelApp->addWorkbook();
-        int n = ExcelApp->workbookCount();
-        if (n > 1) ExcelApp->activateWorkbook(n);
+        host_ = std::make_unique<host::Application>(common::LocaleSettings::fromEnvironment());
+        host_->windowState = host::xl::Minimized;
+        host_->sheetsInNewWorkbook = 1;
+        host_->addWorkbook();
+        int n = host_->workbookCount();
+        if (n > 1) host_->activateWorkbook(n);
         pumpMessages();
     } catch (const std::exception& e) {
         message(common::guardedMessage("GAEB90-Modul, Anlegen der Arbeitsmappe\n\n", e));
@@ -348,7 +346,7 @@ void MainWindow::FileCheck()
 {
     const QString text = sourcePathEdit_->text();
     const std::string why = text.isEmpty() ? std::string() : whyNoFile(text);
-    okButton_->setEnabled(!text.isEmpty() && why.empty() && ExcelApp != nullptr);
+    okButton_->setEnabled(!text.isEmpty() && why.empty() && host_ != nullptr);
     // A disabled OK says nothing by itself: the status line says why.
     if (!running_) showIdleStatus(why);
 }
@@ -374,7 +372,7 @@ void MainWindow::Button1Click()
     SourcePath = cutPath(sourcePathEdit_->text());
     if (SourcePath.empty() || running_) return;
 
-    if (!ExcelApp) {
+    if (!host_) {
         // The workbook that a run fills is made at start; without it there is nothing to
         // convert into.
         static constexpr struct {
@@ -400,7 +398,7 @@ void MainWindow::Button1Click()
     SourceKind recognised = SourceKind::Unknown;
     RunOutcome outcome;
     try {
-        ConversionRun run(*ExcelApp, *this, options(), codePages_);
+        ConversionRun run(*host_, *this, options(), codePages_);
         run.setKindListener([&](SourceKind kind) {
             recognised = kind;
             // An XML run has no record count: the moving bars show that it works.
@@ -443,7 +441,7 @@ void MainWindow::Button1Click()
         finishRunDisplay();
         progressBar_->hide();
         statusLabel_->hide();
-        ExcelApp.reset();
+        host_.reset();
         running_ = false;
         quitButton_->setEnabled(true);
         quitButton_->setFocus();
@@ -506,7 +504,7 @@ void MainWindow::Dauer(std::int64_t elapsedMs)
         QStringLiteral("%1 Min : %2 Sek").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }
 
-void MainWindow::Kropki()
+void MainWindow::moveBars()
 {
     leftMovingBar_->setValue(leftMovingBar_->value() >= gaugeMaximum ? 0 : leftMovingBar_->value() + 20);
     rightMovingBar_->setValue(rightMovingBar_->value() <= 0 ? gaugeMaximum : rightMovingBar_->value() - 20);
@@ -648,7 +646,7 @@ void MainWindow::showIdleProgress()
 void MainWindow::endProgram()
 {
     programEnded_ = true;
-    ExcelApp.reset();
+    host_.reset();
     emit endRequested();
 }
 
@@ -755,15 +753,7 @@ bool MainWindow::showWorkbook(const std::string& path)
 
 void MainWindow::beep() { QApplication::beep(); }
 
-void MainWindow::setBusy(bool busy)
-{
-    if (busy == busy_) return;
-    busy_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
+void MainWindow::setBusy(bool busy) { busyCursor_.set(busy); }
 
 void MainWindow::setStatus(const std::string& status)
 {

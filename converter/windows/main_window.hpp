@@ -10,6 +10,7 @@
 #include "common/codepage.hpp"
 #include "common/host/model/workbook.hpp"
 #include "common/ui.hpp"
+#include "common/windows/busy_cursor.hpp"
 #include "converter/conversion.hpp"
 
 #include <QMainWindow>
@@ -80,16 +81,16 @@ public:
     ///
     ///     Dauer(70'000);  // StaticText1 reads "1 Min : 10 Sek"
     void Dauer(std::int64_t elapsedMs);
-    /// `Kropki`: one step of the two moving bars against each other.
-    void Kropki();
+    /// One step of the two moving bars against each other.
+    void moveBars();
 
     /// The options as the check boxes and radio buttons stand now.
     ConversionOptions options() const;
     /// `SourcePath`: the file field's text cut to 250 characters, as the last OK or open
     /// took it.
     const std::string& sourcePath() const { return SourcePath; }
-    /// The host (`ExcelApp`); null once released.
-    host::Application* excelApp() const { return ExcelApp.get(); }
+    /// The spreadsheet host; null once released.
+    host::Application* spreadsheetHost() const { return host_.get(); }
     /// Whether the program has been told to end.
     bool programEnded() const { return programEnded_; }
     /// Whether a run is under way.
@@ -180,7 +181,7 @@ private:
     void pumpMessagesNowAndThen();
 
     // The program-wide state of a run.
-    std::unique_ptr<host::Application> ExcelApp;
+    std::unique_ptr<host::Application> host_;
     std::string SourcePath;
     std::int64_t RunStart = 0;
     common::CodePages codePages_;
@@ -191,7 +192,7 @@ private:
     /// saved, so that they keep counting while it is written.
     bool finishPending_ = false;
     std::int64_t lastPumpMs_ = 0;
-    bool busy_ = false;
+    common::BusyCursor busyCursor_;
     bool programEnded_ = false;
     bool placed_ = false;
 

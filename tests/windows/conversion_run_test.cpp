@@ -65,7 +65,7 @@ protected:
             EXPECT_TRUE(label->isHidden());
         }
         EXPECT_TRUE(control<QWidget>("Gauge1")->isHidden());
-        ASSERT_NE(window->excelApp(), nullptr);
+        ASSERT_NE(window->spreadsheetHost(), nullptr);
     }
 
     /// A sample copied into the scratch folder, so that the workbook can be saved beside it.
@@ -201,7 +201,7 @@ TEST_F(ConversionRunTest, Gaeb2000WithAnUnreadPhaseLeavesOnlyQuit)
     EXPECT_TRUE(control<QPushButton>("Button3")->isEnabled());
     for (const char* name : {"Button1", "Button2", "DateiBox", "Textoptionen", "Tabellenoptionen"})
         EXPECT_FALSE(control<QWidget>(name)->isEnabled()) << name;
-    EXPECT_EQ(window->excelApp(), nullptr);
+    EXPECT_EQ(window->spreadsheetHost(), nullptr);
     EXPECT_TRUE(control<QLabel>("Label4")->isHidden());
     window->Button3Click();
     EXPECT_TRUE(window->programEnded());

@@ -310,18 +310,18 @@ TEST_F(MainWindowTest, QuitEndsTheProgramWithoutAskingWithAndWithoutAFile)
         if (withFile) w.Kommando({"lumvaro", existingFile()});
         bool requested = false;
         QObject::connect(&w, &MainWindow::endRequested, [&] { requested = true; });
-        ASSERT_NE(w.excelApp(), nullptr);
+        ASSERT_NE(w.spreadsheetHost(), nullptr);
         w.Button3Click();
         EXPECT_TRUE(requested) << withFile;
         EXPECT_TRUE(w.programEnded()) << withFile;
-        EXPECT_EQ(w.excelApp(), nullptr) << "the host is released";
+        EXPECT_EQ(w.spreadsheetHost(), nullptr) << "the host is released";
         EXPECT_TRUE(w.shown.empty()) << "no spreadsheet program runs outside, so no question";
     }
 }
 
 TEST_F(MainWindowTest, HostStartsWithOneSingleSheetWorkbook)
 {
-    host::Application* app = window->excelApp();
+    host::Application* app = window->spreadsheetHost();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->workbookCount(), 1);
     EXPECT_EQ(app->activeWorkbook().sheetCount(), 1);
@@ -360,7 +360,7 @@ TEST_F(MainWindowTest, MovingBarsRunAgainstEachOther)
     const int expected1[] = {20, 40, 60, 80, 100, 120, 140, 160, 180, 190, 0, 20};
     const int expected2[] = {170, 150, 130, 110, 90, 70, 50, 30, 10, 0, 190, 170};
     for (int step = 0; step < 12; ++step) {
-        window->Kropki();
+        window->moveBars();
         EXPECT_EQ(gauge1->value(), expected1[step]) << step;
         EXPECT_EQ(gauge2->value(), expected2[step]) << step;
     }

@@ -93,7 +93,8 @@ CreateStep::CreateStep(const CreateStepVariant& variant, common::Ui& messages)
     setFirstFocus(createButton);
 }
 
-CreateStep::~CreateStep() { setBusy(false); }
+// The wait cursor of a bid still being written goes with the step (busyCursor_).
+CreateStep::~CreateStep() = default;
 
 void CreateStep::startRun()
 {
@@ -171,15 +172,7 @@ void CreateStep::pumpMessages()
     pumpClock_.start();
 }
 
-void CreateStep::setBusy(bool busy)
-{
-    if (busy == busy_) return;
-    busy_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
+void CreateStep::setBusy(bool busy) { busyCursor_.set(busy); }
 
 void CreateStep::setStatus(const std::string& row)
 {

@@ -13,6 +13,7 @@
 #include "wizard/windows/wizard_window.hpp"
 
 #include "common/ui.hpp"
+#include "common/windows/busy_cursor.hpp"
 
 #include <QElapsedTimer>
 
@@ -100,7 +101,7 @@ private:
     int percent_ = -1;
     std::string pendingRow_;
     bool rowChanged_ = false;
-    bool busy_ = false;
+    common::BusyCursor busyCursor_;
 };
 
 }  // namespace wizard::windows

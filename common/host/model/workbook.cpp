@@ -543,9 +543,4 @@ void Application::closeWorkbook(Workbook& book)
         }
 }
 
-std::unique_ptr<Application> Axl_1(const common::LocaleSettings& locale)
-{
-    return std::make_unique<Application>(locale);
-}
-
 }  // namespace host

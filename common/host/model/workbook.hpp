@@ -2,7 +2,7 @@
 // that the programs rely on from a desktop spreadsheet program.
 //
 //     host::Application app(common::LocaleSettings::german());
-//     host::Workbook& book = app.workbooks().add();          // one sheet, active
+//     host::Workbook& book = app.addWorkbook();              // one sheet, active
 //     host::Worksheet& sheet = book.sheet(1);
 //     sheet.setName("Positionsteil");
 //     sheet.range("A:B").setNumberFormat("@");
@@ -342,7 +342,7 @@ private:
     mutable FormulaEvaluation evaluation_;
 };
 
-/// The host application (`ExcelApp`): workbooks and the application-wide switches,
+/// The host application: workbooks and the application-wide switches,
 /// kept as state.
 class Application {
 public:
@@ -374,10 +374,5 @@ private:
     std::vector<std::unique_ptr<Workbook>> books_;
     int active_ = -1;
 };
-
-/// The host a window or the bid wizard works with (`Axl_1`). The host lives in this
-/// process, so there is none to attach to: both programs start their own here.
-std::unique_ptr<Application> Axl_1(const common::LocaleSettings& locale);
-
 
 }  // namespace host
