@@ -2,19 +2,19 @@
 // workbook with the header block, the areas and positions with their texts, the
 // subtotals and the notes. The finishing of the workbook is the frame's.
 //
-//     host::Application app;
-//     app.addWorkbook();
 //     common::RecordingUi ui;
-//     converter::ConversionContext ctx(app, ui);
-//     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(converter::SourceKind::Gaeb2000));
-//     converter::gaeb2000::Gaeb2000Reader reader(layout, "bill.p83");
-//     converter::ReaderEnd end = reader.start();
+//     converter::SourceCheckResult found = converter::SourceCheck(ui).run("/home/anna/bill.p83", common::GetTempFolder());
+//     converter::ReaderSource source = found.takeReaderSource("/home/anna/bill.p83");
+//     converter::RunSetup run(common::LocaleSettings::german(), ui, source.kind, converter::ConversionOptions{});
+//     converter::gaeb2000::Gaeb2000Reader reader(run.layout(), source);
+//     converter::ReaderEnd end = reader.start();   // Finish: the frame finishes and saves
 #pragma once
 
 #include "converter/area_rows.hpp"
 #include "converter/gaeb2000/area_outline.hpp"
 #include "converter/gaeb2000/block_ends.hpp"
 #include "converter/gaeb2000/line_list.hpp"
+#include "converter/gaeb2000/rtf_to_text.hpp"
 #include "converter/reader_steps.hpp"
 #include "converter/readers.hpp"
 
@@ -107,6 +107,7 @@ private:
     std::string sourcePath_;
     std::optional<std::string> sourceBytes_;
     std::string sourceText_;  // the file as UTF-8; the lines of fileLines_ point into it
+    RichTextReader richText_;  // the bill's rich texts, in its ANSI code page
 
     // `FileLines`, `BlockLines`, `PositionLines`, `SubDescriptionLines`. The areas are read
     // where they stand in `FileLines`: copying a top-level area, which may hold the whole

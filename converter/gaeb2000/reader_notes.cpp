@@ -138,7 +138,7 @@ void Gaeb2000Reader::collectAdditionalText(LineList::Index begin, LineList::Inde
             body += line + "\r\n";
     }
     noteText_ = splitLines(heading);
-    for (std::string& line : RTFtoText(noteBody(body, "[TextRTF]"), ctx_.codePages.ansi))
+    for (std::string& line : richText_.lines(noteBody(body, "[TextRTF]")))
         noteText_.push_back(std::move(line));
 }
 
@@ -153,7 +153,7 @@ void Gaeb2000Reader::collectMainNote(LineList::Index begin, LineList::Index last
             continue;
         body += line + "\r\n";
     }
-    noteText_ = RTFtoText(noteBody(body, "[Langtext]"), ctx_.codePages.ansi);
+    noteText_ = richText_.lines(noteBody(body, "[Langtext]"));
 }
 
 void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index areaBegin, LineList::Index areaLast)
@@ -178,7 +178,7 @@ void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index are
                             continue;
                         body += line + "\r\n";
                     }
-                    noteText_ = RTFtoText(noteBody(body, "[Langtext]"), ctx_.codePages.ansi);
+                    noteText_ = richText_.lines(noteBody(body, "[Langtext]"));
                     collectedNotes_ += heading + joinLines(noteText_);
                 }
             });
@@ -196,7 +196,7 @@ void Gaeb2000Reader::writeCollectedNotes()
 {
     steps_.guardedWithMessage("Fehler bei der Verarbeitung des Hinweistextes.", [this] {
         if (!layout_.options().exportNotes || collectedNotes_.empty() || !layout_.notesSheet) return;
-        noteText_ = RTFtoText(collectedNotes_, ctx_.codePages.ansi);
+        noteText_ = richText_.lines(collectedNotes_);
         layout_.notesSheet->select();
         writeNoteLines(noteText_, "Fehler in GAEB2k-Modul/LVBereich/Hinweistext > 150\n\n",
                        "Fehler in GAEB2k-Modul/LVBereich/Hinweistext < 150\n\n");

@@ -9,7 +9,7 @@ namespace converter::gaeb2000 {
 
 Gaeb2000Reader::Gaeb2000Reader(WorkbookLayout& layout, ReaderSource& source)
     : layout_(layout), ctx_(layout.context()), steps_(layout), sourcePath_(source.path),
-      sourceBytes_(std::move(source.bytes))
+      sourceBytes_(std::move(source.bytes)), richText_(ctx_.codePages.ansi)
 {
 }
 

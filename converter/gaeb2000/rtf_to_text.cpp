@@ -6,40 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <map>
-#include <mutex>
 
 namespace converter::gaeb2000 {
 
 namespace {
 
-using ByteTexts = std::array<std::string, 256>;
-
-/// What each byte of the code page reads as, in UTF-8, exactly as the code-page
-/// conversion gives it one byte at a time. Made once per code page: opening the
-/// conversion for every escaped character (\'f6) of every long text cost more than all
-/// the rest of turning a bill's texts into plain text.
-const ByteTexts& byteTexts(const std::string& codePage)
-{
-    // A bill's texts all come in one code page: the last one asked for is at hand
-    // without a lock.
-    thread_local std::string lastCodePage;
-    thread_local const ByteTexts* last = nullptr;
-    if (last && lastCodePage == codePage) return *last;
-    static std::mutex guard;
-    static std::map<std::string, ByteTexts> made;
-    std::lock_guard<std::mutex> lock(guard);
-    auto it = made.find(codePage);
-    if (it == made.end()) {
-        ByteTexts texts;
-        for (int b = 0; b < 256; ++b)
-            texts[static_cast<std::size_t>(b)] = common::toUtf8(std::string(1, static_cast<char>(b)), codePage);
-        it = made.emplace(codePage, std::move(texts)).first;
-    }
-    lastCodePage = codePage;
-    last = &it->second;
-    return *last;
-}
+using ByteTexts = RichTextReader::ByteTexts;
 
 // Destinations whose content is no text of the document.
 constexpr std::array<std::string_view, 37> kSkippedDestinations = {
@@ -122,7 +94,7 @@ int hexValue(char c)
 
 class RtfParser {
 public:
-    RtfParser(std::string_view rtf, const std::string& codePage) : s_(rtf), byteTexts_(byteTexts(codePage)) {}
+    RtfParser(std::string_view rtf, const ByteTexts& byteTexts) : s_(rtf), byteTexts_(byteTexts) {}
 
     std::string run()
     {
@@ -343,17 +315,24 @@ bool isRichText(std::string_view text)
     return text.substr(b, 5) == "{\\rtf";
 }
 
-std::string rtfPlainText(std::string_view rtf, const std::string& ansiCodePage)
+RichTextReader::RichTextReader(const std::string& ansiCodePage)
+{
+    // Exactly as the code-page conversion gives each byte on its own.
+    for (int b = 0; b < 256; ++b)
+        byteTexts_[static_cast<std::size_t>(b)] = common::toUtf8(std::string(1, static_cast<char>(b)), ansiCodePage);
+}
+
+std::string RichTextReader::plainText(std::string_view rtf) const
 {
     std::size_t b = 0;
     while (b < rtf.size() && static_cast<unsigned char>(rtf[b]) <= 32) ++b;
-    return RtfParser(rtf.substr(b), ansiCodePage).run();
+    return RtfParser(rtf.substr(b), byteTexts_).run();
 }
 
-std::vector<std::string> RTFtoText(std::string_view text, const std::string& ansiCodePage)
+std::vector<std::string> RichTextReader::lines(std::string_view text) const
 {
     if (!isRichText(text)) return splitLines(text);
-    return splitLines(rtfPlainText(text, ansiCodePage));
+    return splitLines(plainText(text));
 }
 
 }  // namespace converter::gaeb2000

@@ -47,14 +47,14 @@ TEST(RtfToText, SnippetsGiveTheirPlainText)
         {"\r\n  {\\rtf1 vorne\\par}", {"vorne"}},
         {"{\\rtf1 Umlaute roh: äöü}", {"Umlaute roh: äöü"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(RTFtoText(c.rtf, "CP1252"), c.lines) << c.rtf;
+    for (const Case& c : cases) EXPECT_EQ(RichTextReader("CP1252").lines(c.rtf), c.lines) << c.rtf;
 }
 
 TEST(RtfToText, OtherTextComesBackSplitAtItsLineBreaks)
 {
-    EXPECT_EQ(RTFtoText("eins\r\nzwei\rdrei\nvier\r\n", "CP1252"), (Lines{"eins", "zwei", "drei", "vier"}));
-    EXPECT_EQ(RTFtoText("kein {\\rtf1 am Anfang}", "CP1252"), (Lines{"kein {\\rtf1 am Anfang}"}));
-    EXPECT_TRUE(RTFtoText("", "CP1252").empty());
+    EXPECT_EQ(RichTextReader("CP1252").lines("eins\r\nzwei\rdrei\nvier\r\n"), (Lines{"eins", "zwei", "drei", "vier"}));
+    EXPECT_EQ(RichTextReader("CP1252").lines("kein {\\rtf1 am Anfang}"), (Lines{"kein {\\rtf1 am Anfang}"}));
+    EXPECT_TRUE(RichTextReader("CP1252").lines("").empty());
 }
 
 namespace {
@@ -87,7 +87,7 @@ TEST(RtfToText, TheSamplesRichTextsBecomePlainTextWithTheirUmlauts)
         auto texts = richTextsOf(sample);
         ASSERT_FALSE(texts.empty()) << sample;
         for (const std::string& rtf : texts) {
-            for (const std::string& line : RTFtoText(rtf, "CP1252")) {
+            for (const std::string& line : RichTextReader("CP1252").lines(rtf)) {
                 EXPECT_EQ(line.find("\\par"), std::string::npos) << line;
                 EXPECT_EQ(line.find("\\'"), std::string::npos) << line;
                 EXPECT_EQ(line.find("fonttbl"), std::string::npos) << line;
@@ -99,7 +99,7 @@ TEST(RtfToText, TheSamplesRichTextsBecomePlainTextWithTheirUmlauts)
     auto flechtingen = richTextsOf("gaeb2000/Flechtingen GS AA.p83");
     std::string all;
     for (const std::string& rtf : flechtingen)
-        for (const std::string& line : RTFtoText(rtf, "CP1252")) all += line + "\n";
+        for (const std::string& line : RichTextReader("CP1252").lines(rtf)) all += line + "\n";
     EXPECT_NE(all.find("Das Schulgelände der Grundschule Flechtingen liegt südöstlich des Ortskerns"),
               std::string::npos);
     EXPECT_NE(all.find("\u201EVor dem Tore\u201C erschlossen."), std::string::npos);
@@ -108,7 +108,7 @@ TEST(RtfToText, TheSamplesRichTextsBecomePlainTextWithTheirUmlauts)
     auto photovoltaik = richTextsOf("gaeb2000/3726 260218 LV Photovoltaikanlage GAEB 2000.p83");
     all.clear();
     for (const std::string& rtf : photovoltaik)
-        for (const std::string& line : RTFtoText(rtf, "CP1252")) all += line + "\n";
+        for (const std::string& line : RichTextReader("CP1252").lines(rtf)) all += line + "\n";
     EXPECT_NE(all.find("L E I S T U N G S V E R Z E I C H N I S\n"), std::string::npos);
     EXPECT_NE(all.find("PV-Module für eine Gesamtleistung von max. 40,92kWp\n"), std::string::npos);
 }
