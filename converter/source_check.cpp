@@ -1,5 +1,7 @@
 #include "converter/source_check.hpp"
 
+#include "common/text.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
@@ -80,13 +82,6 @@ bool readWholeFile(std::FILE* in, std::string& bytes)
     std::size_t got;
     while ((got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) bytes.append(buffer.data(), got);
     return !std::ferror(in);
-}
-
-std::string asciiUpperCase(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 bool isAcceptedPhase(const std::string& phase)
@@ -189,7 +184,7 @@ bool SourceCheck::xmlRootIsGaeb(std::string_view head)
     if (!root) return true;
     std::string_view name = *root;
     if (auto colon = name.rfind(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-    return asciiUpperCase(std::string(name)) == "GAEB";
+    return common::asciiUpper(name) == "GAEB";
 }
 
 SourceKind SourceCheck::kindOfFirstLine(const std::string& firstLine)
@@ -201,10 +196,10 @@ SourceKind SourceCheck::kindOfFirstLine(const std::string& firstLine)
     // or GAEB 2000 text holds zero bytes, so nothing else changes.
     std::string narrowed = firstLine;
     std::erase(narrowed, '\0');
-    const std::string upperLine = asciiUpperCase(std::move(narrowed));
+    const std::string upperLine = common::asciiUpper(narrowed);
     SourceKind kind = SourceKind::Unknown;
     for (const FirstLineMarker& marker : kFirstLineMarkers)
-        if (upperLine.find(asciiUpperCase(marker.text)) != std::string::npos) kind = marker.kind;
+        if (upperLine.find(common::asciiUpper(marker.text)) != std::string::npos) kind = marker.kind;
     return kind;
 }
 

@@ -25,15 +25,15 @@ GaebXmlReader::GaebXmlReader(WorkbookLayout& layout, ReaderSource& source)
 
 void GaebXmlReader::pump() { ctx().ui.pumpMessages(); }
 
-ReaderEnd GaebXmlReader::gaebxml_start()
+ReaderEnd GaebXmlReader::start()
 {
     return steps_.runUntilStopped([this] {
         steps_.createSheets();
-        return XML_start();
+        return readBill();
     });
 }
 
-ReaderEnd GaebXmlReader::XML_start()
+ReaderEnd GaebXmlReader::readBill()
 {
     st_ = XmlReaderState{};
     return steps_.runUntilStopped([this] {

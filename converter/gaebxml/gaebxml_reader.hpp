@@ -1,9 +1,12 @@
 // The GAEB DA XML reader: loads the bill, checks its exchange phase, writes the header
 // block and walks the areas and items into the workbook. The finishing is the frame's.
 //
-//     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(SourceKind::GaebXml));
-//     converter::gaebxml::GaebXmlReader reader(layout, "/home/anna/bill.x83");
-//     converter::ReaderEnd end = reader.gaebxml_start();   // Finish: the frame finishes
+//     common::RecordingUi ui;
+//     converter::SourceCheckResult found = converter::SourceCheck(ui).run("/home/anna/bill.x83", common::GetTempFolder());
+//     converter::ReaderSource source = found.takeReaderSource("/home/anna/bill.x83");
+//     converter::RunSetup run(common::LocaleSettings::german(), ui, source.kind, converter::ConversionOptions{});
+//     converter::gaebxml::GaebXmlReader reader(run.layout(), source);
+//     converter::ReaderEnd end = reader.start();   // Finish: the frame finishes and saves
 //
 // The methods carry the names under which the reader's steps are known; each guarded
 // step reports its own failure and goes on as the step says.
@@ -21,7 +24,7 @@
 
 namespace converter::gaebxml {
 
-/// The reader's state of one run (first values as `XML_start` sets them).
+/// The reader's state of one run (first values as `readBill` sets them).
 struct XmlReaderState {
     std::string exchangePhase;      ///< `ExchangePhase`, text of GAEB/Award/DP
     std::string ozMask;             ///< `OzMask`, one digit per breakdown level
@@ -51,11 +54,11 @@ public:
     /// Takes the bytes the source check read; the path only names the file in messages.
     GaebXmlReader(WorkbookLayout& layout, ReaderSource& source);
 
-    /// Names "Positionsteil", creates the optional sheets and runs `XML_start`.
-    ReaderEnd gaebxml_start();
+    /// Names "Positionsteil", creates the optional sheets and runs `readBill`.
+    ReaderEnd start();
     /// Loads the document (a file that cannot be opened ends the run), checks root and phase, writes the header block and walks the
     /// bill. Finish: the frame finishes the workbook.
-    ReaderEnd XML_start();
+    ReaderEnd readBill();
 
     /// The OZ mask from the BoQBkdn elements; sets `ItemLength` and `IndexLength`.
     std::string funcOZMaske();

@@ -7,7 +7,7 @@ namespace converter {
 ReaderEnd readGaebXml(WorkbookLayout& layout, ReaderSource& source)
 {
     gaebxml::GaebXmlReader reader(layout, source);
-    return reader.gaebxml_start();
+    return reader.start();
 }
 
 }  // namespace converter

@@ -35,8 +35,6 @@ public:
 
     /// Neither a node of the document nor a stand-in.
     bool isNull() const { return !node_ && !standIn_; }
-    /// A stand-in for a missing element.
-    bool isStandIn() const { return standIn_; }
     /// A node that stands in the document (not a stand-in, not nothing).
     bool exists() const { return static_cast<bool>(node_); }
     bool isElement() const;
