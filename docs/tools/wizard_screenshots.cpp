@@ -18,6 +18,7 @@
 #include "common/host/workbook_files.hpp"
 #include "common/source_properties.hpp"
 #include "common/windows/german_translations.hpp"
+#include "support/priced_workbook_builder.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,21 +108,13 @@ protected:
     }
 };
 
-struct SampleRow {
-    const char* oz;
-    const char* text;
-    double quantity;
-    const char* unit;
-    double price;
-};
-
 // A small bill as the converter lays it out: heading in row 7, positions from row 8, with
 // what the bid check notes in a bill being priced: a unit price of four decimals (and so
 // a total one cent off the bid's), a position not yet priced, and a negative price.
 // `tenderName`, when given, is recorded as the XML tender the workbook was converted from.
 void saveSampleWorkbook(const std::string& path, const std::string& tenderName = {})
 {
-    const SampleRow rows[] = {
+    const std::vector<testsupport::PricedRow> rows = {
         {"01", "Rohbauarbeiten", 0, "", 0},
         {"01.01", "Mauerarbeiten", 0, "", 0},
         {"01.01.0010", "Mauerwerk der Innenwand", 86.5, "m2", 54.2},
@@ -134,29 +128,10 @@ void saveSampleWorkbook(const std::string& path, const std::string& tenderName =
     };
     host::Application app(common::LocaleSettings::german());
     host::Workbook& book = app.addWorkbook();
-    host::Worksheet& sheet = book.sheet(1);
-    sheet.setName("Positionsteil");
-    sheet.range("A:B").setNumberFormat("@");
-    sheet.range("C:C").setNumberFormat("#.##0,000");
-    sheet.range("E:F").setNumberFormat("#.##0,00");
+    host::Worksheet& sheet = testsupport::fillPricedSheet(book, rows);
     sheet.cells(1, 1).setValue("Neubau Kindertagesstätte");
     sheet.cells(2, 1).setValue("Stadt Musterhausen");
-    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis"};
-    for (int column = 1; column <= 6; ++column) sheet.cells(7, column).setValue(headings[column - 1]);
     sheet.range("7:7").setBold(true);
-    int row = 8;
-    for (const SampleRow& r : rows) {
-        if (*r.oz) sheet.cells(row, 1).setValue(r.oz);
-        sheet.cells(row, 2).setValue(r.text);
-        if (r.quantity != 0) {
-            sheet.cells(row, 3).setValue(r.quantity);
-            sheet.cells(row, 4).setValue(r.unit);
-            sheet.cells(row, 5).setValue(r.price);
-            const std::string n = std::to_string(row);
-            sheet.cells(row, 6).setFormula("=ROUND(C" + n + "*E" + n + ",2)");
-        }
-        ++row;
-    }
     if (!tenderName.empty()) {
         book.setCustomProperty(common::kSourceFileProperty, tenderName);
         book.setCustomProperty(common::kSourceFormatProperty, common::kGaebXmlFormat);

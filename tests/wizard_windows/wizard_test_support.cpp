@@ -136,27 +136,7 @@ std::string savePricedWorkbook(const std::filesystem::path& path, const std::vec
 {
     host::Application app(common::LocaleSettings::german());
     host::Workbook& book = app.addWorkbook();
-    host::Worksheet& sheet = book.sheet(1);
-    sheet.setName("Positionsteil");
-    // Ordinal numbers stay text: "01.02.0010" must not become a number.
-    sheet.range("A:B").setNumberFormat("@");
-    sheet.range("C:C").setNumberFormat("#.##0,000");
-    sheet.range("E:F").setNumberFormat("#.##0,00");
-    const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis"};
-    for (int column = 1; column <= 6; ++column) sheet.cells(7, column).setValue(headings[column - 1]);
-    int row = 8;
-    for (const PositionRow& position : rows) {
-        if (!position.oz.empty()) sheet.cells(row, 1).setValue(position.oz);
-        sheet.cells(row, 2).setValue(position.text);
-        if (position.quantity != 0) {
-            sheet.cells(row, 3).setValue(position.quantity);
-            sheet.cells(row, 4).setValue(position.unit);
-            sheet.cells(row, 5).setValue(position.price);
-            const std::string r = std::to_string(row);
-            sheet.cells(row, 6).setFormula("=ROUND(C" + r + "*E" + r + ",2)");
-        }
-        ++row;
-    }
+    testsupport::fillPricedSheet(book, rows);
     host::saveWorkbookAs(book, path.string());
     return path.string();
 }

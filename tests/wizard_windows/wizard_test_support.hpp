@@ -5,6 +5,8 @@
 
 #include "wizard/windows/wizard_controller.hpp"
 
+#include "support/priced_workbook_builder.hpp"
+
 #include <QString>
 #include <QWidget>
 
@@ -87,13 +89,7 @@ public:
 /// A position row of the sheet "Positionsteil": ordinal number, text, quantity, unit,
 /// unit price. The total is the formula =ROUND(C*E,2). A row without quantity holds
 /// only its texts.
-struct PositionRow {
-    std::string oz;
-    std::string text;
-    double quantity = 0;
-    std::string unit;
-    double price = 0;
-};
+using PositionRow = testsupport::PricedRow;
 
 /// Saves a workbook as the converter lays it out: headings in row 7, the rows from row 8.
 std::string savePricedWorkbook(const std::filesystem::path& path, const std::vector<PositionRow>& rows);
