@@ -370,10 +370,15 @@ TEST(WebPage, ServedInGermanFromTheProgramWithItsOwnFilesOnly)
     EXPECT_NE(page->body.find("Ausschreibung umwandeln"), std::string::npos);
     EXPECT_NE(page->body.find("Angebot erstellen"), std::string::npos);
     EXPECT_EQ(page->body.find("http"), std::string::npos) << "the page loads nothing from outside";
+    // Behind a proxy's prefix ("location /lumvaro/"), a name from the root would leave it.
+    EXPECT_EQ(page->body.find("=\"/"), std::string::npos) << "the page names its files relative to itself";
     for (const char* file : {"/seite.css", "/seite.js"}) {
         httplib::Result served = server.client().Get(file);
         ASSERT_TRUE(served);
         EXPECT_EQ(served->status, 200) << file;
+        if (std::string(file) == "/seite.js") {
+            EXPECT_EQ(served->body.find("\"/api/"), std::string::npos) << "the script names the API relatively";
+        }
     }
     httplib::Result missing = server.client().Get("/nichts");
     ASSERT_TRUE(missing);

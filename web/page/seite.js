@@ -1,5 +1,6 @@
 // Both tasks of the page: the form goes to the API as multipart/form-data, the answer
-// comes back as JSON with the messages and the file, and the file is downloaded.
+// comes back as JSON with the messages and the file, and the file is downloaded. The API
+// is named relative to the page, so that it works under a reverse proxy's prefix too.
 "use strict";
 
 const ausgabe = document.getElementById("ausgabe");
@@ -106,7 +107,7 @@ for (const ablage of document.querySelectorAll(".ablage")) {
 
 document.getElementById("umwandeln-form").addEventListener("submit", (e) => {
   e.preventDefault();
-  ergebnis(document.getElementById("umwandeln"), "/api/convert", formulardaten(e.target, false));
+  ergebnis(document.getElementById("umwandeln"), "api/convert", formulardaten(e.target, false));
 });
 
 // The bidder's entries are remembered in this browser only.
@@ -122,7 +123,7 @@ async function angebotSenden(streng) {
   const daten = formulardaten(angebot, false);
   daten.append("strict", streng ? "1" : "0");
   befunde.hidden = true;
-  const { status, antwort } = await ergebnis(document.getElementById("angebot"), "/api/bid", daten);
+  const { status, antwort } = await ergebnis(document.getElementById("angebot"), "api/bid", daten);
   // With strict, notes of the check stop the bid; the person decides.
   if (streng && status === 422 && (antwort.messages || []).some((m) => m.kind === "warnung")) befunde.hidden = false;
 }
