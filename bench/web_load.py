@@ -8,7 +8,8 @@ load        8 clients convert the samples for --duration seconds (60); every ans
             answers without waiting for the stalled ones to time out. Afterwards no run
             folder may be left, and the server's peak memory is printed.
 throughput  the same conversions served to 8 concurrent clients against `lumvaro --batch`
-            run on the same files two processes at a time, measured in the same run; prints
+            run on the same files two processes at a time, measured in the same run, round
+            by round in turn (--rounds, 10); prints
             both in conversions per second, their ratio (goal: at least 1.5) and the
             server's peak memory.
 
@@ -372,8 +373,9 @@ def load_run(arguments, samples, server):
     return failed
 
 
-def batch_conversions(lumvaro, work, scratch, processes):
-    """`lumvaro --batch` on each file, `processes` at a time; returns seconds and outputs."""
+def batch_conversions(lumvaro, work, scratch, processes, first=0):
+    """`lumvaro --batch` on each file, `processes` at a time; returns seconds and outputs,
+    numbered from `first` on."""
     def one(numbered):
         number, sample = numbered
         target = os.path.join(scratch, "batch-%d.xlsx" % number)
@@ -382,7 +384,7 @@ def batch_conversions(lumvaro, work, scratch, processes):
         return sample, target
     start = time.monotonic()
     with concurrent.futures.ThreadPoolExecutor(processes) as pool:
-        done = list(pool.map(one, enumerate(work)))
+        done = list(pool.map(one, enumerate(work, start=first)))
     return time.monotonic() - start, done
 
 
@@ -415,8 +417,18 @@ def throughput_run(arguments, samples, server, scratch):
     print("throughput: %d conversions (%d samples, %d rounds); server %s for %d clients; "
           "lumvaro --batch %d at a time" % (len(work), len(samples), arguments.rounds, " ".join(server.options),
                                              arguments.clients, arguments.workers))
-    served_seconds, answers = served_conversions(server.port, work, arguments.clients)
-    batch_seconds, outputs = batch_conversions(arguments.lumvaro, work, scratch, arguments.workers)
+    # Round by round, each side in turn, so that whatever else the machine does in the
+    # meantime weighs on both alike.
+    served_seconds = batch_seconds = 0.0
+    answers, outputs = [], []
+    for round_number in range(arguments.rounds):
+        seconds, served = served_conversions(server.port, samples, arguments.clients)
+        served_seconds += seconds
+        answers += served
+        seconds, written = batch_conversions(arguments.lumvaro, samples, scratch, arguments.workers,
+                                             first=round_number * len(samples))
+        batch_seconds += seconds
+        outputs += written
 
     # Checked after the clock, so that the checking costs neither side time.
     wrong = ["server: %s status %d" % (sample.name, status) for sample, status, workbook in answers
