@@ -22,4 +22,11 @@ std::string paddedPart(std::string_view part, int length)
     return out;
 }
 
+pugi::xml_node childNamed(pugi::xml_node parent, std::string_view name)
+{
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling())
+        if (isElementNamed(child, name)) return child;
+    return {};
+}
+
 }  // namespace common::gaebxml

@@ -7,7 +7,10 @@
 //     paddedPart("10", 4)      // "0010"
 //     paddedPart("10", 0)      // "10": a level the breakdown does not name
 //     localName("g:BoQBkdn")   // "BoQBkdn"
+//     childNamed(info, "BoQBkdn")   // <g:BoQBkdn> as well as <BoQBkdn>
 #pragma once
+
+#include <pugixml.hpp>
 
 #include <string>
 #include <string_view>
@@ -35,5 +38,14 @@ inline std::string_view localName(std::string_view qualifiedName)
     std::size_t colon = qualifiedName.find(':');
     return colon == std::string_view::npos ? qualifiedName : qualifiedName.substr(colon + 1);
 }
+
+/// Whether the node is an element of that local name, whatever prefix its file gives it.
+inline bool isElementNamed(pugi::xml_node node, std::string_view name)
+{
+    return node.type() == pugi::node_element && localName(node.name()) == name;
+}
+
+/// The first child element of that local name; an empty node when there is none.
+pugi::xml_node childNamed(pugi::xml_node parent, std::string_view name);
 
 }  // namespace common::gaebxml

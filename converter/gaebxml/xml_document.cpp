@@ -140,9 +140,8 @@ std::string_view XmlNode::localName() const
 XmlNode XmlNode::findChild(std::string_view name) const
 {
     if (!node_) return {};
-    for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && common::gaebxml::localName(c.name()) == name) return XmlNode(c);
-    return {};
+    pugi::xml_node found = common::gaebxml::childNamed(node_, name);
+    return found ? XmlNode(found) : XmlNode();
 }
 
 XmlNode XmlNode::child(std::string_view name) const
@@ -207,7 +206,7 @@ std::vector<XmlNode> XmlNode::childrenNamed(std::string_view name) const
     std::vector<XmlNode> out;
     if (!node_) return out;
     for (pugi::xml_node c = node_.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && common::gaebxml::localName(c.name()) == name) out.emplace_back(c);
+        if (common::gaebxml::isElementNamed(c, name)) out.emplace_back(c);
     return out;
 }
 

@@ -111,13 +111,6 @@ std::string_view localName(pugi::xml_node node) { return common::gaebxml::localN
 
 std::string_view trimmedText(pugi::xml_node node) { return common::trimSpaceAndControls(node.text().get()); }
 
-pugi::xml_node childNamed(pugi::xml_node node, std::string_view name)
-{
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element && localName(child) == name) return child;
-    return {};
-}
-
 std::string ozKey(std::string_view oz)
 {
     std::string key;

@@ -10,6 +10,8 @@
 
 #include "wizard/tender_positions.hpp"
 
+#include "common/gaebxml/ordinal_parts.hpp"
+
 #include <pugixml.hpp>
 
 #include <optional>
@@ -22,8 +24,8 @@ namespace wizard::gaebxml {
 
 /// The name of an element without its namespace prefix: "g:Item" gives "Item".
 std::string_view localName(pugi::xml_node node);
-/// The first child of `node` with the local name `name`.
-pugi::xml_node childNamed(pugi::xml_node node, std::string_view name);
+/// The first child of `node` with the local name `name`, as the converter finds it too.
+using common::gaebxml::childNamed;
 /// The text of an element without the blanks and control characters around it.
 std::string_view trimmedText(pugi::xml_node node);
 
