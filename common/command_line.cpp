@@ -32,6 +32,11 @@ std::optional<LocaleSettings> localeFromOption(const std::string& name)
 
 namespace common {
 
+std::string unknownLocaleMessage(const std::string& name)
+{
+    return "Unbekanntes Gebietsschema: " + name + " (z.B. de_DE oder en_US)";
+}
+
 std::optional<long long> decimalNumber(const std::string& text)
 {
     std::size_t i = 0;

@@ -20,6 +20,9 @@ bool knownCodePage(const std::string& codePage);
 /// empty name; nothing for a name that is not written as the system writes locale names.
 std::optional<LocaleSettings> localeFromOption(const std::string& name);
 
+/// Said when `localeFromOption` finds nothing: the name and what one looks like.
+std::string unknownLocaleMessage(const std::string& name);
+
 /// A whole number written in decimal digits, with an optional sign; leading zeros are
 /// zeros ("016" is 16, "010" is 10). Nothing for anything else, "0x10" and "1e2" too.
 std::optional<long long> decimalNumber(const std::string& text);

@@ -146,7 +146,7 @@ int runBatch(int argc, char** argv)
 
     const std::optional<common::LocaleSettings> chosenLocale = common::localeFromOption(localeName);
     if (!chosenLocale) {
-        std::cerr << "Unbekanntes Gebietsschema: " << localeName << " (z.B. de_DE oder en_US)\n";
+        std::cerr << common::unknownLocaleMessage(localeName) << "\n";
         return converter::ExitUsageError;
     }
     const common::LocaleSettings locale = *chosenLocale;

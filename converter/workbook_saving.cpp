@@ -64,6 +64,17 @@ bool exists(const std::string& path)
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
 }
 
+// The names a new workbook may take, in order: the name asked for, then "LV (2).xlsx" and
+// on. Returns the first one that `take` takes.
+template <class Take> std::string firstNameTaken(const fs::path& target, Take take)
+{
+    for (int n = 1; n <= kMostCopies; ++n) {
+        std::string candidate = n == 1 ? target.string() : numberedPath(target, n);
+        if (take(candidate)) return candidate;
+    }
+    throw common::EFileError("Für " + target.string() + " ist kein freier Dateiname zu finden.");
+}
+
 }  // namespace
 
 std::string defaultWorkbookPath(const std::string& sourcePath)
@@ -75,12 +86,7 @@ std::string defaultWorkbookPath(const std::string& sourcePath)
 
 std::string nextFreePath(const std::string& target)
 {
-    if (!exists(target)) return target;
-    for (int n = 2; n <= kMostCopies; ++n) {
-        std::string candidate = numberedPath(fs::path(target), n);
-        if (!exists(candidate)) return candidate;
-    }
-    throw common::EFileError("Für " + target + " ist kein freier Dateiname zu finden.");
+    return firstNameTaken(fs::path(target), [](const std::string& candidate) { return !exists(candidate); });
 }
 
 void recordSource(host::Workbook& book, const std::string& sourcePath, SourceKind kind, int phase)
@@ -111,17 +117,15 @@ std::string saveWorkbookAsNewFile(host::Workbook& book, const std::string& targe
     host::saveWorkbookAs(book, claimed->path().string());
     std::error_code ec;
     fs::permissions(claimed->path(), finishedFilePermissions(), ec);
-    for (int n = 1; n <= kMostCopies; ++n) {
-        std::string candidate = n == 1 ? target : numberedPath(targetPath, n);
+    const std::string saved = firstNameTaken(targetPath, [&](const std::string& candidate) {
         // A link never replaces: a name taken meanwhile fails with EEXIST and the next is tried.
-        if (::link(claimed->path().c_str(), candidate.c_str()) == 0) {
-            book.setPath(candidate);
-            return candidate;
-        }
-        if (errno != EEXIST) throw common::EFileError(candidate + " kann nicht angelegt werden.\n" +
-                                                      common::systemErrorText(errno));
-    }
-    throw common::EFileError("Für " + target + " ist kein freier Dateiname zu finden.");
+        if (::link(claimed->path().c_str(), candidate.c_str()) == 0) return true;
+        if (errno != EEXIST)
+            throw common::EFileError(candidate + " kann nicht angelegt werden.\n" + common::systemErrorText(errno));
+        return false;
+    });
+    book.setPath(saved);
+    return saved;
 }
 
 }  // namespace converter

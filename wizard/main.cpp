@@ -141,7 +141,7 @@ int runBatch(int argc, char** argv)
     }
     std::optional<common::LocaleSettings> locale = common::localeFromOption(localeName);
     if (!locale) {
-        std::cerr << "Unbekanntes Gebietsschema: " << localeName << " (z.B. de_DE oder en_US)\n";
+        std::cerr << common::unknownLocaleMessage(localeName) << "\n";
         return wizard::ExitUsageError;
     }
     settings.locale = *locale;
