@@ -61,17 +61,17 @@ extern "C" void removeAndReraise(int signalNumber)
 
 }  // namespace
 
-std::string MacheDirName(std::string path)
+std::string trimmedFolderPath(std::string path)
 {
     while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
     return path;
 }
 
-std::string GetTempFolder()
+std::string systemTempFolder()
 {
     std::error_code ec;
     auto p = std::filesystem::temp_directory_path(ec);
-    std::string folder = ec ? std::string{} : MacheDirName(p.string());
+    std::string folder = ec ? std::string{} : trimmedFolderPath(p.string());
     if (folder.empty()) return ".";
     return folder;
 }

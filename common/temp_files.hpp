@@ -20,11 +20,11 @@ namespace common {
 
 /// Removes trailing path separators one by one until the last character is none.
 ///
-///     MacheDirName("/tmp//")  // "/tmp"
-std::string MacheDirName(std::string path);
+///     trimmedFolderPath("/tmp//")  // "/tmp"
+std::string trimmedFolderPath(std::string path);
 
 /// The user's temp folder without trailing separators; "." when the system names none.
-std::string GetTempFolder();
+std::string systemTempFolder();
 
 /// A file created exclusively (mode 0600) in a folder, removed when the object dies or
 /// the program ends by TERM, INT or HUP.

@@ -25,8 +25,8 @@ public:
     /// sum was written.
     bool sumIntoSubtotals(WorkbookLayout& layout)
     {
-        if (!layout.options().createSubtotals || !layout.subtotalsSheet || !holdsPositions()) return false;
-        layout.subtotalsSheet->select();
+        if (!layout.options().createSubtotals || !layout.subtotalsSheet() || !holdsPositions()) return false;
+        layout.subtotalsSheet()->select();
         layout.sumIntoSubtotal(firstRow_, lastPositionRow_);
         layout.closeSubtotalRow();
         clear();

@@ -42,7 +42,7 @@ constexpr RunEndTraits kRunEnds[] = {
 
 bool holdsABillRow(const WorkbookLayout& layout)
 {
-    const host::Worksheet* positions = layout.positionsSheet;
+    const host::Worksheet* positions = layout.positionsSheet();
     if (!positions) return false;
     const int lastRow = positions->lastRow(), lastColumn = positions->lastColumn();
     for (int row = kHeadingRow + 1; row <= lastRow; ++row)
@@ -102,7 +102,7 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     if (sourcePath.empty()) return {RunEnd::SourceUnreadable, {}};
 
     SourceCheck check(ui_);
-    SourceCheckResult checked = check.run(sourcePath, tempFolder_.empty() ? common::GetTempFolder() : tempFolder_);
+    SourceCheckResult checked = check.run(sourcePath, tempFolder_.empty() ? common::systemTempFolder() : tempFolder_);
 
     if (checked.copyFailed) return {RunEnd::CopyFailed, {}};
     if (checked.unreadable) return {RunEnd::SourceUnreadable, {}};
@@ -151,14 +151,14 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     }
 
     ui_.setStatus(kSavingStatus);
-    recordSource(setup.book(), sourcePath, checked.kind, layout.phase);
+    recordSource(setup.book(), sourcePath, checked.kind, layout.phase());
     const std::string savedPath = saveWhereTheUserCan(setup.book(), workbookTarget(sourcePath, outputPath_));
     if (savedPath.empty()) return {RunEnd::NotSaved, {}};
     ui_.setStatus(finishing ? kFinishedStatus : "");
     const bool opened = ui_.showWorkbook(savedPath);
     // The notes about single positions, all in one list, while the workbook is open
     // beside it to look them up.
-    if (!layout.positionNotes.empty()) ui_.message(notesMessage(layout.positionNotes), common::Icon::Warning);
+    if (!layout.positionNotes().empty()) ui_.message(notesMessage(layout.positionNotes()), common::Icon::Warning);
 
     if (!finishing) return {RunEnd::StoppedAndKept, savedPath};
     ui_.message(finishing->closingMessage(savedPath, setup.reportCount(), opened));

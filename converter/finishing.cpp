@@ -151,28 +151,22 @@ void Finishing::perform(FinishingStep step)
     case Step::Notes: finishNotes(); break;
     case Step::FaultyLinesMessage: reportFaultyLines(); break;
     case Step::FaultySheetFit:
-        if (layout_.options().logFaultyLines && layout_.faultyRow() > 1) fitSheet(layout_.faultySheet);
+        if (layout_.options().logFaultyLines && layout_.faultyRow() > 1) fitSheet(layout_.faultySheet());
         break;
-    case Step::RulesSheetFit: fitSheet(layout_.rulesSheet); break;
+    case Step::RulesSheetFit: fitSheet(layout_.rulesSheet()); break;
     case Step::PageSetup: setUpPage(); break;
     case Step::PositionsView: showPositions(); break;
     }
 }
 
-void Finishing::removeSheet(host::Worksheet*& sheet)
-{
-    sheet->remove();
-    sheet = nullptr;
-}
-
 void Finishing::finishSubtotals()
 {
-    if (!layout_.options().createSubtotals || !layout_.subtotalsSheet) return;
-    host::Worksheet& s = *layout_.subtotalsSheet;
+    if (!layout_.options().createSubtotals || !layout_.subtotalsSheet()) return;
+    host::Worksheet& s = *layout_.subtotalsSheet();
     const int row = layout_.subtotalRow();
     if (row <= 2) {
         // No area was written: the sheet goes without a prompt.
-        removeSheet(layout_.subtotalsSheet);
+        layout_.removeSheet(layout_.subtotalsSheet());
         return;
     }
     s.select();
@@ -190,10 +184,10 @@ void Finishing::finishSubtotals()
 
 void Finishing::finishNotes()
 {
-    if (!layout_.options().exportNotes || !layout_.notesSheet) return;
+    if (!layout_.options().exportNotes || !layout_.notesSheet()) return;
     ctx_.ui.setStatus("Formatiere das Tabellenblatt „Hinweistext“..");
-    fitSheet(layout_.notesSheet);
-    if (variant_.removeEmptyNotes && layout_.notesRow() == 1) removeSheet(layout_.notesSheet);
+    fitSheet(layout_.notesSheet());
+    if (variant_.removeEmptyNotes && layout_.notesRow() == 1) layout_.removeSheet(layout_.notesSheet());
 }
 
 void Finishing::reportFaultyLines()
@@ -205,8 +199,8 @@ void Finishing::reportFaultyLines()
         ctx_.ui.message("Es wurden fehlerhafte Sätze in der Quelldatei gefunden.\r"
                         "Sie sind in der Tabelle „Fehlerhafte Zeilen“ aufgelistet.",
                         common::Icon::Warning);
-    } else if (layout_.faultySheet) {
-        removeSheet(layout_.faultySheet);
+    } else if (layout_.faultySheet()) {
+        layout_.removeSheet(layout_.faultySheet());
     }
 }
 
@@ -258,16 +252,16 @@ bool printsOnePageWide(const std::vector<double>& columnWidths, int zoom, double
 
 host::Worksheet& Finishing::positions()
 {
-    if (layout_.positionsSheet) return *layout_.positionsSheet;
+    if (layout_.positionsSheet()) return *layout_.positionsSheet();
     // A reader that stopped before naming its sheet: the host reports the missing sheet.
     return ctx_.app.activeWorkbook().sheet(kPositionsSheet);
 }
 
 std::string Finishing::ozMask() const
 {
-    if (!layout_.ozMask.empty()) return layout_.ozMask;
+    if (!layout_.ozMask().empty()) return layout_.ozMask();
     // A reader that did not hand the mask over still wrote it into the header block.
-    if (layout_.positionsSheet) return layout_.positionsSheet->cells(5, 2).text();
+    if (layout_.positionsSheet()) return layout_.positionsSheet()->cells(5, 2).text();
     return {};
 }
 

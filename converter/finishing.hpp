@@ -90,7 +90,6 @@ private:
     void fitSheet(host::Worksheet* sheet);
     void setUpPage();
     void showPositions();
-    void removeSheet(host::Worksheet*& sheet);
     std::string ozMask() const;
     host::Worksheet& positions();
 

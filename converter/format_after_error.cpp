@@ -17,12 +17,12 @@ void formatAfterError(WorkbookLayout& layout)
     ctx.ui.setProgress(0);
     ctx.ui.setBusy(false);
     try {
-        if (layout.options().exportNotes && layout.notesSheet) fitAndSelect(*layout.notesSheet);
-        if (layout.options().logFaultyLines && layout.faultySheet) fitAndSelect(*layout.faultySheet);
-        if (layout.rulesSheet) fitAndSelect(*layout.rulesSheet);
-        if (layout.positionsSheet) fitAndSelect(*layout.positionsSheet);
-        if (layout.options().createSubtotals && layout.subtotalsSheet) {
-            host::Worksheet& s = *layout.subtotalsSheet;
+        if (layout.options().exportNotes && layout.notesSheet()) fitAndSelect(*layout.notesSheet());
+        if (layout.options().logFaultyLines && layout.faultySheet()) fitAndSelect(*layout.faultySheet());
+        if (layout.rulesSheet()) fitAndSelect(*layout.rulesSheet());
+        if (layout.positionsSheet()) fitAndSelect(*layout.positionsSheet());
+        if (layout.options().createSubtotals && layout.subtotalsSheet()) {
+            host::Worksheet& s = *layout.subtotalsSheet();
             s.select();
             s.usedRange().autoFit();
             s.range("B:B").setHorizontalAlignment(host::xl::HAlignRight);

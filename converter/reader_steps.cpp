@@ -34,7 +34,7 @@ void ReaderSteps::tell(const std::string& text, common::Icon icon)
     ctx.ui.message(text, icon, common::Buttons::Ok);
 }
 
-void ReaderSteps::note(std::string text) { layout_.positionNotes.push_back(std::move(text)); }
+void ReaderSteps::note(std::string text) { layout_.addPositionNote(std::move(text)); }
 
 void ReaderSteps::stop(const std::string& message, const StopNotice& notice)
 {

@@ -35,11 +35,11 @@ public:
     WorkbookLayout& layout() { return layout_; }
     /// Whether anything the reader or the finishing showed reported a failure, or the
     /// reader kept a note about a position.
-    bool errorsReported() const { return reportingUi_.reported() || !layout_.positionNotes.empty(); }
+    bool errorsReported() const { return reportingUi_.reported() || !layout_.positionNotes().empty(); }
     /// How many failures were shown, and notes kept, while the reader and the finishing ran.
     int reportCount() const
     {
-        return reportingUi_.reportCount() + static_cast<int>(layout_.positionNotes.size());
+        return reportingUi_.reportCount() + static_cast<int>(layout_.positionNotes().size());
     }
 
 private:

@@ -4,7 +4,7 @@
 //
 //     common::RecordingUi ui;
 //     converter::SourceCheck check(ui);
-//     converter::SourceCheckResult r = check.run("/home/anna/bill.d83", common::GetTempFolder());
+//     converter::SourceCheckResult r = check.run("/home/anna/bill.d83", common::systemTempFolder());
 //     if (r.readable()) {
 //         converter::ReaderSource source = r.takeReaderSource("/home/anna/bill.d83");
 //         read(source);  // the GAEB 90 copy is removed when r dies

@@ -37,7 +37,7 @@ void WorkbookLayout::namePositionsSheet()
 {
     host::Worksheet& sheet = ctx_.app.activeWorkbook().sheet(1);
     sheet.setName(kPositionsSheet);
-    positionsSheet = &sheet;
+    positionsSheet_ = &sheet;
 }
 
 host::Worksheet& WorkbookLayout::addNamedSheet(const char* name)
@@ -56,7 +56,7 @@ void WorkbookLayout::createOptionalSheets()
 {
     if (options().createSubtotals) {
         host::Worksheet& s = addNamedSheet(kSubtotalsSheet);
-        subtotalsSheet = &s;
+        subtotalsSheet_ = &s;
         s.range("A:A").setNumberFormat("@");
         if (variant_.subtotalsPriceFormatAtCreation)
             s.range("B:B").setNumberFormat(ctx_.priceFormat);
@@ -70,50 +70,58 @@ void WorkbookLayout::createOptionalSheets()
     }
     if (options().exportNotes) {
         host::Worksheet& s = addNamedSheet(kNotesSheet);
-        notesSheet = &s;
+        notesSheet_ = &s;
         s.range("A:A").setNumberFormat("@");
         ctx_.ui.pumpMessages();
     }
     if (variant_.hasFaultySheet && options().logFaultyLines) {
         host::Worksheet& s = addNamedSheet(kFaultySheet);
-        faultySheet = &s;
+        faultySheet_ = &s;
         s.range("A:A").setNumberFormat("@");
         ctx_.ui.pumpMessages();
     }
 }
 
+void WorkbookLayout::removeSheet(host::Worksheet* sheet)
+{
+    if (!sheet) return;
+    for (host::Worksheet** held : {&positionsSheet_, &subtotalsSheet_, &notesSheet_, &faultySheet_, &rulesSheet_})
+        if (*held == sheet) *held = nullptr;
+    sheet->remove();
+}
+
 void WorkbookLayout::createRulesSheet()
 {
     host::Worksheet& s = addNamedSheet(kRulesSheet);
-    rulesSheet = &s;
+    rulesSheet_ = &s;
     s.range("A:A").setNumberFormat("@");
     ctx_.ui.pumpMessages();
 }
 
 void WorkbookLayout::formatTextColumns()
 {
-    positionsSheet->select();
-    positionsSheet->range("A:B").setNumberFormat("@");
-    positionsSheet->range("A:A").setBold(true);
+    positionsSheet_->select();
+    positionsSheet_->range("A:B").setNumberFormat("@");
+    positionsSheet_->range("A:A").setBold(true);
 }
 
 void WorkbookLayout::writeHeaderRow(int row, const std::string& label, const std::string& value)
 {
-    positionsSheet->cells(row, kOzColumn).setValue(label);
-    positionsSheet->cells(row, kTextColumn).setValue(value);
+    positionsSheet_->cells(row, kOzColumn).setValue(label);
+    positionsSheet_->cells(row, kTextColumn).setValue(value);
 }
 
 bool WorkbookLayout::hasCalcColumns() const
 {
     if (!options().useCalcColumns) return false;
     // A GAEB 90 bid carries its prices; it gets no calculation columns.
-    return !(variant_.kind == SourceKind::Gaeb90 && phase == 84);
+    return !(variant_.kind == SourceKind::Gaeb90 && phase_ == 84);
 }
 
 void WorkbookLayout::writeHeadingTexts()
 {
     positionRow_ = kHeadingRow;
-    host::Worksheet& s = *positionsSheet;
+    host::Worksheet& s = *positionsSheet_;
     for (int c = kOzColumn; c <= kTotalColumn; ++c)
         s.cells(kHeadingRow, c).setValue(c == kTextColumn ? variant_.textHeading : kFixedHeadings[c - 1]);
     if (hasCalcColumns()) {
@@ -125,7 +133,7 @@ void WorkbookLayout::writeHeadingTexts()
 
 void WorkbookLayout::formatPriceColumns()
 {
-    host::Worksheet& s = *positionsSheet;
+    host::Worksheet& s = *positionsSheet_;
     s.range("C:C").setHorizontalAlignment(host::xl::HAlignRight);
     s.range("C:C").setNumberFormat(ctx_.quantityFormat);
     s.range("E:H").setHorizontalAlignment(host::xl::HAlignRight);
@@ -136,7 +144,7 @@ void WorkbookLayout::formatPriceColumns()
 
 void WorkbookLayout::styleHeadings()
 {
-    host::Worksheet& s = *positionsSheet;
+    host::Worksheet& s = *positionsSheet_;
     int last = hasCalcColumns() ? kFactorColumn : kTotalColumn;
     for (int c = kOzColumn; c <= last; ++c) {
         host::Range cell = s.cells(kHeadingRow, c);
@@ -157,7 +165,7 @@ void WorkbookLayout::writeHeadings()
 
 void WorkbookLayout::writeInputCell(int row, int column, double value)
 {
-    host::Range cell = positionsSheet->cells(row, column);
+    host::Range cell = positionsSheet_->cells(row, column);
     cell.setValue(value);
     cell.setInteriorColorIndex(host::xl::ColorIndexLightTurquoise);
     cell.borderAround(1, 1, 1);
@@ -184,30 +192,30 @@ std::string WorkbookLayout::bidQuantityFormula(int row) const
     return "=$F$" + n + "/$E$" + n;
 }
 
-void WorkbookLayout::writeOz(int row, std::string_view oz) { positionsSheet->cells(row, kOzColumn).setValue(oz); }
+void WorkbookLayout::writeOz(int row, std::string_view oz) { positionsSheet_->cells(row, kOzColumn).setValue(oz); }
 
 void WorkbookLayout::writeQuantity(int row, double quantity)
 {
-    positionsSheet->cells(row, kQuantityColumn).setValue(quantity);
+    positionsSheet_->cells(row, kQuantityColumn).setValue(quantity);
 }
 
-void WorkbookLayout::writeUnit(int row, std::string_view unit) { positionsSheet->cells(row, kUnitColumn).setValue(unit); }
+void WorkbookLayout::writeUnit(int row, std::string_view unit) { positionsSheet_->cells(row, kUnitColumn).setValue(unit); }
 
-void WorkbookLayout::writeText(int row, std::string_view text) { positionsSheet->cells(row, kTextColumn).setValue(text); }
+void WorkbookLayout::writeText(int row, std::string_view text) { positionsSheet_->cells(row, kTextColumn).setValue(text); }
 
 void WorkbookLayout::writeKindLabel(int row, std::string_view label)
 {
-    host::Range cell = positionsSheet->cells(row, kTextColumn);
+    host::Range cell = positionsSheet_->cells(row, kTextColumn);
     cell.setValue(label);
     cell.setFontColor(host::xl::ColorRed);
 }
 
-const host::Cell* WorkbookLayout::textAt(int row) const { return positionsSheet->cellAt(row, kTextColumn); }
+const host::Cell* WorkbookLayout::textAt(int row) const { return positionsSheet_->cellAt(row, kTextColumn); }
 
 void WorkbookLayout::writePriceInputs(int row, std::optional<double> knownUnitPrice)
 {
     if (hasCalcColumns()) {
-        positionsSheet->cells(row, kUnitPriceColumn).setFormula(unitPriceFormula(row));
+        positionsSheet_->cells(row, kUnitPriceColumn).setFormula(unitPriceFormula(row));
         writeInputCell(row, kBasePriceColumn, knownUnitPrice.value_or(0));
         writeInputCell(row, kFactorColumn, 1);
     } else {
@@ -217,25 +225,25 @@ void WorkbookLayout::writePriceInputs(int row, std::optional<double> knownUnitPr
 
 void WorkbookLayout::writeKnownUnitPrice(int row, double unitPrice)
 {
-    positionsSheet->cells(row, hasCalcColumns() ? kBasePriceColumn : kUnitPriceColumn).setValue(unitPrice);
+    positionsSheet_->cells(row, hasCalcColumns() ? kBasePriceColumn : kUnitPriceColumn).setValue(unitPrice);
 }
 
 void WorkbookLayout::writeTenderPrices(int row, std::optional<double> knownUnitPrice, bool withTotal)
 {
     writePriceInputs(row, knownUnitPrice);
-    if (withTotal) positionsSheet->cells(row, kTotalColumn).setFormula(totalFormula(row));
+    if (withTotal) positionsSheet_->cells(row, kTotalColumn).setFormula(totalFormula(row));
 }
 
 void WorkbookLayout::writeUnitPrice(int row, double unitPrice)
 {
-    positionsSheet->cells(row, kUnitPriceColumn).setValue(unitPrice);
+    positionsSheet_->cells(row, kUnitPriceColumn).setValue(unitPrice);
 }
 
-void WorkbookLayout::writeTotal(int row, double total) { positionsSheet->cells(row, kTotalColumn).setValue(total); }
+void WorkbookLayout::writeTotal(int row, double total) { positionsSheet_->cells(row, kTotalColumn).setValue(total); }
 
 void WorkbookLayout::writeBidQuantity(int row)
 {
-    positionsSheet->cells(row, kQuantityColumn).setFormula(bidQuantityFormula(row));
+    positionsSheet_->cells(row, kQuantityColumn).setFormula(bidQuantityFormula(row));
 }
 
 void WorkbookLayout::writeBidPrices(int row, std::optional<double> unitPrice, std::optional<double> totalPrice)
@@ -256,7 +264,7 @@ void WorkbookLayout::groupLongText(int firstRow, std::string_view areaTitle)
         --lastRow;
     }
     // Nothing written (only empty lines): no group, rather than grouping rows above.
-    if (lastRow >= firstRow) positionsSheet->rows(std::to_string(firstRow) + ":" + std::to_string(lastRow)).group();
+    if (lastRow >= firstRow) positionsSheet_->rows(std::to_string(firstRow) + ":" + std::to_string(lastRow)).group();
 }
 
 std::string WorkbookLayout::subtotalFormula(int firstRow, int lastRow)
@@ -289,22 +297,22 @@ void WorkbookLayout::writePositionText(std::string_view text)
 
 void WorkbookLayout::writePositionLabel(std::string_view text, int fontColor)
 {
-    host::Range cell = positionsSheet->cells(positionRow_, kTextColumn);
+    host::Range cell = positionsSheet_->cells(positionRow_, kTextColumn);
     cell.setValue(text);
     cell.setFontColor(fontColor);
     ++positionRow_;
 }
 
-void WorkbookLayout::labelSubtotal(const std::string& label) { subtotalsSheet->cells(subtotalRow_, 1).setValue(label); }
+void WorkbookLayout::labelSubtotal(const std::string& label) { subtotalsSheet_->cells(subtotalRow_, 1).setValue(label); }
 
 void WorkbookLayout::labelPreviousSubtotal(const std::string& label)
 {
-    subtotalsSheet->cells(subtotalRow_ - 1, 1).setValue(label);
+    subtotalsSheet_->cells(subtotalRow_ - 1, 1).setValue(label);
 }
 
 void WorkbookLayout::sumIntoSubtotal(int firstRow, int lastRow)
 {
-    subtotalsSheet->cells(subtotalRow_, 2).setFormula(subtotalFormula(firstRow, lastRow));
+    subtotalsSheet_->cells(subtotalRow_, 2).setFormula(subtotalFormula(firstRow, lastRow));
 }
 
 void WorkbookLayout::closeSubtotalRow() { ++subtotalRow_; }
@@ -313,12 +321,12 @@ int WorkbookLayout::reserveSubtotalRow() { return subtotalRow_++; }
 
 void WorkbookLayout::writeSubtotalFormula(int row, const std::string& formula)
 {
-    subtotalsSheet->cells(row, 2).setFormula(formula);
+    subtotalsSheet_->cells(row, 2).setFormula(formula);
 }
 
 void WorkbookLayout::writeSubtotal(const std::string& label, int firstRow, int lastRow)
 {
-    if (!subtotalsSheet) return;
+    if (!subtotalsSheet_) return;
     labelSubtotal(label);
     sumIntoSubtotal(firstRow, lastRow);
     closeSubtotalRow();
@@ -326,15 +334,15 @@ void WorkbookLayout::writeSubtotal(const std::string& label, int firstRow, int l
 
 void WorkbookLayout::appendNote(std::string_view line)
 {
-    if (!notesSheet) return;
-    notesSheet->cells(notesRow_, 1).setValue(line);
+    if (!notesSheet_) return;
+    notesSheet_->cells(notesRow_, 1).setValue(line);
     ++notesRow_;
 }
 
 void WorkbookLayout::appendNoteHeading(const std::string& line)
 {
-    if (!notesSheet) return;
-    host::Range cell = notesSheet->cells(notesRow_, 1);
+    if (!notesSheet_) return;
+    host::Range cell = notesSheet_->cells(notesRow_, 1);
     cell.setValue(line);
     cell.setBold(true);
     ++notesRow_;
@@ -344,14 +352,14 @@ void WorkbookLayout::skipNoteRow() { ++notesRow_; }
 
 void WorkbookLayout::appendFaultyLine(const std::string& line)
 {
-    if (!faultySheet) return;
-    faultySheet->cells(faultyRow_++, 1).setValue(line);
+    if (!faultySheet_) return;
+    faultySheet_->cells(faultyRow_++, 1).setValue(line);
 }
 
 void WorkbookLayout::appendRule(const std::string& line)
 {
-    if (!rulesSheet) return;
-    rulesSheet->cells(rulesRow_++, 1).setValue(line);
+    if (!rulesSheet_) return;
+    rulesSheet_->cells(rulesRow_++, 1).setValue(line);
 }
 
 }  // namespace converter

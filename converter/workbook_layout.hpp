@@ -49,11 +49,16 @@ public:
     const LayoutVariant& variant() const { return variant_; }
     const ConversionOptions& options() const { return ctx_.options; }
 
-    host::Worksheet* positionsSheet = nullptr;  ///< `PositionsSheet`
-    host::Worksheet* subtotalsSheet = nullptr;  ///< `SubtotalsSheet`
-    host::Worksheet* notesSheet = nullptr;      ///< `NotesSheet`
-    host::Worksheet* faultySheet = nullptr;     ///< `FaultySheet`
-    host::Worksheet* rulesSheet = nullptr;      ///< `RulesSheet`
+    // The run's sheets; null while a sheet is not made (the options did not ask for it)
+    // or after it was removed.
+    host::Worksheet* positionsSheet() const { return positionsSheet_; }
+    host::Worksheet* subtotalsSheet() const { return subtotalsSheet_; }
+    host::Worksheet* notesSheet() const { return notesSheet_; }
+    host::Worksheet* faultySheet() const { return faultySheet_; }
+    host::Worksheet* rulesSheet() const { return rulesSheet_; }
+    /// Takes a sheet out of the workbook (an empty optional sheet); the layout then has
+    /// it no more.
+    void removeSheet(host::Worksheet* sheet);
 
     /// The rows a sheet holds, as in the spreadsheet program.
     static constexpr int kSheetRows = 1048576;
@@ -69,14 +74,17 @@ public:
     bool rowsBeyondSheet() const;
 
     /// Exchange phase as read (81 … 84, 80 for XML descriptions); 0 until known.
-    int phase = 0;
+    int phase() const { return phase_; }
+    void setPhase(int phase) { phase_ = phase; }
     /// The OZ mask as the source gives it (header row 5). The finishing widens column A
     /// for a long XML mask; when a reader leaves this empty, B5 is read instead.
-    std::string ozMask;
+    const std::string& ozMask() const { return ozMask_; }
+    void setOzMask(std::string mask) { ozMask_ = std::move(mask); }
     /// What the reader noticed about single positions while it read on: one line each,
     /// naming the OZ and the sheet row ("Position 1.10.30.0010 (Zeile 298): keine Menge
     /// angegeben"). The run lists them once, at its end, instead of a box for each.
-    std::vector<std::string> positionNotes;
+    const std::vector<std::string>& positionNotes() const { return positionNotes_; }
+    void addPositionNote(std::string note) { positionNotes_.push_back(std::move(note)); }
 
     /// Sheets(1).Name = "Positionsteil". Throws on failure (fatal for every reader).
     void namePositionsSheet();
@@ -104,7 +112,7 @@ public:
     /// Whether G and H carry "Basispreis" and "Faktor".
     bool hasCalcColumns() const;
     /// The phase that carries the bidder's prices.
-    bool isBid() const { return phase == 84; }
+    bool isBid() const { return phase_ == 84; }
 
     // The cells of a position row. The readers say what they write; which column holds
     // it is known only to the sheet's description (common/positions_sheet.hpp).
@@ -203,6 +211,14 @@ private:
     void writeInputCell(int row, int column, double value);
     ConversionContext& ctx_;
     LayoutVariant variant_;
+    host::Worksheet* positionsSheet_ = nullptr;
+    host::Worksheet* subtotalsSheet_ = nullptr;
+    host::Worksheet* notesSheet_ = nullptr;
+    host::Worksheet* faultySheet_ = nullptr;
+    host::Worksheet* rulesSheet_ = nullptr;
+    int phase_ = 0;
+    std::string ozMask_;
+    std::vector<std::string> positionNotes_;
     int positionRow_ = 8;  // 7 while the headings are written
     int subtotalRow_ = 2;
     int notesRow_ = 1;

@@ -13,7 +13,7 @@ namespace web {
 RunFolder::RunFolder()
 {
     // mkdtemp makes the folder with mode 0700 under a name nobody can guess or take first.
-    std::string pattern = (std::filesystem::path(common::GetTempFolder()) / "lumvaro-web-XXXXXX").string();
+    std::string pattern = (std::filesystem::path(common::systemTempFolder()) / "lumvaro-web-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (::mkdtemp(name.data()) == nullptr)

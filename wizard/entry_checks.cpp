@@ -17,7 +17,7 @@ int pos_toolong(std::string_view oz)
            static_cast<int>(std::count(valid.begin(), valid.end(), '.'));
 }
 
-FirstRowCheck pos_check(std::string_view text, int row)
+FirstRowCheck ozCheck(std::string_view text, int row)
 {
     FirstRowCheck check;
     if (text.empty()) return check;
@@ -219,7 +219,7 @@ std::string bidderAddressCheck(const BidData& data)
     return message;
 }
 
-char Number2ABC(int column, common::Ui& ui)
+char columnLetter(int column, common::Ui& ui)
 {
     if (column >= 1 && column <= 26) return static_cast<char>('A' + column - 1);
     if (column != 0) {
@@ -231,7 +231,7 @@ char Number2ABC(int column, common::Ui& ui)
 
 std::vector<std::pair<std::string, std::string>> columnOverview(int FirstColumn, common::Ui& ui)
 {
-    auto letter = [&](int offset) { return std::string(1, Number2ABC(FirstColumn + offset, ui)); };
+    auto letter = [&](int offset) { return std::string(1, columnLetter(FirstColumn + offset, ui)); };
     return {
         {"Positionsnummern", letter(0)},
         {"Positionstexte", letter(1)},

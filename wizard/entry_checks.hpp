@@ -2,7 +2,7 @@
 // must not be empty, and the column letters shown in step 3. The window and batch mode
 // run the same checks with the same messages.
 //
-//     wizard::FirstRowCheck c = wizard::pos_check("01.02.03.0010", 8);  // passed, LongOz
+//     wizard::FirstRowCheck c = wizard::ozCheck("01.02.03.0010", 8);  // passed, LongOz
 //     wizard::entry_check(data);          // "" when every entry is there, else the message
 #pragma once
 
@@ -35,7 +35,7 @@ struct FirstRowCheck {
 /// Whether `text`, the cell in column A at `row`, reads as an ordinal number: not empty,
 /// only digits, dots, blanks and "_", at least one character besides dots, and the row
 /// between 2 and 65000. LongOz when 10 or more characters are not dots.
-FirstRowCheck pos_check(std::string_view text, int row);
+FirstRowCheck ozCheck(std::string_view text, int row);
 
 /// The message listing the empty entries of step 2 in their order, or "" when none is empty.
 std::string entry_check(const BidData& data);
@@ -90,7 +90,7 @@ extern const char* const kP84Notice;
 
 /// The letter of a column from 1 to 26; 0 gives the character of code 0. Any other
 /// number beeps, shows "Spalte nicht im gültigen Bereich" and gives code 0 too.
-char Number2ABC(int column, common::Ui& ui);
+char columnLetter(int column, common::Ui& ui);
 
 /// The rows of step 3's list: field name and column letters, for the ordinal numbers
 /// standing in column `FirstColumn` (1 = A).

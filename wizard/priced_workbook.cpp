@@ -35,7 +35,7 @@ std::string PricedWorkbook::ozAt(int row) const { return cellText(row, sheet_lay
 FirstRowCheck PricedWorkbook::checkFirstRow(int row) const
 {
     const std::string text = ozAt(row);
-    FirstRowCheck check = pos_check(text, row);
+    FirstRowCheck check = ozCheck(text, row);
     if (!check.passed || check.LongOz) return check;
     if (needsLongFormat(text)) {
         check.LongOz = true;
@@ -64,7 +64,7 @@ int PricedWorkbook::firstPositionRow() const
 {
     for (int r = 2; r <= sheet_->lastRow(); ++r) {
         const host::Cell* quantity = sheet_->cellAt(r, sheet_layout::kQuantityColumn);
-        if (quantity && quantity->kind != host::CellKind::Empty && pos_check(ozAt(r), r).passed) return r;
+        if (quantity && quantity->kind != host::CellKind::Empty && ozCheck(ozAt(r), r).passed) return r;
     }
     return 0;
 }

@@ -36,7 +36,7 @@ public:
     std::string cellText(int row, int column) const;
     /// The OZ of a row of "Positionsteil" as its cell shows it.
     std::string ozAt(int row) const;
-    /// `spin_check` on this workbook: pos_check of column A at `row`. LongOz is also set
+    /// `checkRowEntry` on this workbook: ozCheck of column A at `row`. LongOz is also set
     /// when a number in column A from that row on has 10 or more characters besides its
     /// dots or more than four area levels, since a D84 could carry that number only cut.
     FirstRowCheck checkFirstRow(int row) const;

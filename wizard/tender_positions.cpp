@@ -103,9 +103,9 @@ std::vector<TenderPosition> positionsOf(const host::Worksheet& sheet)
 /// when there were none. The converter's finishing would say so at its end.
 std::optional<std::string> faultyLinesNote(const converter::WorkbookLayout& layout)
 {
-    if (!layout.faultySheet || layout.faultyRow() <= 1) return std::nullopt;
+    if (!layout.faultySheet() || layout.faultyRow() <= 1) return std::nullopt;
     std::string note = "Es wurden fehlerhafte Sätze in der Ausschreibungsdatei gefunden und übergangen:";
-    for (int row = 1; row < layout.faultyRow(); ++row) note += "\n" + layout.faultySheet->displayText(row, 1);
+    for (int row = 1; row < layout.faultyRow(); ++row) note += "\n" + layout.faultySheet()->displayText(row, 1);
     return note;
 }
 
@@ -125,7 +125,7 @@ TenderReading readTenderPositions(const std::string& path, const common::LocaleS
 {
     CollectingUi ui;
     converter::SourceCheck check(ui);
-    converter::SourceCheckResult checked = check.run(path, common::GetTempFolder());
+    converter::SourceCheckResult checked = check.run(path, common::systemTempFolder());
     if (!checked.readable()) throw refusal(path, checked, ui.reports);
 
     converter::ReaderSource source = checked.takeReaderSource(path);
@@ -144,14 +144,15 @@ TenderReading readTenderPositions(const std::string& path, const common::LocaleS
     if (end != converter::ReaderEnd::Finish)
         throw failure("Das Lesen der Ausschreibungsdatei " + path + " wurde abgebrochen.", ui.reports);
 
-    const host::Worksheet* sheet = setup.layout().positionsSheet;
+    const host::Worksheet* sheet = setup.layout().positionsSheet();
     TenderReading reading;
     if (sheet) reading.positions = positionsOf(*sheet);
     if (reading.positions.empty())
         throw failure("Die Ausschreibungsdatei " + path + " enthält keine Position.", ui.reports);
     reading.notes = std::move(ui.reports);
     // What the reader could not read of a position comes as one note each, kept for the end.
-    for (std::string& note : setup.layout().positionNotes) reading.notes.push_back(std::move(note));
+    const std::vector<std::string>& positionNotes = setup.layout().positionNotes();
+    reading.notes.insert(reading.notes.end(), positionNotes.begin(), positionNotes.end());
     if (std::optional<std::string> note = faultyLinesNote(setup.layout())) reading.notes.push_back(std::move(*note));
     return reading;
 }

@@ -47,7 +47,7 @@ void Gaeb2000Reader::writeAreaTitle(const AreaOutline::Area& area)
     areaNumber_ = formatBereich(areaNumber_, ozMask_);
     subtotalNumber_ = areaNumber_;
     subtotalTitle_ = common::cutToChars(areaTitle_, 150);
-    layout_.positionsSheet->select();
+    layout_.positionsSheet()->select();
     const std::string heading = "LV-Bereich " + areaNumber_ + ", " + areaTitle_;
     layout_.writePositionLabel(heading, host::xl::ColorBlue);
     area_.open(layout_.positionRow());
@@ -56,8 +56,8 @@ void Gaeb2000Reader::writeAreaTitle(const AreaOutline::Area& area)
 
 void Gaeb2000Reader::writePendingSubtotalLabel(const std::string& prefix, std::size_t maxChars)
 {
-    if (!layout_.options().createSubtotals || subtotalTitle_.empty() || !layout_.subtotalsSheet) return;
-    layout_.subtotalsSheet->select();
+    if (!layout_.options().createSubtotals || subtotalTitle_.empty() || !layout_.subtotalsSheet()) return;
+    layout_.subtotalsSheet()->select();
     layout_.labelSubtotal(common::cutToChars(prefix + subtotalNumber_ + " " + subtotalTitle_, maxChars));
     subtotalNumber_.clear();
     subtotalTitle_.clear();
@@ -152,7 +152,7 @@ Gaeb2000Reader::AreaVisit Gaeb2000Reader::enterArea(const AreaOutline& outline, 
     }
     // Positions beside nested areas are the area's own: they get its label and a row of
     // their own on "Teilsummen", so that the total holds every position once.
-    if (holdsOwnPositions(outline, area) && layout_.options().createSubtotals && layout_.subtotalsSheet &&
+    if (holdsOwnPositions(outline, area) && layout_.options().createSubtotals && layout_.subtotalsSheet() &&
         !subtotalTitle_.empty()) {
         writePendingSubtotalLabel(prefix, labelChars);
         visit.ownSubtotalRow = layout_.reserveSubtotalRow();
@@ -186,7 +186,7 @@ void Gaeb2000Reader::writeOwnSubtotal(const AreaVisit& visit)
             formula += "Positionsteil!$F$" + std::to_string(visit.ownRows[k].first) + ":$F$" +
                        std::to_string(visit.ownRows[k].second);
         }
-        layout_.subtotalsSheet->select();
+        layout_.subtotalsSheet()->select();
         layout_.writeSubtotalFormula(visit.ownSubtotalRow, formula + ")");
     });
 }
@@ -320,7 +320,7 @@ void Gaeb2000Reader::readPosition()
 
     steps_.guarded("GAEB2000-Modul „Positionen“, Abschnitt: Position einfügen\n\n", [&] {
         const int r = layout_.positionRow();
-        host::Worksheet& sheet = *layout_.positionsSheet;
+        host::Worksheet& sheet = *layout_.positionsSheet();
         area_.notePosition(r);
         sheet.select();
         layout_.writeOz(r, ordinal);

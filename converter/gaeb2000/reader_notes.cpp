@@ -107,7 +107,7 @@ void Gaeb2000Reader::readNoteSections(const NoteSection& section)
             if (!span.closed) reportUnclosed(section.kind, fileLines_, s, span, "");
             steps_.guarded(section.collectTitle, [&] { (this->*section.collect)(s, e); });
             steps_.guarded("GAEB2k-Haupthinweistext\n\n", [&] {
-                layout_.notesSheet->select();
+                layout_.notesSheet()->select();
                 writeNoteLines(noteText_, "Positionstexte > 150\n\n", "GAEB2k-Haupthinweistext, Textlänge < 150\n\n");
             });
             auto erase = [&] {
@@ -195,13 +195,13 @@ void Gaeb2000Reader::hinweistext(const std::string& heading, LineList::Index are
 void Gaeb2000Reader::writeCollectedNotes()
 {
     steps_.guardedWithMessage("Fehler bei der Verarbeitung des Hinweistextes.", [this] {
-        if (!layout_.options().exportNotes || collectedNotes_.empty() || !layout_.notesSheet) return;
+        if (!layout_.options().exportNotes || collectedNotes_.empty() || !layout_.notesSheet()) return;
         noteText_ = richText_.lines(collectedNotes_);
-        layout_.notesSheet->select();
+        layout_.notesSheet()->select();
         writeNoteLines(noteText_, "Fehler in GAEB2k-Modul/LVBereich/Hinweistext > 150\n\n",
                        "Fehler in GAEB2k-Modul/LVBereich/Hinweistext < 150\n\n");
-        layout_.notesSheet->usedRange().autoFit();
-        layout_.notesSheet->cells(1, 1).select();
+        layout_.notesSheet()->usedRange().autoFit();
+        layout_.notesSheet()->cells(1, 1).select();
         ctx_.ui.pumpMessages();
     });
 }

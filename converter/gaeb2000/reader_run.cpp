@@ -62,7 +62,7 @@ ReaderEnd Gaeb2000Reader::start()
             steps_.stop("--- GAEB 2000 ---\nKann die Austauschphase von " + sourcePath_ + " nicht ermitteln!" + "\n" +
                             "Programmabbruch.",
                         {.end = ReaderEnd::StopAndDiscard, .beep = true, .leaveBusy = true, .clearStatus = true});
-        layout_.phase = std::stoi(exchangePhase_);
+        layout_.setPhase(std::stoi(exchangePhase_));
 
         steps_.guarded("GAEB2000-Modul, NumberFormat\n\n", [this] { layout_.formatTextColumns(); });
         ctx_.ui.pumpMessages();
@@ -189,7 +189,7 @@ void Gaeb2000Reader::auftraggeber()
 {
     steps_.guarded("GAEB2000-Modul „Arbeitgeber“, Abschnitt 1\n\n", [&] {
         takeSection("AG", false);
-        layout_.positionsSheet->select();
+        layout_.positionsSheet()->select();
         LineList::Index i = blockLines_.find("[Name1]");
         if (i == LineList::npos) return;
         std::string client = common::cutToChars(fieldValue(blockLines_.at(i), "[Name1]"), 150);
@@ -210,7 +210,7 @@ void Gaeb2000Reader::lvInfo()
     steps_.guarded("GAEB2000-Modul „LVInfo“\n\n", [&] {
         ozMask_.clear();
         takeSection("LVInfo", false);
-        layout_.positionsSheet->select();
+        layout_.positionsSheet()->select();
 
         // The LVGlied sections carry a [Bez] of their own (the level's name); they are
         // taken out first so that the bill's name is never taken for a level's.

@@ -42,7 +42,7 @@ void Gaeb2000Reader::assembleShortText(LineList& list)
 
 void Gaeb2000Reader::writeShortTextRows()
 {
-    layout_.positionsSheet->select();
+    layout_.positionsSheet()->select();
     for (const std::string& line : positionText_) {
         for (const std::string& row : sliceRows(line, kTextRowWidth)) layout_.writePositionText(row);
     }
@@ -100,7 +100,7 @@ void Gaeb2000Reader::writeLongText()
     const bool described = positionLines_.find(keys::descriptionBegin) != LineList::npos &&
                            positionLines_.find(keys::descriptionEnd) != LineList::npos;
     steps_.guarded("GAEB2000-Modul „Positionen“, Abschnitt: Langtext einfügen\n\n", [&] {
-        layout_.positionsSheet->select();
+        layout_.positionsSheet()->select();
         if (!described || layout_.options().onlyShortText) return;
         if (!prepareLongText(positionLines_)) return;
         longTextFirstRow_ = layout_.positionRow();

@@ -143,12 +143,12 @@ void Gaeb90Reader::acceptOpeningRecord()
     phase_ = field(11, 2);
     std::string mask = field(63, 9);
     mask_ = OzMask(mask);
-    layout_.ozMask = text(mask);
+    layout_.setOzMask(text(mask));
     std::optional<int> phase = recordNumber(phase_);
     if (!phase || *phase < 81 || *phase > 84 || phase_.size() != 2)
         steps_.stop(std::string(kPhaseNotSupported) + text(line_.type) + ", Austauschphase: " + text(phase_),
                     {.end = ReaderEnd::StopAndDiscard, .icon = common::Icon::Information, .beep = true});
-    layout_.phase = *phase;
+    layout_.setPhase(*phase);
 }
 
 // ------------------------------------------------------------------------ gaeblesen
@@ -195,9 +195,9 @@ std::string Gaeb90Reader::faultyLineMessage() const
 
 void Gaeb90Reader::falscheSatznummer()
 {
-    if (ctx_.options.logFaultyLines && layout_.faultySheet) {
+    if (ctx_.options.logFaultyLines && layout_.faultySheet()) {
         steps_.guarded("", [this] {
-            layout_.faultySheet->select();
+            layout_.faultySheet()->select();
             layout_.appendFaultyLine(text(line_.whole()));
         });
         return;
@@ -207,9 +207,9 @@ void Gaeb90Reader::falscheSatznummer()
 
 void Gaeb90Reader::regeltexte()
 {
-    if (!layout_.rulesSheet) return;
+    if (!layout_.rulesSheet()) return;
     steps_.guarded("", [this] {
-        layout_.rulesSheet->select();
+        layout_.rulesSheet()->select();
         layout_.appendRule(text(tabsToBlanks(field(3, 72))));
     });
 }
@@ -293,8 +293,8 @@ void Gaeb90Reader::sa12()
         positions().select();
         layout_.writePositionLabel(text(kGroupLabel + groupOzDotted_ + " - " + groupTitle_), host::xl::ColorBlue);
         ctx_.ui.pumpMessages();
-        if (ctx_.options.exportNotes && inNotes_ && layout_.notesSheet) {
-            layout_.notesSheet->select();
+        if (ctx_.options.exportNotes && inNotes_ && layout_.notesSheet()) {
+            layout_.notesSheet()->select();
             layout_.appendNoteHeading(text(kGroupLabel + groupOzDotted_ + " " + groupTitle_));
             ctx_.ui.pumpMessages();
         }
@@ -427,8 +427,8 @@ void Gaeb90Reader::sa26()
             }
             layout_.advancePositionRow();
         }
-        if (ctx_.options.exportNotes && inNotes_ && !blank && layout_.notesSheet) {
-            layout_.notesSheet->select();
+        if (ctx_.options.exportNotes && inNotes_ && !blank && layout_.notesSheet()) {
+            layout_.notesSheet()->select();
             layout_.appendNote(text(lineText));
         }
     });
@@ -468,11 +468,11 @@ void Gaeb90Reader::sa31()
     inPosition_ = false;
     inNotes_ = false;
     ++groupEndCount_;
-    if (!ctx_.options.createSubtotals || !layout_.subtotalsSheet || oz != groupOz_ || groupOpen_ <= 0 ||
+    if (!ctx_.options.createSubtotals || !layout_.subtotalsSheet() || oz != groupOz_ || groupOpen_ <= 0 ||
         groupOz_.empty())
         return;
     steps_.guarded(kTitleSa31, [this] {
-        layout_.subtotalsSheet->select();
+        layout_.subtotalsSheet()->select();
         layout_.labelSubtotal(text(kGroupLabel + groupOzDotted_ + " - " + groupTitle_));
         ctx_.ui.pumpMessages();
         // A group whose title row was never written keeps its label row open: the next

@@ -76,7 +76,7 @@ private:
     std::string text(std::string_view bytes) const { return oem_(bytes); }
     std::string field(std::size_t column, std::size_t width) const { return line_.field(column, width); }
     std::string faultyLineMessage() const;
-    host::Worksheet& positions() { return *layout_.positionsSheet; }
+    host::Worksheet& positions() { return *layout_.positionsSheet(); }
     bool isPhase(const char* phase) const { return phase_ == phase; }
     bool tenderPhase() const { return phase_ == "81" || phase_ == "83"; }
 

@@ -24,7 +24,7 @@ std::vector<XmlNode> findNoteTexts(const XmlNode& node)
 }
 }  // namespace
 
-void GaebXmlReader::Hauptteil(const XmlNode& startnode) { walkLevel(1, startnode); }
+void GaebXmlReader::walkBody(const XmlNode& startnode) { walkLevel(1, startnode); }
 
 void GaebXmlReader::walkLevel(int level, const XmlNode& element)
 {
@@ -35,7 +35,7 @@ void GaebXmlReader::walkLevel(int level, const XmlNode& element)
             steps_.guarded("Hauptroutine-Itemlist\n\n", [&] {
                 // Notes between the items of a bill without areas are kept too.
                 if (ctx().options.exportNotes) writeAreaNotes(findNoteTexts(itemList));
-                PositionNeu(itemList);
+                writeItemList(itemList);
             });
             return;
         }
@@ -106,7 +106,7 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
         if (remarks.empty()) remarks.push_back(area.child("BoQBody").child("Remark"));
         if (!remarks.front().hasChildNodes()) return;
         for (std::size_t i = 0; i < remarks.size(); ++i)
-            XMLHinweistext(i == 0 ? st_.areaHeading : std::string(),
+            writeAreaNote(i == 0 ? st_.areaHeading : std::string(),
                            remarks[i].child("Description").child("CompleteText").child("DetailTxt").child("Text"));
     } else if (level >= 3) {
         // The notes beside the areas of this level follow the row of each of them.
@@ -116,7 +116,7 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
 
 void GaebXmlReader::writeAreaNotes(const std::vector<XmlNode>& texts)
 {
-    for (std::size_t i = 0; i < texts.size(); ++i) XMLHinweistext(i == 0 ? st_.areaHeading : std::string(), texts[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) writeAreaNote(i == 0 ? st_.areaHeading : std::string(), texts[i]);
 }
 
 void GaebXmlReader::buildAreaTitle(int level, const XmlNode& area)
@@ -170,8 +170,8 @@ void GaebXmlReader::writeAreaContent(int level, const XmlNode& area)
     if (ctx().options.exportNotes) writeAreaNotes(findNoteTexts(itemList));
     // Items of an area above the deepest area level get numbers of full length.
     st_.areaNumber = chkmaske(st_.areaNumber);
-    if (PositionNeu(itemList) && ctx().options.createSubtotals && layout_.subtotalsSheet) {
-        layout_.subtotalsSheet->select();
+    if (writeItemList(itemList) && ctx().options.createSubtotals && layout_.subtotalsSheet()) {
+        layout_.subtotalsSheet()->select();
         layout_.labelPreviousSubtotal(st_.subtotalTitle);
         pump();
         st_.subtotalTitle.clear();

@@ -44,8 +44,8 @@ ReaderEnd GaebXmlReader::readBill()
             // Another XML format: nothing is read, the empty workbook is finished.
             if (common::upperCase(root.localName()) != "GAEB") return ReaderEnd::Finish;
 
-            st_.ozMask = common::cutToChars(funcOZMaske(), 100);
-            layout_.ozMask = st_.ozMask;
+            st_.ozMask = common::cutToChars(ozMaskFromBreakdown(), 100);
+            layout_.setOzMask(st_.ozMask);
             XmlNode award = root.child("Award");
             if (std::optional<std::string> dp = award.childValue("DP")) st_.exchangePhase = common::cutToChars(*dp, 50);
 
@@ -53,13 +53,13 @@ ReaderEnd GaebXmlReader::readBill()
                 steps_.stop("--- GAEB XML ---\nKann die Austauschphase von " + sourcePath_ + " nicht ermitteln!" +
                                 "\n" + "Programmabbruch.",
                             {.end = ReaderEnd::StopAndDiscard, .leaveBusy = true, .clearStatus = true});
-            layout_.phase = std::stoi(st_.exchangePhase);
+            layout_.setPhase(std::stoi(st_.exchangePhase));
 
             layout_.formatTextColumns();
             pump();
             ctx().ui.setBusy(true);
 
-            Kopfdaten();
+            writeHeaderBlock();
 
             body = award.findChild("BoQ").findChild("BoQBody");
             // A file with a header alone (project, client, phase) is no bill to price.
@@ -73,9 +73,9 @@ ReaderEnd GaebXmlReader::readBill()
 
         if (ctx().options.exportNotes)
             steps_.guardedWithMessage("XML-Modul/XML_Start\nFehler beim Export des Haupthinweistextes",
-                                      [&] { XMLHauptHinweistext(body); });
+                                      [&] { writeBillNote(body); });
         steps_.guardedWithMessage("XML-Modul/XML_Start\nFehler bei der Verarbeitung des Hauptteils",
-                                  [&] { Hauptteil(body); });
+                                  [&] { walkBody(body); });
         return ReaderEnd::Finish;
     });
 }
@@ -97,7 +97,7 @@ void GaebXmlReader::loadDocument()
     }
 }
 
-std::string GaebXmlReader::funcOZMaske()
+std::string GaebXmlReader::ozMaskFromBreakdown()
 {
     std::string mask;
     XmlNode node = doc_.documentElement().child("Award").child("BoQ").child("BoQInfo").findChild("BoQBkdn");
@@ -114,7 +114,7 @@ std::string GaebXmlReader::funcOZMaske()
     return mask;
 }
 
-void GaebXmlReader::Kopfdaten()
+void GaebXmlReader::writeHeaderBlock()
 {
     std::string clientName, projectName, projectLabel, billLabel;
     steps_.guarded("XML-Modul, Fehler bei der Ermittlung von Kopfdaten\n\n", [&] {

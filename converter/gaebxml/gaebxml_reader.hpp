@@ -2,7 +2,7 @@
 // block and walks the areas and items into the workbook. The finishing is the frame's.
 //
 //     common::RecordingUi ui;
-//     converter::SourceCheckResult found = converter::SourceCheck(ui).run("/home/anna/bill.x83", common::GetTempFolder());
+//     converter::SourceCheckResult found = converter::SourceCheck(ui).run("/home/anna/bill.x83", common::systemTempFolder());
 //     converter::ReaderSource source = found.takeReaderSource("/home/anna/bill.x83");
 //     converter::RunSetup run(common::LocaleSettings::german(), ui, source.kind, converter::ConversionOptions{});
 //     converter::gaebxml::GaebXmlReader reader(run.layout(), source);
@@ -61,28 +61,28 @@ public:
     ReaderEnd readBill();
 
     /// The OZ mask from the BoQBkdn elements; sets `ItemLength` and `IndexLength`.
-    std::string funcOZMaske();
+    std::string ozMaskFromBreakdown();
     /// Header block rows 1 to 5 and the heading row.
-    void Kopfdaten();
+    void writeHeaderBlock();
     /// The area number completed with zero parts up to the mask's area levels.
     std::string chkmaske(const std::string& areaNumber);
 
     /// The walk of level 1 over the bill's BoQBody.
-    void Hauptteil(const XmlNode& startnode);
-    /// The walk of one level (1 to 6) over a BoQBody (`Hauptteil`, `SubBereich1` …
+    void walkBody(const XmlNode& body);
+    /// The walk of one level (1 to 6) over a BoQBody (`walkBody`, `SubBereich1` …
     /// `SubBereich5`).
     void walkLevel(int level, const XmlNode& element);
 
     /// The items of one Itemlist. Returns whether a subtotal row was written.
-    bool PositionNeu(const XmlNode& itemList);
+    bool writeItemList(const XmlNode& itemList);
 
     /// Text writers: item texts in column B of "Positionsteil", notes in column A of
     /// "Hinweistext"; each moves its row cursor past what it wrote.
-    void PositionsTexte(const XmlNode& element);
-    void SPANtext(const XmlNode& span);
-    void ZusatzTexte(const XmlNode& complement);
-    void XMLHinweistext(const std::string& xml_bez, const XmlNode& bereichnode);
-    void XMLHauptHinweistext(const XmlNode& hinweistextnode);
+    void writeItemText(const XmlNode& element);
+    void writeSpanText(const XmlNode& span);
+    void writeTextComplement(const XmlNode& complement);
+    void writeAreaNote(const std::string& areaLabel, const XmlNode& area);
+    void writeBillNote(const XmlNode& noteNode);
 
     const XmlReaderState& state() const { return st_; }
     XmlReaderState& state() { return st_; }
@@ -90,7 +90,7 @@ public:
 
 private:
     ConversionContext& ctx() { return layout_.context(); }
-    host::Worksheet& positions() { return *layout_.positionsSheet; }
+    host::Worksheet& positions() { return *layout_.positionsSheet(); }
     void pump();
     /// Reads and parses the file; a file that cannot be opened or parsed stops the run.
     void loadDocument();

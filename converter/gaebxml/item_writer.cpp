@@ -73,7 +73,7 @@ std::string positionNote(const std::string& oz, int row, const std::vector<std::
 
 }  // namespace
 
-bool GaebXmlReader::PositionNeu(const XmlNode& itemList)
+bool GaebXmlReader::writeItemList(const XmlNode& itemList)
 {
     if (!itemList.hasChildNodes()) return false;
     for (XmlNode child = itemList.firstChild(), next; !child.isNull(); child = next) {
@@ -213,15 +213,15 @@ void GaebXmlReader::writeShortText(const XmlNode& item)
     XmlNode paragraph = outline.child("p");
     if (paragraph.child("span").value()) {
         // A short text of several paragraphs keeps all of them.
-        for (const XmlNode& p : outline.childrenNamed("p")) PositionsTexte(p);
+        for (const XmlNode& p : outline.childrenNamed("p")) writeItemText(p);
         return;
     }
     if (outline.child("span").value()) {
-        PositionsTexte(outline);
+        writeItemText(outline);
         return;
     }
     XmlNode plainOutline = description.child("OutlineText").child("OutlTxt").child("TextOutlTxt");
-    if (plainOutline.child("span").value()) PositionsTexte(plainOutline);
+    if (plainOutline.child("span").value()) writeItemText(plainOutline);
 }
 
 void GaebXmlReader::writeLongText(const XmlNode& item)
@@ -237,14 +237,14 @@ void GaebXmlReader::writeDetailText(const XmlNode& detail)
         if (part.hasName("Text")) {
             for (XmlNode piece = part.firstChild(); !piece.isNull(); piece = piece.nextSibling()) {
                 if (piece.hasName("p"))
-                    PositionsTexte(piece);
+                    writeItemText(piece);
                 else if (piece.hasName("span") || !piece.isElement())
-                    SPANtext(piece);  // also text standing in the block without a span
+                    writeSpanText(piece);  // also text standing in the block without a span
                 else
                     writeNestedText(piece);
             }
         }
-        if (part.hasName("TextComplement")) ZusatzTexte(part);
+        if (part.hasName("TextComplement")) writeTextComplement(part);
     }
 }
 
@@ -253,7 +253,7 @@ void GaebXmlReader::writeNestedText(const XmlNode& element)
     // Tables and lists in a long text: each cell, entry or paragraph that holds spans
     // gives its rows, in document order, so that their text is not lost.
     for (const XmlNode& inner : element.descendants())
-        if (!inner.findChild("span").isNull()) PositionsTexte(inner);
+        if (!inner.findChild("span").isNull()) writeItemText(inner);
 }
 
 void GaebXmlReader::writeSubDescription(const XmlNode& item)
@@ -272,7 +272,7 @@ void GaebXmlReader::writeSubDescription(const XmlNode& item)
             steps_.stopBeyondSheet(layout_.positionRow());
             layout_.writePositionLabel("Unterbeschreibung:", host::xl::ColorBlue);
             pump();
-            PositionsTexte(shortText);
+            writeItemText(shortText);
         }
         if (ctx().options.onlyShortText) continue;
         // The long text of a sub-description is read as an item's: all its blocks and

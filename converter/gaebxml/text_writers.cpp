@@ -51,7 +51,7 @@ bool GaebXmlReader::writeRows(TextLane lane, std::string_view text, const char* 
     return true;
 }
 
-void GaebXmlReader::PositionsTexte(const XmlNode& element)
+void GaebXmlReader::writeItemText(const XmlNode& element)
 {
     if (!element.hasChildNodes()) return;
     for (const XmlNode& span : textPieces(element)) {
@@ -70,7 +70,7 @@ void GaebXmlReader::PositionsTexte(const XmlNode& element)
     }
 }
 
-void GaebXmlReader::SPANtext(const XmlNode& span)
+void GaebXmlReader::writeSpanText(const XmlNode& span)
 {
     std::optional<std::string> text;
     if (!steps_.guarded("SPAN-Text-Ermittlung\n\n", [&] { text = span.value(); }) || !text) return;
@@ -82,7 +82,7 @@ void GaebXmlReader::SPANtext(const XmlNode& span)
     });
 }
 
-void GaebXmlReader::ZusatzTexte(const XmlNode& complement)
+void GaebXmlReader::writeTextComplement(const XmlNode& complement)
 {
     std::string text;
     if (complement.hasChildNodes()) {
@@ -119,10 +119,10 @@ void GaebXmlReader::writeNoteSpan(const XmlNode& span)
     });
 }
 
-void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& bereichnode)
+void GaebXmlReader::writeAreaNote(const std::string& xml_bez, const XmlNode& bereichnode)
 {
-    if (!layout_.notesSheet) return;
-    host::Worksheet& notes = *layout_.notesSheet;
+    if (!layout_.notesSheet()) return;
+    host::Worksheet& notes = *layout_.notesSheet();
     // The heading's failure is the caller's to report.
     notes.select();
     if (!xml_bez.empty()) {
@@ -145,9 +145,9 @@ void GaebXmlReader::XMLHinweistext(const std::string& xml_bez, const XmlNode& be
     });
 }
 
-void GaebXmlReader::XMLHauptHinweistext(const XmlNode& hinweistextnode)
+void GaebXmlReader::writeBillNote(const XmlNode& hinweistextnode)
 {
-    if (!layout_.notesSheet || !hinweistextnode.hasChildNodes()) return;
+    if (!layout_.notesSheet() || !hinweistextnode.hasChildNodes()) return;
     for (const XmlNode& remark : hinweistextnode.childrenNamed("Remark")) {
         std::vector<XmlNode> paragraphs;
         steps_.guarded("XMLHaupthinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", [&] {
@@ -156,7 +156,7 @@ void GaebXmlReader::XMLHauptHinweistext(const XmlNode& hinweistextnode)
             // A note written as spans without paragraphs is read as one paragraph.
             if (paragraphs.empty() && !text.findChild("span").isNull()) paragraphs.push_back(text);
         });
-        layout_.notesSheet->select();
+        layout_.notesSheet()->select();
         for (const XmlNode& paragraph : paragraphs)
             for (const XmlNode& span : paragraph.childrenNamed("span")) writeNoteSpan(span);
     }

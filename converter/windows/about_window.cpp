@@ -79,7 +79,7 @@ AboutWindow::AboutWindow(const QString& webAddress, QWidget* parent)
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setGeometry((clientWidth - 90) / 2, clientHeight - 42, 90, 28);
     okButton_->setDefault(true);
-    connect(okButton_, &QPushButton::clicked, this, &AboutWindow::InfoClose);
+    connect(okButton_, &QPushButton::clicked, this, &AboutWindow::closeWindow);
 }
 
 void AboutWindow::showEvent(QShowEvent* event)

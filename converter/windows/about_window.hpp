@@ -42,8 +42,8 @@ public:
     LinkLabel* link() const { return link_; }
     QPushButton* okButton() const { return okButton_; }
 
-    /// `InfoClose`: closes the window.
-    void InfoClose() { accept(); }
+    /// Closes the window.
+    void closeWindow() { accept(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -140,7 +140,7 @@ MainWindow::MainWindow(QWidget* parent)
     aboutWindow_ = new AboutWindow(QStringLiteral(LUMVARO_WEB_ADDRESS), this);
     checkWindow_ = new CheckWindow(this);
 
-    FormCreate();
+    setUpForm();
 }
 
 // The wait cursor of a run still under way goes with the window (busyCursor_).
@@ -152,13 +152,13 @@ void MainWindow::buildMenu()
     helpAction_->setObjectName(QStringLiteral("Hilfe"));
     helpAction_->setToolTip(QStringLiteral("PDF-Hilfe"));
     helpAction_->setStatusTip(QStringLiteral("PDF-Hilfe"));
-    connect(helpAction_, &QAction::triggered, this, [this] { PDFHilfe(); });
+    connect(helpAction_, &QAction::triggered, this, [this] { openManual(); });
 
     infoAction_ = menuBar()->addAction(QStringLiteral("?"));
     infoAction_->setObjectName(QStringLiteral("Info"));
     infoAction_->setToolTip(QStringLiteral("Programminfo"));
     infoAction_->setStatusTip(QStringLiteral("Programminfo"));
-    connect(infoAction_, &QAction::triggered, this, [this] { InfoFenster(); });
+    connect(infoAction_, &QAction::triggered, this, [this] { showAbout(); });
 
     // The menu bar shows no hints of its own; they come from here.
     menuBar()->installEventFilter(this);
@@ -182,7 +182,7 @@ void MainWindow::buildControls()
     named(fileLabel_, "Label1")->setGeometry(12, 10, 200, 18);
     sourcePathEdit_ = new QLineEdit(fileBox_);
     named(sourcePathEdit_, "Edit1")->setGeometry(12, 30, 354, 24);
-    connect(sourcePathEdit_, &QLineEdit::textChanged, this, [this] { FileCheck(); });
+    connect(sourcePathEdit_, &QLineEdit::textChanged, this, [this] { checkFileField(); });
     elapsedTimeLabel_ = new QLabel(QStringLiteral("0 Min : 00 Sek"), fileBox_);
     named(elapsedTimeLabel_, "StaticText1")->setGeometry(119, 62, 140, 22);
     elapsedTimeLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -230,14 +230,14 @@ void MainWindow::buildControls()
     okButton_ = new QPushButton(QStringLiteral("&OK"), client);
     named(okButton_, "Button1")->setGeometry(8, 338, 96, 27);
     okButton_->setEnabled(false);
-    connect(okButton_, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { startConversion(); });
     openButton_ = new QPushButton(QStringLiteral("Ö&ffnen.."), client);
     named(openButton_, "Button2")->setGeometry(149, 338, 96, 27);
     setHint(openButton_, "die zu konvertierende Datei wählen");
-    connect(openButton_, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(openButton_, &QPushButton::clicked, this, [this] { chooseSource(); });
     quitButton_ = new QPushButton(QStringLiteral("B&eenden"), client);
     named(quitButton_, "Button3")->setGeometry(290, 338, 96, 27);
-    connect(quitButton_, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(quitButton_, &QPushButton::clicked, this, [this] { quitProgram(); });
     setTabOrder(openButton_, okButton_);
     setTabOrder(okButton_, quitButton_);
 
@@ -272,7 +272,7 @@ void MainWindow::buildControls()
     clockTimer_ = new QTimer(this);
     clockTimer_->setObjectName(QStringLiteral("Timer1"));
     clockTimer_->setInterval(1000);
-    connect(clockTimer_, &QTimer::timeout, this, [this] { Dauer(); });
+    connect(clockTimer_, &QTimer::timeout, this, [this] { showElapsedTime(); });
     movingBarsTimer_ = new QTimer(this);
     movingBarsTimer_->setObjectName(QStringLiteral("Timer2"));
     movingBarsTimer_->setInterval(200);
@@ -285,7 +285,7 @@ void MainWindow::setHint(QWidget* control, const std::string& hint)
     control->setToolTipDuration(hintDurationMs);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::setUpForm()
 {
     setHint(logFaultyLinesBox_, "wenn aktiv, dann wird eine zusätzliche Tabelle erstellt,\r"
                                 "in der die defekten Zeilen aufgelistet werden");
@@ -337,12 +337,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::Kommando(const QStringList& arguments)
+void MainWindow::takeCommandLine(const QStringList& arguments)
 {
     if (arguments.size() > 1 && !arguments[1].isEmpty()) sourcePathEdit_->setText(arguments[1]);
 }
 
-void MainWindow::FileCheck()
+void MainWindow::checkFileField()
 {
     const QString text = sourcePathEdit_->text();
     const std::string why = text.isEmpty() ? std::string() : whyNoFile(text);
@@ -351,7 +351,7 @@ void MainWindow::FileCheck()
     if (!running_) showIdleStatus(why);
 }
 
-void MainWindow::Button2Click()
+void MainWindow::chooseSource()
 {
     SourcePath.clear();
     // The dialog starts in the folder of the file already named, if any.
@@ -367,7 +367,7 @@ void MainWindow::Button2Click()
     sourcePathEdit_->setText(QString::fromStdString(cutPath(QDir::toNativeSeparators(chosen))));
 }
 
-void MainWindow::Button1Click()
+void MainWindow::startConversion()
 {
     SourcePath = cutPath(sourcePathEdit_->text());
     if (SourcePath.empty() || running_) return;
@@ -460,7 +460,7 @@ void MainWindow::Button1Click()
     endProgram();
 }
 
-void MainWindow::Button3Click()
+void MainWindow::quitProgram()
 {
     // The host lives in this process and ends with it: there is no spreadsheet program
     // outside to ask about closing.
@@ -475,7 +475,7 @@ QString MainWindow::helpFilePath()
     return QString::fromStdString(guide ? guide->string() : guideCandidates(programFolder).front().string());
 }
 
-void MainWindow::PDFHilfe()
+void MainWindow::openManual()
 {
     QString path = helpFilePath();
     if (!QFileInfo::exists(path)) {
@@ -493,11 +493,11 @@ void MainWindow::PDFHilfe()
 
 bool MainWindow::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
-void MainWindow::InfoFenster() { aboutWindow_->exec(); }
+void MainWindow::showAbout() { aboutWindow_->exec(); }
 
-void MainWindow::Dauer() { Dauer(nowMs() - RunStart); }
+void MainWindow::showElapsedTime() { showElapsedTime(nowMs() - runStartMs_); }
 
-void MainWindow::Dauer(std::int64_t elapsedMs)
+void MainWindow::showElapsedTime(std::int64_t elapsedMs)
 {
     std::int64_t seconds = elapsedMs / 1000;
     elapsedTimeLabel_->setText(
@@ -553,8 +553,8 @@ void MainWindow::startRunDisplay()
     leftMovingBar_->setValue(0);
     rightMovingBar_->setValue(gaugeMaximum);
     leftMovingBar_->hide();
-    RunStart = nowMs();
-    Dauer(0);
+    runStartMs_ = nowMs();
+    showElapsedTime(0);
     clockTimer_->start();
 }
 
@@ -570,7 +570,7 @@ void MainWindow::finishRunDisplay()
     finishPending_ = false;
     if (!clockTimer_->isActive() && !movingBarsTimer_->isActive()) return;
     clockTimer_->stop();
-    Dauer();
+    showElapsedTime();
     if (movingBarsTimer_->isActive()) {
         movingBarsTimer_->stop();
         leftMovingBar_->setValue(gaugeMaximum);
@@ -587,7 +587,7 @@ void MainWindow::stopRunDisplay(const std::string& why)
     movingBarsTimer_->stop();
     running_ = false;
     setControlsEnabled(true);
-    FileCheck();
+    checkFileField();
     if (!why.empty()) showIdleStatus(why);
     leftMovingBar_->hide();
     leftMovingBar_->setValue(0);
@@ -661,8 +661,8 @@ common::Answer MainWindow::message(const std::string& text, common::Icon icon, c
     if (clockWaits) clockTimer_->stop();
     common::Answer answer = showMessage(text, icon, buttons);
     if (clockWaits) {
-        RunStart = nowMs();
-        Dauer(0);
+        runStartMs_ = nowMs();
+        showElapsedTime(0);
         clockTimer_->start();
     }
     if (paused) resumeRunDisplay(*paused);
@@ -712,7 +712,7 @@ void MainWindow::runLongStep(const std::function<void()>& work)
     inLongStep_ = false;
     if (lockControls) {
         setControlsEnabled(true);
-        FileCheck();
+        checkFileField();
     }
     lastPumpMs_ = nowMs();
     if (failure) std::rethrow_exception(failure);

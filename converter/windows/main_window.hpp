@@ -3,7 +3,7 @@
 // which a run shows its messages, status and progress.
 //
 //     converter::windows::MainWindow window;
-//     window.Kommando(QCoreApplication::arguments());  // first argument fills the file field
+//     window.takeCommandLine(QCoreApplication::arguments());  // first argument fills the file field
 //     window.show();
 #pragma once
 
@@ -52,35 +52,35 @@ public:
     /// How long a hint stays on screen.
     static constexpr int hintDurationMs = 6000;
 
-    /// Creates the window and runs `FormCreate`: locale, hints, the host with one new
+    /// Creates the window and runs `setUpForm`: locale, hints, the host with one new
     /// single-sheet workbook.
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    /// `Kommando`: the first command-line argument (after the program's name), when there
+    /// The first command-line argument (after the program's name), when there
     /// is one, fills the file field. Nothing starts until the user presses OK.
-    void Kommando(const QStringList& arguments);
-    /// `FileCheck`: OK is enabled only while the field names an existing file and the
+    void takeCommandLine(const QStringList& arguments);
+    /// OK is enabled only while the field names an existing file and the
     /// host is there.
-    void FileCheck();
-    /// `Button1Click` (OK): the run.
-    void Button1Click();
-    /// `Button2Click` (open): the open dialog; the chosen path, cut to 250 characters,
+    void checkFileField();
+    /// OK: the run.
+    void startConversion();
+    /// Open: the open dialog; the chosen path, cut to 250 characters,
     /// goes into the file field.
-    void Button2Click();
-    /// `Button3Click` (quit): releases the host and ends the program.
-    void Button3Click();
-    /// `PDFHilfe`: opens "lumvadoc.pdf" beside the program or in the installation's data
+    void chooseSource();
+    /// Quit: releases the host and ends the program.
+    void quitProgram();
+    /// Opens "lumvadoc.pdf" beside the program or in the installation's data
     /// folder; when it is in neither, says where it looked.
-    void PDFHilfe();
-    /// `InfoFenster`: the about window, modal.
-    void InfoFenster();
-    /// `Dauer`: the elapsed time since `RunStart` in StaticText1.
-    void Dauer();
+    void openManual();
+    /// The about window, modal.
+    void showAbout();
+    /// The elapsed time since the run began in the clock label.
+    void showElapsedTime();
     /// The same for a given elapsed time: "m Min : ss Sek".
     ///
-    ///     Dauer(70'000);  // StaticText1 reads "1 Min : 10 Sek"
-    void Dauer(std::int64_t elapsedMs);
+    ///     showElapsedTime(70'000);  // the clock label reads "1 Min : 10 Sek"
+    void showElapsedTime(std::int64_t elapsedMs);
     /// One step of the two moving bars against each other.
     void moveBars();
 
@@ -143,7 +143,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
+    void setUpForm();
     void buildControls();
     void buildMenu();
     void setHint(QWidget* control, const std::string& hint);
@@ -183,7 +183,7 @@ private:
     // The program-wide state of a run.
     std::unique_ptr<host::Application> host_;
     std::string SourcePath;
-    std::int64_t RunStart = 0;
+    std::int64_t runStartMs_ = 0;
     common::CodePages codePages_;
     bool running_ = false;
     /// A long step's worker is at work: nothing may end the window meanwhile.
@@ -201,7 +201,7 @@ private:
     QGroupBox* fileBox_ = nullptr;                      // DateiBox
     QLabel* fileLabel_ = nullptr;                       // Label1
     QLineEdit* sourcePathEdit_ = nullptr;               // Edit1
-    QLabel* elapsedTimeLabel_ = nullptr;                // StaticText1
+    QLabel* elapsedTimeLabel_ = nullptr;
     QGroupBox* textOptionsBox_ = nullptr;               // Textoptionen
     QCheckBox* onlyShortTextBox_ = nullptr;             // OnlyShortText
     QCheckBox* exportNotesBox_ = nullptr;               // CheckBox1

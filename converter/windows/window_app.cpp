@@ -25,7 +25,7 @@ int runConverterWindows(int argc, char** argv)
     converter::windows::MainWindow window;
     QObject::connect(&window, &converter::windows::MainWindow::endRequested, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    window.Kommando(QCoreApplication::arguments());
+    window.takeCommandLine(QCoreApplication::arguments());
     window.show();
     return QApplication::exec();
 }

@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     if (arguments.size() > 2) {
         const QString bill = scratch.filePath(QFileInfo(arguments[2]).fileName());
         if (!QFile::copy(arguments[2], bill)) return 1;
-        window.Kommando({arguments[0], bill});
+        window.takeCommandLine({arguments[0], bill});
     }
     window.show();
     window.activateWindow();
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
 
     // The conversion of the bill, to its closing message.
     if (arguments.size() > 2) {
-        window.Button1Click();
+        window.startConversion();
         settle(300);
         ok = window.closingSaved && ok;
     }

@@ -172,7 +172,7 @@ int main(int argc, char** argv)
     step2.clientNameEdit->setText(QStringLiteral("Stadt Musterhausen"));
     step2.bidderNameEdit->setText(QStringLiteral("Muster Bau GmbH"));
     step2.firstRowSpin->setValue(10);
-    wizard.spin_check();
+    wizard.checkRowEntry();
     ok = save(step2, folder, "wizard-step2.png") && ok;
     // The screen as the wizard arranges it: the step beside or above the preview.
     ok = saveScreen(folder.filePath(QStringLiteral("wizard-screen.png"))) && ok;
@@ -211,7 +211,7 @@ int main(int argc, char** argv)
     xmlStep2.postcodeEdit->setText(QStringLiteral("12345"));
     xmlStep2.cityEdit->setText(QStringLiteral("Musterhausen"));
     xmlStep2.firstRowSpin->setValue(10);
-    xml.spin_check();
+    xml.checkRowEntry();
     ok = save(xmlStep2, folder, "wizard-step2-x84.png") && ok;
     xmlStep2.nextButton->click();
     xml.saveStep().saveAsButton->click();

@@ -13,19 +13,19 @@
 
 TEST(TempFiles, FolderNamesLoseTrailingSeparators)
 {
-    EXPECT_EQ(common::MacheDirName("/tmp//"), "/tmp");
-    EXPECT_EQ(common::MacheDirName("C:\\Temp\\\\"), "C:\\Temp");
-    EXPECT_EQ(common::MacheDirName("/tmp"), "/tmp");
-    EXPECT_FALSE(common::GetTempFolder().empty());
-    EXPECT_NE(common::GetTempFolder().back(), '/');
+    EXPECT_EQ(common::trimmedFolderPath("/tmp//"), "/tmp");
+    EXPECT_EQ(common::trimmedFolderPath("C:\\Temp\\\\"), "C:\\Temp");
+    EXPECT_EQ(common::trimmedFolderPath("/tmp"), "/tmp");
+    EXPECT_FALSE(common::systemTempFolder().empty());
+    EXPECT_NE(common::systemTempFolder().back(), '/');
 }
 
 TEST(TempFiles, PrivateFilesAreExclusiveAndRemoved)
 {
     std::filesystem::path first, second;
     {
-        common::PrivateTempFile a(common::GetTempFolder(), "lumvaro-copy");
-        common::PrivateTempFile b(common::GetTempFolder(), "lumvaro-copy");
+        common::PrivateTempFile a(common::systemTempFolder(), "lumvaro-copy");
+        common::PrivateTempFile b(common::systemTempFolder(), "lumvaro-copy");
         first = a.path();
         second = b.path();
         EXPECT_NE(first, second);
@@ -42,7 +42,7 @@ namespace {
 
 std::filesystem::path freshFolder()
 {
-    std::filesystem::path folder = std::filesystem::path(common::GetTempFolder()) /
+    std::filesystem::path folder = std::filesystem::path(common::systemTempFolder()) /
                                    ("lumvaro-temp-test-" + std::to_string(::getpid()) + "-" +
                                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(folder);

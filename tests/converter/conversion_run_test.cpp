@@ -56,13 +56,13 @@ struct ScriptedReader {
         layout.writeHeaderRow(1, "Projektname:", "Kita");
         layout.writeHeadings();
         if (writeBillRow) {
-            layout.positionsSheet->cells(8, 1).setValue("01.01.0010");
+            layout.writeOz(8, "01.01.0010");
             layout.writeTenderPrices(8);
         }
         if (reportError) layout.context().reportFailure("Prozedur sa2\n\n", common::EHostError("kaputt"));
         if (showMessage) layout.context().ui.message("Prozedur sa21\n\nkaputt\nTechnische Angabe: EConvertError");
         if (throwError) throw common::EConvertError("'x' ist kein gültiger Gleitkommawert");
-        layout.positionNotes.insert(layout.positionNotes.end(), notes.begin(), notes.end());
+        for (const std::string& note : notes) layout.addPositionNote(note);
         return end;
     }
 };

@@ -32,7 +32,7 @@ struct Bench {
         // The contractual rules come before record 00, so their sheet comes before the
         // positions sheet is selected.
         if (rulesWanted) layout->createRulesSheet();
-        layout->phase = 83;
+        layout->setPhase(83);
         layout->formatTextColumns();
         layout->writeHeaderRow(5, "OZ-Maske:", ozMask);
         layout->writeHeadings();
@@ -164,7 +164,7 @@ TEST(Finishing, ZoomIsKeptOnlyWhereColumnsAToFFitOnePageAcross)
 TEST(Finishing, XmlMaskHandedOverWinsOverTheHeaderCell)
 {
     Bench b(SourceKind::GaebXml, {}, "21");
-    b.layout->ozMask = "2222441";
+    b.layout->setOzMask("2222441");
     EXPECT_EQ(Finishing(*b.layout).widthOfColumnA(), 23);
 }
 
@@ -250,7 +250,7 @@ TEST_P(SubtotalsPerKind, NoAreaRemovesTheSheetWithoutAPrompt)
     ASSERT_NE(b.book().findSheet("Teilsummen"), nullptr);
     b.finish();
     EXPECT_EQ(b.book().findSheet("Teilsummen"), nullptr);
-    EXPECT_EQ(b.layout->subtotalsSheet, nullptr);
+    EXPECT_EQ(b.layout->subtotalsSheet(), nullptr);
     EXPECT_TRUE(b.ui.messages.empty());
 }
 
@@ -369,10 +369,8 @@ TEST(FinishingGuards, AFailureSkipsTheRestOfItsGroupAndTheSequenceGoesOn)
     Bench b(SourceKind::Gaeb2000, options);
     // The notes sheet is removed when empty; make that removal fail by leaving it the
     // workbook's last sheet.
-    b.layout->subtotalsSheet->remove();
-    b.layout->subtotalsSheet = nullptr;
-    b.layout->positionsSheet->remove();
-    b.layout->positionsSheet = nullptr;
+    b.layout->removeSheet(b.layout->subtotalsSheet());
+    b.layout->removeSheet(b.layout->positionsSheet());
     ASSERT_EQ(b.book().sheetCount(), 1);
 
     b.finish();

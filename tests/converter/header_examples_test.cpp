@@ -127,7 +127,7 @@ TEST(HeaderExamples, SourceCheck)
     // example: converter/source_check.hpp
     common::RecordingUi ui;
     converter::SourceCheck check(ui);
-    converter::SourceCheckResult r = check.run("bill.d84", common::GetTempFolder());
+    converter::SourceCheckResult r = check.run("bill.d84", common::systemTempFolder());
     if (r.readable()) {
         converter::ReaderSource source = r.takeReaderSource("bill.d84");
         read(source);
@@ -142,7 +142,7 @@ TEST(HeaderExamples, Gaeb2000Reader)
     FixtureAsExampleFile file(kFixtures / "gaeb2000/nested_areas.p83", "bill.p83");
     // example: converter/gaeb2000/gaeb2000_reader.hpp
     common::RecordingUi ui;
-    converter::SourceCheckResult found = converter::SourceCheck(ui).run("bill.p83", common::GetTempFolder());
+    converter::SourceCheckResult found = converter::SourceCheck(ui).run("bill.p83", common::systemTempFolder());
     converter::ReaderSource source = found.takeReaderSource("bill.p83");
     converter::RunSetup run(common::LocaleSettings::german(), ui, source.kind, converter::ConversionOptions{});
     converter::gaeb2000::Gaeb2000Reader reader(run.layout(), source);
@@ -158,7 +158,7 @@ TEST(HeaderExamples, GaebXmlReader)
     FixtureAsExampleFile file(kFixtures / "gaebxml/utf8.x83", "bill.x83");
     // example: converter/gaebxml/gaebxml_reader.hpp
     common::RecordingUi ui;
-    converter::SourceCheckResult found = converter::SourceCheck(ui).run("bill.x83", common::GetTempFolder());
+    converter::SourceCheckResult found = converter::SourceCheck(ui).run("bill.x83", common::systemTempFolder());
     converter::ReaderSource source = found.takeReaderSource("bill.x83");
     converter::RunSetup run(common::LocaleSettings::german(), ui, source.kind, converter::ConversionOptions{});
     converter::gaebxml::GaebXmlReader reader(run.layout(), source);

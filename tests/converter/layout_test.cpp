@@ -33,11 +33,11 @@ struct Workbench {
         layout->namePositionsSheet();
         layout->createOptionalSheets();
         if (rulesWanted) layout->createRulesSheet();
-        layout->phase = phase;
+        layout->setPhase(phase);
         layout->formatTextColumns();
     }
     host::Workbook& book() { return app.activeWorkbook(); }
-    host::Worksheet& positions() { return *layout->positionsSheet; }
+    host::Worksheet& positions() { return *layout->positionsSheet(); }
 };
 
 // ---- Part of the layout a reader relies on -------------------------------------------
@@ -77,7 +77,7 @@ TEST(Layout, RulesSheetAddedLateStillKeepsEveryOtherSheetsName)
     s.layout->createRulesSheet();
     for (const char* name : {"Positionsteil", "Teilsummen", "Hinweistext", "Fehlerhafte Zeilen", "Regelungen"})
         EXPECT_NE(s.book().findSheet(name), nullptr) << name;
-    EXPECT_EQ(s.layout->rulesSheet, s.book().findSheet("Regelungen"));
+    EXPECT_EQ(s.layout->rulesSheet(), s.book().findSheet("Regelungen"));
 }
 
 TEST(Layout, PositionRowsMoveOnlyAfterWhatTheyWrite)
@@ -105,7 +105,7 @@ TEST(Layout, SubtotalRowStaysOpenUntilClosed)
     ConversionOptions options;
     options.createSubtotals = true;
     Workbench s(SourceKind::Gaeb2000, options, 83);
-    host::Worksheet& sums = *s.layout->subtotalsSheet;
+    host::Worksheet& sums = *s.layout->subtotalsSheet();
     s.layout->labelSubtotal("LV-Bereich 01 Rohbau");
     s.layout->sumIntoSubtotal(9, 12);
     EXPECT_EQ(s.layout->subtotalRow(), 2);
@@ -131,7 +131,7 @@ TEST(Layout, RestartingKeepsTheRulesReadBeforeTheBill)
     s.layout->skipNoteRow();
     s.layout->appendFaultyLine("05 faulty");
     s.layout->writeSubtotal("LV-Gruppe 01 - Rohbau", 8, 9);
-    EXPECT_EQ(s.layout->notesSheet->effectiveStyle(1, 1).bold, true);
+    EXPECT_EQ(s.layout->notesSheet()->effectiveStyle(1, 1).bold, true);
     EXPECT_EQ(s.layout->notesRow(), 3);
     s.layout->restartRows();
     EXPECT_EQ(s.layout->rulesRow(), 2);
@@ -230,7 +230,7 @@ void fillBill(Workbench& s, const WorkbookCase& c)
     l.writeHeaderRow(3, c.kind == SourceKind::GaebXml ? "LV-Bezeichnung:" : "LV-Datum:", "15.12.26");
     l.writeHeaderRow(4, "Auftraggeber:", "Gemeinde Lindenau");
     l.writeHeaderRow(5, "OZ-Maske:", c.ozMask);
-    l.ozMask = c.ozMask;
+    l.setOzMask(c.ozMask);
     l.writeHeadings();
     if (c.rules) l.appendRule("Es gelten die Zusätzlichen Vertragsbedingungen.");
     if (c.noteLines) l.appendNote("Vorbemerkungen: Arbeiten bei laufendem Betrieb.");

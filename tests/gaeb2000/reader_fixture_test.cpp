@@ -164,7 +164,7 @@ TEST(BidFile, PricesFromTheFileAndTheQuantityFormula)
     auto run = convertFile(testsupport::fixture("gaeb2000/bid.p84"), richOptions());
     EXPECT_EQ(run->end, ReaderEnd::Finish);
     EXPECT_TRUE(run->ui.messages.empty()) << run->messages();
-    EXPECT_EQ(run->layout->phase, 84);
+    EXPECT_EQ(run->layout->phase(), 84);
     struct Case {
         int row;
         const char* unitPrice;

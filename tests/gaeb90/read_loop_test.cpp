@@ -56,7 +56,7 @@ TEST(ContractualRules, DeclinedGivesNoSheet)
 {
     auto run = convertSource(rulesFile(), logging(true), {Answer::No});
     EXPECT_EQ(run->sheetNames(), (std::vector<std::string>{"Fehlerhafte Zeilen", "Positionsteil"}));
-    EXPECT_EQ(run->layout->rulesSheet, nullptr);
+    EXPECT_EQ(run->layout->rulesSheet(), nullptr);
     EXPECT_EQ(run->pos(8, 1), "01.02.0010");
 }
 

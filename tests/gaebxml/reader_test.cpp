@@ -61,8 +61,8 @@ TEST(XmlReaderStart, WritesTheHeaderBlockAndHeadings)
     const char* headings[] = {"Ordnungszahl", "Positionstext", "Menge", "ME", "E-Preis", "G-Preis"};
     for (int c = 1; c <= 6; ++c) EXPECT_EQ(run->pos(7, c), headings[c - 1]);
     EXPECT_EQ(run->pos(7, 7), "");
-    EXPECT_EQ(run->layout->ozMask, "224");
-    EXPECT_EQ(run->layout->phase, 83);
+    EXPECT_EQ(run->layout->ozMask(), "224");
+    EXPECT_EQ(run->layout->phase(), 83);
     EXPECT_EQ(run->tabs(), std::vector<std::string>{"Positionsteil"});
 }
 
@@ -444,7 +444,7 @@ TEST(XmlReaderItems, AnItemWithoutQuantityIsNotedAndItsRowWritten)
 {
     auto run = runText(document(itemList(item("10", "", "m", "x"))));
     EXPECT_TRUE(run->messages().empty()) << "noted for the list at the end, not shown on its own";
-    EXPECT_EQ(run->layout->positionNotes, std::vector<std::string>{"Position 0010 (Zeile 8): keine Menge angegeben"});
+    EXPECT_EQ(run->layout->positionNotes(), std::vector<std::string>{"Position 0010 (Zeile 8): keine Menge angegeben"});
     EXPECT_TRUE(run->errorsReported());
     EXPECT_EQ(run->pos(8, 1), "0010");
     EXPECT_EQ(run->pos(8, 2), "*** Normalposition");
@@ -458,7 +458,7 @@ TEST(XmlReaderItems, EachNoteNamesTheOzTheRowAndWhatIsMissing)
     const std::string items = item("10", "", "", "a") + item("20", "2", "m", "b", "<UP>zwölf</UP>") +
                               item("30", "3", "m", "c");
     auto run = runText(document(area("1", "A", itemList(items)), "83", "24"));
-    EXPECT_EQ(run->layout->positionNotes,
+    EXPECT_EQ(run->layout->positionNotes(),
               (std::vector<std::string>{"Position 01.0010 (Zeile 9): keine Menge angegeben, keine Einheit angegeben",
                                         "Position 01.0020 (Zeile 11): der Einheitspreis „zwölf“ ist keine Zahl"}));
 }
@@ -468,7 +468,7 @@ TEST(XmlReaderItems, AnItemWithoutItemLengthGetsAnEmptyNumber)
     std::string xml = document(itemList(item("10", "1", "m", "x")));
     xml.replace(xml.find("<Type>Item</Type>"), 17, "<Type>BoQLevel</Type>");
     auto run = runText(xml);
-    EXPECT_EQ(run->layout->positionNotes,
+    EXPECT_EQ(run->layout->positionNotes(),
               std::vector<std::string>{
                   "Position in Zeile 8: die Ordnungszahl lässt sich nicht bilden (Positionsnummer „10“)"});
     EXPECT_EQ(run->pos(8, 1), "");
@@ -492,7 +492,7 @@ TEST(XmlReaderItems, AQuantityThatIsNoNumberIsReportedKeptBesideTheKindAndLeaves
     auto run = runText(
         document(area("1", "A", itemList(item("1", "pauschal", "psch", "x") + item("2", "2", "m", "y"))), "83", "24"),
         with([](auto& o) { o.createSubtotals = true; }));
-    EXPECT_EQ(run->layout->positionNotes,
+    EXPECT_EQ(run->layout->positionNotes(),
               std::vector<std::string>{"Position 01.0001 (Zeile 9): die Menge „pauschal“ ist keine Zahl"});
     EXPECT_EQ(run->pos(9, 1), "01.0001");
     const host::Cell* quantity = run->positions().cellAt(9, 3);

@@ -80,7 +80,7 @@ void compareWithGolden(xmltest::Run& run, const std::filesystem::path& golden)
             text.replace(at, 1, "\\r");
         messages += "message: " + text + "\n";
     }
-    for (const auto& note : run.layout->positionNotes) messages += "note: " + note + "\n";
+    for (const auto& note : run.layout->positionNotes()) messages += "note: " + note + "\n";
     dump = messages + dump;
     EXPECT_TRUE(testsupport::matchesGolden(dump, golden));
 }
@@ -106,7 +106,7 @@ TEST(XmlSamples, EverySampleConvertsWithAllOptionsOffAndOn)
             Expected expected = expectedFor(file);
             EXPECT_EQ(run->end, expected.end);
             EXPECT_EQ(run->messages(), expected.messages);
-            EXPECT_EQ(run->layout->positionNotes, expected.notes);
+            EXPECT_EQ(run->layout->positionNotes(), expected.notes);
             EXPECT_EQ(run->pos(7, 1), "Ordnungszahl");
             compareWithGolden(*run, goldenPath(file, on ? "all" : "plain"));
         }

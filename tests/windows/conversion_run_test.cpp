@@ -45,7 +45,7 @@ protected:
     void pressOk(const fs::path& file)
     {
         control<QLineEdit>("Edit1")->setText(QString::fromStdString(file.string()));
-        window->Button1Click();
+        window->startConversion();
     }
 
     /// Idle: every control usable again, OK as the file field says, no clock running; the
@@ -203,7 +203,7 @@ TEST_F(ConversionRunTest, Gaeb2000WithAnUnreadPhaseLeavesOnlyQuit)
         EXPECT_FALSE(control<QWidget>(name)->isEnabled()) << name;
     EXPECT_EQ(window->spreadsheetHost(), nullptr);
     EXPECT_TRUE(control<QLabel>("Label4")->isHidden());
-    window->Button3Click();
+    window->quitProgram();
     EXPECT_TRUE(window->programEnded());
 }
 
@@ -226,7 +226,7 @@ TEST_F(ConversionRunTest, ClockWaitsWhileTheRulesQuestionIsOpen)
         clockStoodDuringQuestion = !clock->isActive();
     };
     control<QLineEdit>("Edit1")->setText(QString::fromStdString(file.string()));
-    window->Button1Click();
+    window->startConversion();
     ASSERT_EQ(questions, 1);
     EXPECT_TRUE(clockStoodDuringQuestion);
     EXPECT_EQ(window->shown[0].text,

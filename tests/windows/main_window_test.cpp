@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, HelpOpensTheGuideBesideTheProgram)
 {
     EXPECT_EQ(MainWindow::helpFilePath(), QCoreApplication::applicationDirPath() + "/lumvadoc.pdf");
     windows_test::OpenedUrls opened;
-    window->PDFHilfe();
+    window->openManual();
     if (QFile::exists(MainWindow::helpFilePath())) {
         ASSERT_EQ(opened.urls().size(), 1u);
         EXPECT_EQ(opened.urls()[0], QUrl::fromLocalFile(MainWindow::helpFilePath()));
@@ -228,7 +228,7 @@ TEST_F(MainWindowTest, HelpWithoutAProgramForPdfFilesSaysSoAndNamesTheGuide)
     const bool placedHere = !QFile::exists(guide);
     if (placedHere) testsupport::writeFile(guide.toStdString(), "%PDF-1.4\n");
     window->programForDocuments = false;
-    window->PDFHilfe();
+    window->openManual();
     if (placedHere) QFile::remove(guide);
 
     ASSERT_EQ(window->shown.size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, TheStatusLineSaysWhyOkIsDisabled)
 TEST_F(MainWindowTest, CommandLineFillsTheFieldAndStartsNothing)
 {
     QString path = existingFile();
-    window->Kommando({"lumvaro", path});
+    window->takeCommandLine({"lumvaro", path});
     EXPECT_EQ(control<QLineEdit>("Edit1")->text(), path);
     EXPECT_TRUE(okEnabled());
     EXPECT_FALSE(window->running());
@@ -294,12 +294,12 @@ TEST_F(MainWindowTest, CommandLineFillsTheFieldAndStartsNothing)
 
 TEST_F(MainWindowTest, CommandLineWithoutAFile)
 {
-    window->Kommando({"lumvaro", folder.filePath("missing.d83")});
+    window->takeCommandLine({"lumvaro", folder.filePath("missing.d83")});
     EXPECT_EQ(control<QLineEdit>("Edit1")->text(), folder.filePath("missing.d83"));
     EXPECT_FALSE(okEnabled());
 
     auto other = std::make_unique<RecordingMainWindow>();
-    other->Kommando({"lumvaro"});
+    other->takeCommandLine({"lumvaro"});
     EXPECT_EQ(other->findChild<QLineEdit*>("Edit1")->text(), "");
 }
 
@@ -307,11 +307,11 @@ TEST_F(MainWindowTest, QuitEndsTheProgramWithoutAskingWithAndWithoutAFile)
 {
     for (bool withFile : {true, false}) {
         RecordingMainWindow w;
-        if (withFile) w.Kommando({"lumvaro", existingFile()});
+        if (withFile) w.takeCommandLine({"lumvaro", existingFile()});
         bool requested = false;
         QObject::connect(&w, &MainWindow::endRequested, [&] { requested = true; });
         ASSERT_NE(w.spreadsheetHost(), nullptr);
-        w.Button3Click();
+        w.quitProgram();
         EXPECT_TRUE(requested) << withFile;
         EXPECT_TRUE(w.programEnded()) << withFile;
         EXPECT_EQ(w.spreadsheetHost(), nullptr) << "the host is released";
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, ElapsedTime)
     };
     auto* text = control<QLabel>("StaticText1");
     for (const auto& c : cases) {
-        window->Dauer(c.ms);
+        window->showElapsedTime(c.ms);
         EXPECT_EQ(text->text().toStdString(), c.text) << c.ms;
     }
 }
@@ -393,7 +393,7 @@ TEST_F(MainWindowTest, ProgressFollowsTheRun)
 
 TEST_F(MainWindowTest, EmptyFieldStartsNoRun)
 {
-    window->Button1Click();
+    window->startConversion();
     EXPECT_FALSE(window->running());
     EXPECT_TRUE(window->sourcePath().empty());
     EXPECT_TRUE(window->shown.empty());

@@ -35,7 +35,7 @@ TEST(FirstRowCheck, OrdinalNumbersPassAndChooseTheFormat)
         {"01.0010", 65001, false, false},
     };
     for (const Case& c : cases) {
-        wizard::FirstRowCheck check = wizard::pos_check(c.text, c.row);
+        wizard::FirstRowCheck check = wizard::ozCheck(c.text, c.row);
         EXPECT_EQ(check.passed, c.passed) << c.text;
         if (c.passed) {
             EXPECT_EQ(check.LongOz, c.longOz) << c.text;
@@ -137,10 +137,10 @@ TEST(ColumnOverview, NamesTheColumnsFromTheFirst)
     EXPECT_EQ(rows[3], (std::pair<std::string, std::string>{"Mengeneinheiten", "D"}));
     EXPECT_EQ(rows[4], (std::pair<std::string, std::string>{"Preise", "E und F"}));
 
-    EXPECT_EQ(wizard::Number2ABC(26, ui), 'Z');
-    EXPECT_EQ(wizard::Number2ABC(0, ui), '\0');
+    EXPECT_EQ(wizard::columnLetter(26, ui), 'Z');
+    EXPECT_EQ(wizard::columnLetter(0, ui), '\0');
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_EQ(wizard::Number2ABC(27, ui), '\0');
+    EXPECT_EQ(wizard::columnLetter(27, ui), '\0');
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Spalte nicht im gültigen Bereich");
     EXPECT_EQ(ui.beeps, 1);

@@ -231,7 +231,7 @@ TEST_F(WizardOnScreen, StepsStayOnTheScreenBeforeAWorkbookIsOpen)
     wizard.projectStep().showAddress(true);
     wizard.start();
     expectStepInPlace("step 1");
-    wizard.Weiter2();
+    wizard.goToStepTwo();
     expectStepInPlace("step 2 with the address");
 }
 

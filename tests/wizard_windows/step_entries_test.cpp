@@ -110,7 +110,7 @@ TEST_F(StepEntries, WeiterIsCheckedOnArrivalAndTheStatusLineSaysWhyNot)
     EXPECT_EQ(control<QLabel>(step, "statusLine")->text(), "In Spalte A der Zeile 8 steht keine Ordnungszahl.");
     step.firstRowSpin->setValue(9);
     step.rowCheckTimer->stop();
-    other.spin_check();
+    other.checkRowEntry();
     EXPECT_TRUE(step.nextButton->isEnabled());
     EXPECT_TRUE(control<QLabel>(step, "statusLine")->text().isEmpty());
     EXPECT_TRUE(other.shown.empty());

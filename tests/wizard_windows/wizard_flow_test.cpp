@@ -68,7 +68,7 @@ protected:
     {
         wizard.projectStep().firstRowSpin->setValue(row);
         wizard.projectStep().rowCheckTimer->stop();
-        wizard.spin_check();
+        wizard.checkRowEntry();
     }
     void enterNames()
     {
@@ -246,7 +246,7 @@ TEST_F(WizardFlow, WeiterFillsStepThreeAndNamesTheFormatInTheSaveDialog)
         fresh.openStep().openButton->click();
         fresh.openStep().nextButton->click();
         fresh.projectStep().firstRowSpin->setValue(8);
-        fresh.spin_check();
+        fresh.checkRowEntry();
         fresh.projectStep().tenderNameEdit->setText(QStringLiteral("Kita Neubau"));
         fresh.projectStep().clientNameEdit->setText(QStringLiteral("Stadt"));
         fresh.projectStep().bidderNameEdit->setText(QStringLiteral("Bau GmbH"));

@@ -96,7 +96,7 @@ void fillStepTwo(RecordingWizard& wizard)
     auto& step2 = wizard.projectStep();
     step2.firstRowSpin->setValue(8);
     step2.rowCheckTimer->stop();
-    wizard.spin_check();
+    wizard.checkRowEntry();
     step2.tenderNameEdit->setText(QStringLiteral("Kita Neubau"));
     step2.clientNameEdit->setText(QStringLiteral("Stadt"));
     step2.bidderNameEdit->setText(QStringLiteral("Bau GmbH"));

@@ -62,7 +62,7 @@ public:
     /// "Programm &beenden" is left too.
     void finishRun(const BidOutcome& outcome, const common::LocaleSettings& locale);
 
-    /// `Dauer`: the elapsed time since the run began, "M Min : S Sek" without leading zeros.
+    /// The elapsed time since the run began, "M Min : S Sek" without leading zeros.
     ///
     ///     showElapsed(70'000);  // "1 Min : 10 Sek"
     void showElapsed(std::int64_t elapsedMs);
@@ -85,9 +85,9 @@ public:
     QLabel* const resultText;         // what the finished bid carries
     QProgressBar* const doneGauge;    // Gauge1
     QProgressBar* const leftGauge;    // Gauge2
-    QPushButton* const createButton;  // Button1 "&Datei erstellen" (CreateLauf)
-    QPushButton* const closeButton;   // Button2 "Programm &beenden" (AppClose)
-    QTimer* const elapsedTimer;       // Timer1 (Dauer)
+    QPushButton* const createButton;  // Button1 "&Datei erstellen" (writeBid)
+    QPushButton* const closeButton;   // Button2 "Programm &beenden" (quitProgram)
+    QTimer* const elapsedTimer;       // Timer1 (the elapsed time)
 
 private:
     void showPercent(int percent);

@@ -21,9 +21,9 @@ public:
     void workbookOpened();
 
     QLineEdit* const workbookPathEdit;  // Edit1
-    QPushButton* const openButton;      // Button3 "&Datei öffnen" (choose_xls)
-    QPushButton* const quitButton;      // Button1 "B&eenden" (Beenden)
-    QPushButton* const nextButton;      // Button2 "&Weiter" (Weiter2)
+    QPushButton* const openButton;      // Button3 "&Datei öffnen" (chooseWorkbook)
+    QPushButton* const quitButton;      // Button1 "B&eenden" (quitProgram)
+    QPushButton* const nextButton;      // Button2 "&Weiter" (goToStepTwo)
 };
 
 }  // namespace wizard::windows

@@ -64,9 +64,9 @@ public:
     /// as typed and one beyond the range is refused in words instead of dropped digit by digit.
     QLineEdit* const vatEdit;
     QCheckBox* const transferTextsBox;  // CheckBox1
-    QPushButton* const backButton;      // Button1 "&Zurück" (Zurueck1)
-    QPushButton* const nextButton;      // Button2 "&Weiter" (Weiter3)
-    QTimer* const rowCheckTimer;        // Timer1 (spin_check)
+    QPushButton* const backButton;      // Button1 "&Zurück" (backToStepOne)
+    QPushButton* const nextButton;      // Button2 "&Weiter" (goToStepThree)
+    QTimer* const rowCheckTimer;        // Timer1 (checkRowEntry)
     /// The status line's text: why "Weiter" is disabled, or which entry does not fit.
     QLabel* const statusLine;
 

@@ -40,10 +40,10 @@ public:
     QLabel* const bidderNameField;    // StaticText "Bieter: "
     QTableWidget* const columnList;   // ListView1
     QLineEdit* const bidFileEdit;     // Edit1, read-only: the path in normal contrast
-    QPushButton* const saveAsButton;  // Button1 "&Speichern unter" (DateiSpeichern)
+    QPushButton* const saveAsButton;  // Button1 "&Speichern unter" (chooseBidFile)
     QLabel* const tenderFileField;    // the X84's tender, "Ausschreibung: NAME.x83"
-    QPushButton* const backButton;    // Button2 "&Zurück" (Zurueck2)
-    QPushButton* const nextButton;    // Button3 "&Weiter" (Weiter4)
+    QPushButton* const backButton;    // Button2 "&Zurück" (backToStepTwo)
+    QPushButton* const nextButton;    // Button3 "&Weiter" (goToStepFour)
 
 private:
     QWidget* bidFilePanel_ = nullptr;

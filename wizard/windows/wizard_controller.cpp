@@ -94,25 +94,25 @@ WizardController::WizardController()
     settings_.locale = locale_;
     settings_.schemaFolders = gaebxml::schemaFolders(QCoreApplication::applicationDirPath().toStdString());
 
-    connect(step1_->openButton, &QPushButton::clicked, this, [this] { choose_xls(); });
-    connect(step1_->quitButton, &QPushButton::clicked, this, [this] { Beenden(); });
-    connect(step1_->nextButton, &QPushButton::clicked, this, [this] { Weiter2(); });
+    connect(step1_->openButton, &QPushButton::clicked, this, [this] { chooseWorkbook(); });
+    connect(step1_->quitButton, &QPushButton::clicked, this, [this] { quitProgram(); });
+    connect(step1_->nextButton, &QPushButton::clicked, this, [this] { goToStepTwo(); });
 
-    connect(step2_->rowCheckTimer, &QTimer::timeout, this, [this] { spin_check(); });
+    connect(step2_->rowCheckTimer, &QTimer::timeout, this, [this] { checkRowEntry(); });
     connect(step2_->firstRowSpin, &QSpinBox::valueChanged, this, [this](int row) {
         if (preview_) preview_->markRow(row);
     });
-    connect(step2_->backButton, &QPushButton::clicked, this, [this] { Zurueck1(); });
-    connect(step2_->nextButton, &QPushButton::clicked, this, [this] { Weiter3(); });
+    connect(step2_->backButton, &QPushButton::clicked, this, [this] { backToStepOne(); });
+    connect(step2_->nextButton, &QPushButton::clicked, this, [this] { goToStepThree(); });
 
-    connect(step3_->saveAsButton, &QPushButton::clicked, this, [this] { DateiSpeichern(); });
-    connect(step3_->backButton, &QPushButton::clicked, this, [this] { Zurueck2(); });
-    connect(step3_->nextButton, &QPushButton::clicked, this, [this] { Weiter4(); });
+    connect(step3_->saveAsButton, &QPushButton::clicked, this, [this] { chooseBidFile(); });
+    connect(step3_->backButton, &QPushButton::clicked, this, [this] { backToStepTwo(); });
+    connect(step3_->nextButton, &QPushButton::clicked, this, [this] { goToStepFour(); });
 
     for (BidFormat format : {BidFormat::D84, BidFormat::P84, BidFormat::X84}) {
         CreateStep& step = createStep(format);
-        connect(step.createButton, &QPushButton::clicked, this, [this, format] { CreateLauf(format); });
-        connect(step.closeButton, &QPushButton::clicked, this, [this] { AppClose(); });
+        connect(step.createButton, &QPushButton::clicked, this, [this, format] { writeBid(format); });
+        connect(step.closeButton, &QPushButton::clicked, this, [this] { quitProgram(); });
         step.addPreviewButton(step.createButton, step.closeButton);
     }
     step2_->addPreviewButton(step2_->backButton, step2_->nextButton);
@@ -213,13 +213,10 @@ void WizardController::askToEnd(WizardWindow& step)
         return;
     }
     if (message(kEndQuestion, common::Icon::Question, common::Buttons::YesNo) != common::Answer::Yes) return;
-    if (&step == step1_.get() || &step == step2_.get() || &step == step3_.get())
-        Beenden();
-    else
-        AppClose();
+    quitProgram();
 }
 
-void WizardController::choose_xls()
+void WizardController::chooseWorkbook()
 {
     QString chosen;
     try {
@@ -274,24 +271,24 @@ void WizardController::keepAbovePreview()
     if (current_) common::windows::raiseWithoutActivating(*current_);
 }
 
-void WizardController::Beenden()
+void WizardController::quitProgram()
 {
     // The host lives in this process, so no spreadsheet program of the user's is running
     // that could be asked whether to close.
     endProgram();
 }
 
-void WizardController::Weiter2()
+void WizardController::goToStepTwo()
 {
     moveTo(*step2_);
     if (preview_) preview_->markRow(step2_->firstRowSpin->value());
     // The row the field stands at is checked on arrival, so that "Weiter" is there when it
     // is right without touching the field.
     step2_->rowCheckTimer->stop();
-    spin_check();
+    checkRowEntry();
 }
 
-void WizardController::spin_check()
+void WizardController::checkRowEntry()
 {
     const int row = step2_->firstRowSpin->value();
     // The cell is read on its own first, so that one that cannot be read is reported as
@@ -324,7 +321,7 @@ void WizardController::spin_check()
                                  : QStringLiteral("In Spalte A der Zeile %1 steht keine Ordnungszahl.").arg(row));
 }
 
-void WizardController::Weiter3()
+void WizardController::goToStepThree()
 {
     const BidData data = step2_->data();
     const std::string missing = entry_check(data);
@@ -353,9 +350,9 @@ void WizardController::Weiter3()
     moveTo(*step3_);
 }
 
-void WizardController::Zurueck1() { moveTo(*step1_); }
+void WizardController::backToStepOne() { moveTo(*step1_); }
 
-void WizardController::DateiSpeichern()
+void WizardController::chooseBidFile()
 {
     const BidFormat classic = classicBidFormat(LongOz_);
     const BidFileDialogSetup setup = offersX84() ? BidFileDialogSetup::withX84(classic, lastBidFileName_)
@@ -410,7 +407,7 @@ std::string WizardController::askForTender()
     return QDir::toNativeSeparators(chosen).toStdString();
 }
 
-void WizardController::Zurueck2()
+void WizardController::backToStepTwo()
 {
     // An empty file under a bid's name could be sent; what stood there before stays.
     bidName_.discard();
@@ -422,9 +419,9 @@ void WizardController::Zurueck2()
     moveTo(*step2_);
 }
 
-void WizardController::Weiter4() { moveTo(createStep(chosenFormat_)); }
+void WizardController::goToStepFour() { moveTo(createStep(chosenFormat_)); }
 
-void WizardController::CreateLauf(BidFormat format)
+void WizardController::writeBid(BidFormat format)
 {
     CreateStep& step = createStep(format);
     if (!book_ || OutputPath_.empty()) return;
@@ -469,8 +466,6 @@ void WizardController::stopAfterError()
         step->hide();
     endProgram();
 }
-
-void WizardController::AppClose() { endProgram(); }
 
 void WizardController::endProgram()
 {

@@ -1,6 +1,6 @@
 // The wizard as a whole: the state of one run from the opened workbook to the bid file,
 // the five windows, and the moves between them. The windows only hold controls; what a
-// button does is here, and what it decides is the core's (pos_check, entry_check,
+// button does is here, and what it decides is the core's (ozCheck, entry_check,
 // columnOverview, writeBidFile).
 //
 //     WizardController wizard;
@@ -89,31 +89,29 @@ public:
     bool programEnded() const { return programEnded_; }
 
     // Step 1.
-    /// `choose_xls`: the open dialog, then the workbook opened as one guarded step.
-    void choose_xls();
-    /// `Beenden`: the program ends.
-    void Beenden();
-    /// `Weiter2`: to step 2.
-    void Weiter2();
+    /// The open dialog, then the workbook opened as one guarded step.
+    void chooseWorkbook();
+    /// The program ends.
+    void quitProgram();
+    /// To step 2.
+    void goToStepTwo();
     // Step 2.
-    /// `spin_check`: whether the first row holds an ordinal number, and how long it is.
-    void spin_check();
-    /// `Weiter3`: the entries checked, step 3 filled, to step 3.
-    void Weiter3();
-    /// `Zurueck1`: back to step 1.
-    void Zurueck1();
+    /// Whether the first row holds an ordinal number, and how long it is.
+    void checkRowEntry();
+    /// The entries checked, step 3 filled, to step 3.
+    void goToStepThree();
+    /// Back to step 1.
+    void backToStepOne();
     // Step 3.
-    /// `DateiSpeichern`: the save dialog; the bid file is created empty under the name.
-    void DateiSpeichern();
-    /// `Zurueck2`: back to step 2; the empty file made in step 3 goes again.
-    void Zurueck2();
-    /// `Weiter4`: to the step-4 window of the format.
-    void Weiter4();
+    /// The save dialog; the bid file is created empty under the name.
+    void chooseBidFile();
+    /// Back to step 2; the empty file made in step 3 goes again.
+    void backToStepTwo();
+    /// To the step-4 window of the format.
+    void goToStepFour();
     // Step 4.
-    /// `CreateLauf`: writes the bid file; a stopped run ends the program.
-    void CreateLauf(BidFormat format);
-    /// `AppClose`: the program ends.
-    void AppClose();
+    /// Writes the bid file; a stopped run ends the program.
+    void writeBid(BidFormat format);
 
     /// A step's window was closed or Escape pressed: as "B&eenden" or "Programm &beenden"
     /// after one question, never while a bid is being written.
