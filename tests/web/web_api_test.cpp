@@ -150,6 +150,23 @@ constexpr const char* kLongOzTender = R"(<?xml version="1.0" encoding="UTF-8"?>
 class BidLikeBatchMode : public testing::TestWithParam<BidCase> {};
 
 // A bid names the moment it was written; two runs a second apart differ there and nowhere else.
+/// A raw connection to the server on loopback, for uploads a client library would not
+/// send (cut off, stalled); -1 when it cannot be made.
+int connectedSocket(int port)
+{
+    const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socketFd < 0) return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(socketFd);
+        return -1;
+    }
+    return socketFd;
+}
+
 std::string withoutClock(std::string text)
 {
     for (char& c : text)
@@ -296,13 +313,8 @@ TEST(WebLimits, ClientGoneMidUploadLeavesNoTempFolder)
 {
     WebServerProcess server;
     ASSERT_GT(server.port(), 0);
-    int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int socketFd = connectedSocket(server.port());
     ASSERT_GE(socketFd, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(server.port()));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const std::string head = "POST /api/convert HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                              "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: 1000000\r\n\r\n"
                              "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.d83\"\r\n\r\n";
@@ -332,13 +344,8 @@ TEST(WebLimits, StalledUploadsDoNotStopTheAnswersToOthers)
     ASSERT_GT(server.port(), 0);
     std::vector<int> stalled;
     for (int n = 0; n < 12; ++n) {
-        int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int socketFd = connectedSocket(server.port());
         ASSERT_GE(socketFd, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(server.port()));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         const std::string head = "POST /api/convert HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                                  "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: 100000\r\n\r\n"
                                  "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.d83\"\r\n\r\nab";
