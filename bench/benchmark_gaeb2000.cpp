@@ -126,7 +126,7 @@ Measurement measure(const std::string& source, const std::string& folder)
     converter::WorkbookLayout& layout = setup.layout();
     double step = bench::cpuSeconds();
     // The reader's time includes reading the file, which the source check does for it.
-    converter::SourceCheckResult checked = converter::SourceCheck(ui).run(source, folder);
+    converter::SourceCheckResult checked = converter::SourceCheck(ui).run(source);
     converter::ReaderSource reader = checked.takeReaderSource(source);
     m.readerEnd = static_cast<int>(converter::readGaeb2000(layout, reader));
     m.rows = layout.positionRow();

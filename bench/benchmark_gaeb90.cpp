@@ -4,7 +4,7 @@
 // For 1,000, 10,000 and 100,000 positions (groups of two levels, short and long texts,
 // notes, sub-descriptions, prices) it measures in fresh child processes, the fastest of a
 // few runs counting:
-//   conversion:  source check with its copy, the reader with every option on but long
+//   conversion:  source check, the reader with every option on but long
 //                texts kept, the finishing, saving as .xlsx;
 //   lower bound: reading the source's lines, plus libxlsxwriter alone writing every
 //                cell of the resulting workbook (values, formulas with their results,
@@ -49,7 +49,7 @@ Measurement measure(const std::string& source, const std::string& folder)
     // The conversion as the frame runs it.
     const double start = bench::cpuSeconds();
     converter::SourceCheck check(ui);
-    converter::SourceCheckResult checked = check.run(source, folder);
+    converter::SourceCheckResult checked = check.run(source);
     m.checkSeconds = bench::cpuSeconds() - start;
     if (!checked.readable()) {
         std::fprintf(stderr, "Die Quelle wurde abgewiesen.\n");
@@ -60,7 +60,6 @@ Measurement measure(const std::string& source, const std::string& folder)
     converter::ReaderSource reader = checked.takeReaderSource(source);
     const double step = bench::cpuSeconds();
     m.readerEnd = static_cast<int>(converter::readGaeb90(setup.layout(), reader));
-    checked.copy.reset();
     m.readerSeconds = bench::cpuSeconds() - step;
     bench::finishAndSave(setup, ui, folder + "/converted.xlsx", start, m);
 

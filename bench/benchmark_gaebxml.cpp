@@ -136,7 +136,7 @@ Measurement measure(const std::string& source, const std::string& folder, bool w
     converter::RunSetup setup(common::LocaleSettings::german(), ui, converter::SourceKind::GaebXml,
                               converter::ConversionOptions::allSetTo(true));
     double step = bench::cpuSeconds();
-    converter::SourceCheckResult checked = converter::SourceCheck(ui).run(source, folder);
+    converter::SourceCheckResult checked = converter::SourceCheck(ui).run(source);
     converter::ReaderSource reader = checked.takeReaderSource(source);
     m.checkSeconds = bench::cpuSeconds() - step;
     step = bench::cpuSeconds();

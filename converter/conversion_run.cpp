@@ -7,7 +7,6 @@
 #include "converter/workbook_saving.hpp"
 
 #include "common/errors.hpp"
-#include "common/temp_files.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -37,7 +36,18 @@ constexpr RunEndTraits kRunEnds[] = {
     {RunEnd::StoppedAndKept, ExitStopped, true},    {RunEnd::Discarded, ExitStopped, true},
     {RunEnd::HoldsNoBill, ExitStopped, true},       {RunEnd::NotSaved, ExitStopped, true},
     {RunEnd::SourceUnreadable, ExitStopped, false}, {RunEnd::PhaseRefused, ExitStopped, false},
-    {RunEnd::CopyFailed, ExitStopped, false},       {RunEnd::Unrecognised, ExitUnrecognised, false},
+    {RunEnd::Unrecognised, ExitUnrecognised, false},
+};
+
+// How a run ends when the source check lets no reader start.
+struct RefusedSource {
+    CheckOutcome outcome;
+    RunEnd end;
+};
+constexpr RefusedSource kRefusedSources[] = {
+    {CheckOutcome::Unreadable, RunEnd::SourceUnreadable},
+    {CheckOutcome::PhaseRefused, RunEnd::PhaseRefused},
+    {CheckOutcome::Unrecognised, RunEnd::Unrecognised},
 };
 
 bool holdsABillRow(const WorkbookLayout& layout)
@@ -102,12 +112,9 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
     if (sourcePath.empty()) return {RunEnd::SourceUnreadable, {}};
 
     SourceCheck check(ui_);
-    SourceCheckResult checked = check.run(sourcePath, tempFolder_.empty() ? common::systemTempFolder() : tempFolder_);
-
-    if (checked.copyFailed) return {RunEnd::CopyFailed, {}};
-    if (checked.unreadable) return {RunEnd::SourceUnreadable, {}};
-    if (checked.phaseRejected) return {RunEnd::PhaseRefused, {}};
-    if (!checked.readable()) return {RunEnd::Unrecognised, {}};
+    SourceCheckResult checked = check.run(sourcePath);
+    for (const RefusedSource& refused : kRefusedSources)
+        if (checked.outcome == refused.outcome) return {refused.end, {}};
     if (kindListener_) kindListener_(checked.kind);
 
     ReaderSource source = checked.takeReaderSource(sourcePath);
@@ -130,9 +137,8 @@ RunOutcome ConversionRun::run(const std::string& sourcePath)
         ui_.message("Die Konvertierung wurde abgebrochen.\r\r" + common::describeError(e), common::Icon::Error);
         end = ReaderEnd::StopAndKeep;
     }
-    // The GAEB 90 copy is done with once the reader has returned.
-    source.copy.reset();
-    checked.copy.reset();
+    // The source's bytes are done with once the reader has returned.
+    source.bytes.reset();
 
     if (end == ReaderEnd::StopAndDiscard) return {RunEnd::Discarded, {}};
     // The reader has told why its source holds no bill.

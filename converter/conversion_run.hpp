@@ -35,9 +35,8 @@ enum class RunEnd {
     Discarded,            ///< the reader stopped with the host still hidden; nothing is saved
     HoldsNoBill,          ///< the reader wrote no row of a bill, so nothing is saved
     NotSaved,             ///< the workbook could not be saved, nor where the user chose instead
-    SourceUnreadable,     ///< the source (or its private copy) could not be read
+    SourceUnreadable,     ///< the source could not be read
     PhaseRefused,         ///< a GAEB 90 record 00 named a phase that is not read
-    CopyFailed,           ///< the private GAEB 90 copy could not be written
     Unrecognised,         ///< the file is none of the three kinds
 };
 
@@ -73,8 +72,6 @@ public:
     /// source with the ending ".xlsx".
     /// An existing file is never overwritten either way ("NAME (2).xlsx" is taken).
     void setOutputPath(std::string path) { outputPath_ = std::move(path); }
-    /// Where the GAEB 90 copy is written; default the user's temp folder.
-    void setTempFolder(std::string folder) { tempFolder_ = std::move(folder); }
 
     /// The reader of a kind, given the layout and what the source check read. The default
     /// calls readGaeb90, readGaeb2000 or readGaebXml.
@@ -107,7 +104,6 @@ private:
     ConversionOptions options_;
     common::CodePages codePages_;
     std::string outputPath_;
-    std::string tempFolder_;
     host::Workbook* workbook_ = nullptr;
     Reader reader_ = &ConversionRun::runReader;
     std::function<void(SourceKind)> kindListener_;

@@ -6,8 +6,6 @@
 #include "converter/workbook_layout.hpp"
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,34 +26,22 @@ enum class ReaderEnd {
 ///     // "Es wurde keine Arbeitsmappe gespeichert."
 std::string noBillMessage(const std::string& sourcePath, const std::string& reason);
 
-/// Closes a file handed on between the source check and a reader.
-struct FileCloser {
-    void operator()(std::FILE* f) const
-    {
-        if (f) std::fclose(f);
-    }
-};
-using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
-
-/// What the source check hands the reader of the kind it recognised, so that a run opens
-/// its source once: the file's whole content for GAEB 2000 and GAEB DA XML, the normalised
-/// private copy, already open, and its record count for GAEB 90.
+/// What the source check hands the reader of the kind it recognised, so that a run reads
+/// its source once.
 struct ReaderSource {
     SourceKind kind = SourceKind::Unknown;
     /// The file as the user named it; the readers name it in their messages.
     std::string path;
-    /// GAEB 2000 and GAEB DA XML: the file's bytes as they stand on disk; nothing when
-    /// they could not be read, which the reader reports as its own failure to load.
+    /// The file's bytes as they stand on disk; nothing when they could not be read,
+    /// which the reader reports as its own failure to load.
     std::optional<std::string> bytes;
-    /// GAEB 90: where the copy is; it is removed with the check's result.
-    std::string copyPath;
-    /// GAEB 90: the copy, open for reading at its start.
-    OpenFile copy;
-    /// GAEB 90: the records of the copy, the progress maximum.
+    /// GAEB 90: the exchange phase of record 00 as the check accepted it, 81 … 84.
+    int phase = 0;
+    /// GAEB 90: the progress maximum, counted by the check.
     std::int64_t recordCount = 0;
 };
 
-/// Reads the normalised GAEB 90 copy written by the source check.
+/// Reads a GAEB 90 file from the bytes the source check read and whose phase it accepted.
 ReaderEnd readGaeb90(WorkbookLayout& layout, ReaderSource& source);
 /// Reads a GAEB 2000 file from the bytes the source check read.
 ReaderEnd readGaeb2000(WorkbookLayout& layout, ReaderSource& source);

@@ -1,14 +1,16 @@
 #include "converter/source_check.hpp"
 
+#include "converter/gaeb90/record_source.hpp"
+
 #include "common/text.hpp"
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace converter {
@@ -25,40 +27,37 @@ constexpr FirstLineMarker kFirstLineMarkers[] = {
     {"<?xml version=", SourceKind::GaebXml},
 };
 
-// A GAEB 90 line: 80 characters, then CR LF; a full line is 82 bytes.
-constexpr std::size_t kRecordWidth = 80;
+// A full GAEB 90 line is 80 characters and CR LF: the progress counts records so.
 constexpr std::int64_t kRecordLineBytes = 82;
 // Columns 11 and 12 of record 00 hold the exchange phase.
 constexpr std::size_t kPhaseColumn = 10;
 constexpr const char* kAcceptedPhases[] = {"81", "82", "83", "84"};
-// A Ctrl-Z where a line would begin ends a DOS text file.
-constexpr char kDosEndOfFile = '\x1a';
 
-const char* const kCopyNotCreated = "d83.tmp kann nicht erstellt werden!";
-
-using FilePtr = OpenFile;
+struct FileCloser {
+    void operator()(std::FILE* f) const
+    {
+        if (f) std::fclose(f);
+    }
+};
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens for reading; a folder or a file without read permission counts as unopenable.
-FilePtr openForReading(const std::string& path)
+OpenFile openForReading(const std::string& path)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return nullptr;
-    return FilePtr(std::fopen(path.c_str(), "rb"));
+    return OpenFile(std::fopen(path.c_str(), "rb"));
 }
 
-// How much of the first line is read for its markers. They stand at the start of a file,
-// and an XML bill written on one line may run to hundreds of megabytes, which need not be
-// held again just to find them.
+// How much of the first line is looked at for its markers. They stand at the start of a
+// file, and an XML bill written on one line may run to hundreds of megabytes.
 constexpr std::size_t kFirstLineBytes = 1 << 20;
 
-// Reads the first line (without its line end), at most kFirstLineBytes of it. False on a
-// read error.
-bool readFirstLine(std::FILE* in, std::string& line)
+// The first line (without its line end), at most kFirstLineBytes of it.
+std::string_view firstLineOf(std::string_view bytes)
 {
-    line.clear();
-    int c;
-    while (line.size() < kFirstLineBytes && (c = std::getc(in)) != EOF && c != '\n') line += static_cast<char>(c);
-    return !std::ferror(in);
+    const std::string_view head = bytes.substr(0, kFirstLineBytes);
+    return head.substr(0, head.find('\n'));
 }
 
 // Reads the whole file from its start. False on a read error.
@@ -84,7 +83,7 @@ bool readWholeFile(std::FILE* in, std::string& bytes)
     return !std::ferror(in);
 }
 
-bool isAcceptedPhase(const std::string& phase)
+bool isAcceptedPhase(std::string_view phase)
 {
     for (const char* accepted : kAcceptedPhases)
         if (phase == accepted) return true;
@@ -187,14 +186,14 @@ bool SourceCheck::xmlRootIsGaeb(std::string_view head)
     return common::asciiUpper(name) == "GAEB";
 }
 
-SourceKind SourceCheck::kindOfFirstLine(const std::string& firstLine)
+SourceKind SourceCheck::kindOfFirstLine(std::string_view firstLine)
 {
     // The markers are plain ASCII, and so is the comparison: both sides in upper case,
     // whatever code page the rest of the line is in.
     // A UTF-16 file (an XML bill may come so) has a zero byte beside every ASCII
     // character; without them its declaration reads as in any other XML file. No GAEB 90
     // or GAEB 2000 text holds zero bytes, so nothing else changes.
-    std::string narrowed = firstLine;
+    std::string narrowed(firstLine);
     std::erase(narrowed, '\0');
     const std::string upperLine = common::asciiUpper(narrowed);
     SourceKind kind = SourceKind::Unknown;
@@ -203,168 +202,71 @@ SourceKind SourceCheck::kindOfFirstLine(const std::string& firstLine)
     return kind;
 }
 
-SourceCheckResult SourceCheck::run(const std::string& sourcePath, const std::string& tempFolder)
+SourceCheckResult SourceCheck::run(const std::string& sourcePath)
 {
     SourceCheckResult result;
-    const std::string unreadableMessage = sourcePath + " kann nicht geöffnet werden!";
-
     {
-        FilePtr in = openForReading(sourcePath);
-        std::string firstLine;
-        if (!in || !readFirstLine(in.get(), firstLine)) {
-            ui_.message(unreadableMessage, common::Icon::Error);
-            result.unreadable = true;
-            return result;
-        }
-        result.kind = kindOfFirstLine(firstLine);
-        if (result.kind != SourceKind::Unknown) {
-            // The reader gets the bytes read here and opens nothing itself.
-            if (!readWholeFile(in.get(), result.bytes)) {
-                ui_.message(unreadableMessage, common::Icon::Error);
-                result.bytes.clear();
-                result.kind = SourceKind::Unknown;
-                result.unreadable = true;
-                return result;
-            }
-            // An XML file is a bill only when its root element is GAEB; any other XML
-            // document is no file this program knows, and no GAEB 90 either.
-            if (result.kind == SourceKind::GaebXml && !xmlRootIsGaeb(std::string_view(result.bytes).substr(0, kXmlHeadBytes))) {
-                result.bytes.clear();
-                result.kind = SourceKind::Unknown;
-            }
+        OpenFile in = openForReading(sourcePath);
+        if (!in || !readWholeFile(in.get(), result.bytes)) {
+            ui_.message(sourcePath + " kann nicht geöffnet werden!", common::Icon::Error);
+            result.bytes.clear();
+            result.outcome = CheckOutcome::Unreadable;
             return result;
         }
     }
-    if (result.kind != SourceKind::Unknown) return result;
-
-    // A GAEB 90 candidate: copy every line, cut to 80 characters, while looking for
-    // record 00 and its exchange phase.
-    FilePtr in = openForReading(sourcePath);
-    if (!in) {
-        ui_.message(unreadableMessage, common::Icon::Error);
-        result.unreadable = true;
-        return result;
-    }
-    FilePtr out;
-    try {
-        result.copy = std::make_unique<common::PrivateTempFile>(tempFolder, "d83", ".tmp");
-        // The file was created exclusively with mode 0600; reopen it without following a
-        // link, so nothing put in its place can receive the bill.
-        int fd = ::open(result.copy->path().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
-            out.reset(::fdopen(fd, "wb"));
-            if (!out) ::close(fd);
+    result.kind = kindOfFirstLine(firstLineOf(result.bytes));
+    switch (result.kind) {
+    case SourceKind::Gaeb2000: result.outcome = CheckOutcome::Readable; break;
+    case SourceKind::GaebXml:
+        // An XML file is a bill only when its root element is GAEB; any other XML
+        // document is no file this program knows, and no GAEB 90 either.
+        if (xmlRootIsGaeb(std::string_view(result.bytes).substr(0, kXmlHeadBytes))) {
+            result.outcome = CheckOutcome::Readable;
+        } else {
+            result.kind = SourceKind::Unknown;
         }
-    } catch (const std::exception&) {
-        out.reset();
+        break;
+    case SourceKind::Gaeb90:
+    case SourceKind::Unknown: checkGaeb90(result); break;
     }
-    if (!out) {
-        result.copy.reset();
-        ui_.message(kCopyNotCreated, common::Icon::Error);
-        result.copyFailed = true;
-        return result;
-    }
+    if (!result.readable()) result.bytes.clear();
+    return result;
+}
 
+void SourceCheck::checkGaeb90(SourceCheckResult& result)
+{
     ui_.showCheckWindow(true);
     ui_.pumpMessages();
-
-    // A line ends at CR LF, at LF alone and at CR alone: a CR inside a record has no
-    // meaning in GAEB 90, and files from old systems end their lines with CR alone.
-    std::string line;  // the first 80 bytes of the current line
-    bool atLineStart = true;
-    bool afterCr = false;  // an LF right after a CR belongs to the same line end
-    bool writeFailed = false;
-    bool readFailed = false;
-    bool ended = false;
-
-    auto finishLine = [&]() {
-        if (line.size() >= 2 && line[0] == '0' && line[1] == '0') {
-            std::string phase = line.size() > kPhaseColumn ? line.substr(kPhaseColumn, 2) : std::string();
-            if (isAcceptedPhase(phase)) {
-                result.kind = SourceKind::Gaeb90;
-            } else {
-                // Phase 85, blanks or letters alike: not a phase this program reads.
-                result.phaseRejected = true;
-                result.rejectedPhase = phase;
-            }
-        }
-        line += "\r\n";
-        if (std::fwrite(line.data(), 1, line.size(), out.get()) != line.size()) writeFailed = true;
-        line.clear();
-        atLineStart = true;
-    };
-
-    std::vector<char> buffer(1 << 16);
-    while (!ended && !result.phaseRejected && !writeFailed) {
-        std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in.get());
-        if (got == 0) {
-            readFailed = std::ferror(in.get()) != 0;
-            break;
-        }
-        for (std::size_t i = 0; i < got; ++i) {
-            const char c = buffer[i];
-            if (afterCr) {
-                afterCr = false;
-                if (c == '\n') continue;
-            }
-            if (atLineStart && c == kDosEndOfFile) {
-                ended = true;
-                break;
-            }
-            atLineStart = false;
-            if (c == '\r' || c == '\n') {
-                afterCr = c == '\r';
-                finishLine();
-                if (result.phaseRejected || writeFailed) break;
-                continue;
-            }
-            // Everything beyond column 80 is dropped.
-            if (line.size() < kRecordWidth) line += c;
+    // The lines as the reader will see them, each looked at for record 00 and its phase.
+    gaeb90::RecordSource lines(result.bytes);
+    std::string_view line;
+    std::int64_t lineBytes = 0;
+    bool refused = false;
+    while (!refused && lines.nextLine(line)) {
+        lineBytes += static_cast<std::int64_t>(line.size()) + 2;
+        if (!line.starts_with("00")) continue;
+        const std::string_view phase = line.size() > kPhaseColumn ? line.substr(kPhaseColumn, 2) : std::string_view();
+        result.kind = SourceKind::Gaeb90;
+        if (isAcceptedPhase(phase)) {
+            if (result.phase == 0) result.phase = std::stoi(std::string(phase));
+        } else {
+            // Phase 85, blanks or letters alike: not a phase this program reads.
+            refused = true;
+            result.rejectedPhase = std::string(phase);
         }
     }
-    if (!ended && !result.phaseRejected && !writeFailed && !readFailed && !atLineStart) finishLine();
-
-    in.reset();
-    if (std::fclose(out.release()) != 0) writeFailed = true;
     ui_.showCheckWindow(false);
 
-    if (readFailed) {
-        result.copy.reset();
-        result.kind = SourceKind::Unknown;
-        result.unreadable = true;
-        ui_.message(unreadableMessage, common::Icon::Error);
-        return result;
-    }
-    if (writeFailed) {
-        // A copy cut short would lose positions without a word: refuse it.
-        result.copy.reset();
-        result.kind = SourceKind::Unknown;
-        result.copyFailed = true;
-        ui_.message(kCopyNotCreated, common::Icon::Error);
-        return result;
-    }
-    if (result.phaseRejected) {
+    if (refused) {
+        result.outcome = CheckOutcome::PhaseRefused;
         ui_.message("Die Austauschphase " + result.rejectedPhase + "\r" + "wird nicht unterstützt!",
                     common::Icon::Error);
-        result.copy.reset();
-        return result;
+        return;
     }
-    if (result.kind != SourceKind::Gaeb90) {
-        // No record 00: not a bill this program knows, and no word about it.
-        result.copy.reset();
-        return result;
-    }
-    result.recordCount = recordCountOf(result.copy->path().string(), 0);
-    // The reader's one opening of the copy.
-    result.copyReader = openForReading(result.copy->path().string());
-    if (!result.copyReader) {
-        ui_.message("--- GAEB 90 ---\r" + result.copy->path().string() + " kann nicht geöffnet werden!",
-                    common::Icon::Error);
-        result.copy.reset();
-        result.kind = SourceKind::Unknown;
-        result.unreadable = true;
-    }
-    return result;
+    // No record 00: not a bill this program knows, and no word about it.
+    if (result.kind != SourceKind::Gaeb90) return;
+    result.outcome = CheckOutcome::Readable;
+    result.recordCount = lineBytes / kRecordLineBytes;
 }
 
 ReaderSource SourceCheckResult::takeReaderSource(const std::string& sourcePath)
@@ -372,34 +274,10 @@ ReaderSource SourceCheckResult::takeReaderSource(const std::string& sourcePath)
     ReaderSource source;
     source.kind = kind;
     source.path = sourcePath;
-    if (kind == SourceKind::Gaeb90) {
-        source.copyPath = copy ? copy->path().string() : std::string();
-        source.copy = std::move(copyReader);
-        source.recordCount = recordCount;
-    } else {
-        source.bytes = std::move(bytes);
-    }
+    source.bytes = std::move(bytes);
+    source.phase = phase;
+    source.recordCount = recordCount;
     return source;
-}
-
-std::int64_t SourceCheck::recordCountOf(const std::string& copyPath, std::int64_t previous)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::perms perms = fs::status(copyPath, ec).permissions();
-    if (!ec && (perms & fs::perms::owner_write) == fs::perms::none) {
-        fs::permissions(copyPath, fs::perms::owner_write, fs::perm_options::add, ec);
-        if (ec)
-            ui_.message("Das Zurücksetzen des Schreibschutzes von " + copyPath + "\n" +
-                        "zwecks der Dateigrößenermittlung schlug fehl.");
-    }
-    std::uintmax_t size = fs::file_size(copyPath, ec);
-    if (ec) {
-        ui_.message("Die Dateigröße von " + copyPath + " kann wegen des Schreibschutzes" + "\n" +
-                    "nicht ermittelt werden!");
-        return previous;
-    }
-    return static_cast<std::int64_t>(size) / kRecordLineBytes;
 }
 
 }  // namespace converter

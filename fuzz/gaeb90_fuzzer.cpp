@@ -1,5 +1,5 @@
-// Arbitrary bytes as a GAEB 90 source: the source check writes its copy, then the
-// reader runs on it with every option on, the host in memory, questions answered Yes.
+// Arbitrary bytes as a GAEB 90 source: the source check reads and checks them, then the
+// reader runs on its bytes with every option on, the host in memory, questions answered Yes.
 #include "converter/readers.hpp"
 #include "converter/source_check.hpp"
 #include "fuzz_support.hpp"
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     common::RecordingUi checkUi;
     converter::SourceCheck check(checkUi);
-    converter::SourceCheckResult checked = check.run(source, folder);
+    converter::SourceCheckResult checked = check.run(source);
     if (!checked.readable() || checked.kind != converter::SourceKind::Gaeb90) return 0;
 
     fuzzsupport::ReaderSetup setup(converter::SourceKind::Gaeb90, fuzzsupport::options(true, true));

@@ -48,7 +48,6 @@ const std::map<converter::RunEnd, ConvertAnswer>& convertAnswers()
         {RunEnd::Unrecognised,
          {422, "nicht-erkannt", "Die Datei ist weder GAEB 90 noch GAEB 2000 noch GAEB DA XML."}},
         {RunEnd::NotSaved, {500, "abgebrochen", "Die Arbeitsmappe konnte auf dem Server nicht gespeichert werden."}},
-        {RunEnd::CopyFailed, {500, "abgebrochen", "Die Arbeitskopie konnte auf dem Server nicht geschrieben werden."}},
     };
     return answers;
 }
@@ -223,7 +222,6 @@ RunResult runConversion(const ConvertJob& job, const RunFolder& folder, const Up
             host::Application app(job.locale);
             CollectingUi ui(job.rules);
             converter::ConversionRun run(app, ui, job.options, job.codePages);
-            run.setTempFolder(folder.path().string());
             run.setOutputPath(target.string());
             converter::RunOutcome outcome = run.run(tender.storedPath.string());
             const bool handedOut =

@@ -7,7 +7,6 @@
 
 #include "common/errors.hpp"
 #include "common/positions_sheet.hpp"
-#include "common/temp_files.hpp"
 #include "common/text.hpp"
 #include "common/ui.hpp"
 
@@ -58,8 +57,9 @@ common::EFileError refusal(const std::string& path, const converter::SourceCheck
                            const std::vector<std::string>& reports)
 {
     // The check's own word on an unreadable file names nothing but the path again.
-    if (checked.unreadable) return failure("Die Ausschreibungsdatei " + path + " kann nicht gelesen werden.", {});
-    if (checked.copyFailed || checked.phaseRejected)
+    if (checked.outcome == converter::CheckOutcome::Unreadable)
+        return failure("Die Ausschreibungsdatei " + path + " kann nicht gelesen werden.", {});
+    if (checked.outcome == converter::CheckOutcome::PhaseRefused)
         return failure("Die Ausschreibungsdatei " + path + " kann nicht gelesen werden.", reports);
     return failure("Die Datei " + path + " ist keine GAEB-Datei (GAEB 90, GAEB 2000 oder GAEB DA XML).", {});
 }
@@ -125,7 +125,7 @@ TenderReading readTenderPositions(const std::string& path, const common::LocaleS
 {
     CollectingUi ui;
     converter::SourceCheck check(ui);
-    converter::SourceCheckResult checked = check.run(path, common::systemTempFolder());
+    converter::SourceCheckResult checked = check.run(path);
     if (!checked.readable()) throw refusal(path, checked, ui.reports);
 
     converter::ReaderSource source = checked.takeReaderSource(path);
@@ -137,9 +137,8 @@ TenderReading readTenderPositions(const std::string& path, const common::LocaleS
         // A failure no step of the reader caught stops the reading as any other stop does.
         ui.reports.push_back(common::describeError(e));
     }
-    // The GAEB 90 copy is done with once the reader has returned, whatever it found.
-    source.copy.reset();
-    checked.copy.reset();
+    // The source's bytes are done with once the reader has returned, whatever it found.
+    source.bytes.reset();
 
     if (end != converter::ReaderEnd::Finish)
         throw failure("Das Lesen der Ausschreibungsdatei " + path + " wurde abgebrochen.", ui.reports);

@@ -53,9 +53,8 @@ bool readsAsOrdinalNumber(std::string_view text);
 
 /// Reads the tender at `path` (GAEB 90, GAEB 2000 or GAEB DA XML, told apart by content)
 /// as the converter would convert it, with its source check and the reader of the kind it
-/// recognises, into a workbook held in memory. Nothing is saved and nothing shown; the
-/// private copy the GAEB 90 reader reads is made in the user's temp folder and removed
-/// before this returns. Throws common::EFileError with a German message that names the
+/// recognises, into a workbook held in memory. Nothing is saved, nothing shown and no
+/// file written. Throws common::EFileError with a German message that names the
 /// file when the file cannot be read, is none of the three kinds or of a phase that is not
 /// read, when the reader stops, or when it wrote no position.
 TenderReading readTenderPositions(const std::string& path, const common::LocaleSettings& locale,

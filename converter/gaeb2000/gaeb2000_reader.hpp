@@ -3,7 +3,7 @@
 // subtotals and the notes. The finishing of the workbook is the frame's.
 //
 //     common::RecordingUi ui;
-//     converter::SourceCheckResult found = converter::SourceCheck(ui).run("/home/anna/bill.p83", common::systemTempFolder());
+//     converter::SourceCheckResult found = converter::SourceCheck(ui).run("/home/anna/bill.p83");
 //     converter::ReaderSource source = found.takeReaderSource("/home/anna/bill.p83");
 //     converter::RunSetup run(common::LocaleSettings::german(), ui, source.kind, converter::ConversionOptions{});
 //     converter::gaeb2000::Gaeb2000Reader reader(run.layout(), source);

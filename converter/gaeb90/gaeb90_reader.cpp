@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kRulesQuestion =
     "Sätze mit s.g. vertraglichen Regelungen gefunden.\rSollen sie mit exportiert werden?";
 constexpr const char* kNoOpeningRecord = "Kann den Eröffnungssatz „00“ nicht finden.\rProgrammabbruch.";
-constexpr const char* kPhaseNotSupported = "Die Austauschphase wird nicht unterstützt.\rSatzart: ";
 constexpr const char* kFaultyStop = "OrdForCase-Fehler.\r";
 constexpr const char* kHandlerFailure = "Case-Fehler.\r";
 // A file that ends before its closing record was cut short (an interrupted download or
@@ -93,7 +92,11 @@ ReaderEnd Gaeb90Reader::run(ReaderSource& source)
     phase_.clear();
     mask_ = OzMask();
 
-    source_ = std::make_unique<RecordSource>(std::move(source.copy));
+    // The check has read the file and accepted its phase; without its bytes there is
+    // nothing to read.
+    if (!source.bytes) throw common::EFileError("Die GAEB-90-Datei " + source.path + " konnte nicht gelesen werden.");
+    acceptedPhase_ = source.phase;
+    source_ = std::make_unique<RecordSource>(*source.bytes);
     ctx_.ui.setProgressMaximum(source.recordCount);
     ctx_.ui.setProgress(0);
 
@@ -140,15 +143,12 @@ void Gaeb90Reader::askForRules()
 
 void Gaeb90Reader::acceptOpeningRecord()
 {
-    phase_ = field(11, 2);
+    // The phase of record 00 was checked before the reader started.
+    phase_ = std::to_string(acceptedPhase_);
     std::string mask = field(63, 9);
     mask_ = OzMask(mask);
     layout_.setOzMask(text(mask));
-    std::optional<int> phase = recordNumber(phase_);
-    if (!phase || *phase < 81 || *phase > 84 || phase_.size() != 2)
-        steps_.stop(std::string(kPhaseNotSupported) + text(line_.type) + ", Austauschphase: " + text(phase_),
-                    {.end = ReaderEnd::StopAndDiscard, .icon = common::Icon::Information, .beep = true});
-    layout_.setPhase(*phase);
+    layout_.setPhase(acceptedPhase_);
 }
 
 // ------------------------------------------------------------------------ gaeblesen

@@ -1,4 +1,4 @@
-// The GAEB 90 reader: reads the normalised copy record by record and fills the workbook
+// The GAEB 90 reader: reads the source's lines record by record and fills the workbook
 // through the layout. `run` is `sa0`: sheets, the lines before record 00 (with the
 // contractual-rules question), the exchange phase and OZ mask; then `gaeblesen`, the
 // record loop, which hands each line to the handler of its record type. Failed steps and
@@ -6,7 +6,7 @@
 //
 //     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(SourceKind::Gaeb90));
 //     converter::gaeb90::Gaeb90Reader reader(layout);
-//     converter::ReaderEnd end = reader.run(source);  // the check's open copy
+//     converter::ReaderEnd end = reader.run(source);  // the bytes the source check read
 #pragma once
 
 #include "converter/area_rows.hpp"
@@ -27,7 +27,7 @@ public:
     explicit Gaeb90Reader(WorkbookLayout& layout);
     ~Gaeb90Reader();
 
-    /// Reads the whole copy. Finish when every line was read; a stop otherwise, with
+    /// Reads the whole source. Finish when every line was read; a stop otherwise, with
     /// the user told why.
     ReaderEnd run(ReaderSource& source);
 
@@ -88,7 +88,8 @@ private:
     RecordLine line_;
 
     // sa0
-    std::string phase_;  ///< `ExchangePhase`
+    int acceptedPhase_ = 0;  ///< record 00's phase, as the source check accepted it
+    std::string phase_;      ///< the same as text, "81" … "84"
     OzMask mask_;        ///< `OzMask`, `OzWidths`
     bool rulesFound_ = false;
     bool rulesWanted_ = false;

@@ -1,72 +1,36 @@
 #include "converter/gaeb90/record_source.hpp"
 
-#include "common/errors.hpp"
-
-#include <cstring>
+#include <algorithm>
 
 namespace converter::gaeb90 {
 
-namespace {
-constexpr std::size_t kBufferSize = 1 << 16;
-}
-
-RecordSource::RecordSource(OpenFile copy) : buffer_(kBufferSize)
+bool RecordSource::nextLine(std::string_view& line)
 {
-    file_ = copy.release();
-    if (!file_) throw common::EFileError("Die GAEB-90-Kopie ist nicht geöffnet.");
-}
-
-RecordSource::~RecordSource() { close(); }
-
-void RecordSource::close()
-{
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-    atEnd_ = true;
-    begin_ = end_ = 0;
-}
-
-bool RecordSource::fill()
-{
-    if (!file_) return false;
-    std::size_t n = std::fread(buffer_.data(), 1, buffer_.size(), file_);
-    // A failed read must not pass for the end of the bill.
-    if (n == 0 && std::ferror(file_)) throw common::EFileError("Die GAEB-90-Datei konnte nicht zu Ende gelesen werden.");
-    begin_ = 0;
-    end_ = n;
-    return n > 0;
+    if (atEnd_ || at_ >= bytes_.size() || bytes_[at_] == kEndOfFile) {
+        atEnd_ = true;
+        return false;
+    }
+    // One pass to the first CR or LF: a search for each alone would run to the end of a
+    // file that has none of one kind, on every line.
+    std::size_t end = at_;
+    while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+    // Everything beyond column 80 is dropped.
+    line = bytes_.substr(at_, std::min(end - at_, kLineWidth));
+    at_ = end;
+    if (at_ < bytes_.size()) {
+        // An LF right after a CR belongs to the same line end.
+        const char ending = bytes_[at_++];
+        if (ending == '\r' && at_ < bytes_.size() && bytes_[at_] == '\n') ++at_;
+    }
+    ++linesRead_;
+    return true;
 }
 
 bool RecordSource::next(RecordLine& line)
 {
-    if (atEnd_) return false;
-    pending_.clear();
-    bool any = false;
-    for (;;) {
-        if (begin_ == end_ && !fill()) break;
-        any = true;
-        const char* start = buffer_.data() + begin_;
-        const void* lf = std::memchr(start, '\n', end_ - begin_);
-        if (lf) {
-            std::size_t len = static_cast<const char*>(lf) - start;
-            pending_.append(start, len);
-            begin_ += len + 1;
-            break;
-        }
-        pending_.append(start, end_ - begin_);
-        begin_ = end_;
-    }
-    if (!any) {
-        atEnd_ = true;
-        return false;
-    }
-    if (!pending_.empty() && pending_.back() == '\r') pending_.pop_back();
-    if (!pending_.empty() && pending_.front() == kEndOfFile) {
-        atEnd_ = true;
-        return false;
-    }
-    line = RecordLine::fromRaw(pending_);
-    ++linesRead_;
+    std::string_view raw;
+    if (!nextLine(raw)) return false;
+    line = RecordLine::fromRaw(raw);
     return true;
 }
 

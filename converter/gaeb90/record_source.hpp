@@ -1,45 +1,39 @@
-// Reads the normalised copy of a GAEB 90 source line by line, without loading it whole.
+// Reads the lines of a GAEB 90 source from its bytes in memory, as the source check read
+// them once: a line ends at CR LF, at LF alone and at CR alone (files from old systems end
+// their lines with CR alone), only its first 80 bytes count, and a Ctrl-Z where a line
+// would begin ends the data. The source check and the reader see the same lines.
 //
-//     RecordSource source(std::move(checked.copyReader));   // the check's open copy
+//     RecordSource source(bytes);   // the check's bytes, which must outlive the source
 //     RecordLine line;
 //     while (source.next(line)) handle(line);
 #pragma once
 
 #include "converter/gaeb90/record_format.hpp"
-#include "converter/readers.hpp"
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace converter::gaeb90 {
 
 class RecordSource {
 public:
-    /// Reads the copy the source check opened; throws common::EFileError when there is none.
-    explicit RecordSource(OpenFile copy);
-    ~RecordSource();
-    RecordSource(const RecordSource&) = delete;
-    RecordSource& operator=(const RecordSource&) = delete;
+    explicit RecordSource(std::string_view bytes) : bytes_(bytes) {}
 
-    /// The next line split into type and body; false at the end of the data: the end
-    /// of the file, or a Ctrl-Z where a line would begin. A line ends at LF; a CR
-    /// before it belongs to the line end.
+    /// The next line as it stands in the bytes, cut to 80 and without its line end;
+    /// false at the end of the data.
+    bool nextLine(std::string_view& line);
+    /// The next line split into type and body; false at the end of the data.
     bool next(RecordLine& line);
-    /// How many lines `next` has handed out, which is the number of the last one.
+    /// How many lines have been handed out, which is the number of the last one.
     std::int64_t linesRead() const { return linesRead_; }
-    /// Closes the file early (an error stop); `next` then reports the end.
-    void close();
+    /// Ends the data early (an error stop); `next` then reports the end.
+    void close() { atEnd_ = true; }
 
 private:
-    bool fill();
-    std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;
-    std::size_t begin_ = 0, end_ = 0;
+    std::string_view bytes_;
+    std::size_t at_ = 0;
     bool atEnd_ = false;
     std::int64_t linesRead_ = 0;
-    std::string pending_;
 };
 
 }  // namespace converter::gaeb90

@@ -2,7 +2,7 @@
 // block and walks the areas and items into the workbook. The finishing is the frame's.
 //
 //     common::RecordingUi ui;
-//     converter::SourceCheckResult found = converter::SourceCheck(ui).run("/home/anna/bill.x83", common::systemTempFolder());
+//     converter::SourceCheckResult found = converter::SourceCheck(ui).run("/home/anna/bill.x83");
 //     converter::ReaderSource source = found.takeReaderSource("/home/anna/bill.x83");
 //     converter::RunSetup run(common::LocaleSettings::german(), ui, source.kind, converter::ConversionOptions{});
 //     converter::gaebxml::GaebXmlReader reader(run.layout(), source);

@@ -418,10 +418,6 @@ void MainWindow::startConversion()
     setBusy(false);
 
     switch (outcome.end) {
-    case RunEnd::CopyFailed:
-        // Without its private copy a GAEB 90 file cannot be read at all.
-        endProgram();
-        return;
     case RunEnd::SourceUnreadable:
     case RunEnd::PhaseRefused:
     case RunEnd::Unrecognised:

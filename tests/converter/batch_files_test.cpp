@@ -133,7 +133,6 @@ protected:
             [&](const BatchSource& source) {
                 host::Application app{common::LocaleSettings::german()};
                 converter::ConversionRun run(app, ui, converter::ConversionOptions{}, common::CodePages{});
-                run.setTempFolder(temp.string());
                 run.setOutputPath(source.workbookTarget);
                 return run.run(source.sourcePath);
             },

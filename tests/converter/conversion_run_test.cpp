@@ -40,16 +40,14 @@ struct ScriptedReader {
     std::vector<std::string> notes;
     std::vector<SourceKind> calls;
     std::vector<std::string> paths;
-    std::vector<std::string> copyContents;
+    std::vector<std::string> contents;
 
     ReaderEnd operator()(WorkbookLayout& layout, ReaderSource& source)
     {
         const SourceKind kind = source.kind;
-        // The GAEB 90 reader reads the private copy, the others what the user named.
-        const std::string path = kind == SourceKind::Gaeb90 ? source.copyPath : source.path;
         calls.push_back(kind);
-        paths.push_back(path);
-        copyContents.push_back(testsupport::readFile(path));
+        paths.push_back(source.path);
+        contents.push_back(source.bytes.value_or("(none)"));
         layout.namePositionsSheet();
         layout.createOptionalSheets();
         layout.formatTextColumns();
@@ -105,17 +103,13 @@ struct ScriptedUi : common::RecordingUi {
 class ConversionRunTest : public ::testing::Test {
 protected:
     fs::path dir = testsupport::scratchDir();
-    fs::path temp = dir / "temp";
     host::Application app{common::LocaleSettings::german()};
     ScriptedUi ui;
     ScriptedReader script;
 
-    void SetUp() override { fs::create_directories(temp); }
-
     RunOutcome runOn(const fs::path& source, const std::string& output = {}, bool scripted = true)
     {
         ConversionRun run(app, ui, ConversionOptions{}, common::CodePages{});
-        run.setTempFolder(temp.string());
         run.setOutputPath(output);
         if (scripted) run.setReader([this](WorkbookLayout& l, ReaderSource& s) { return script(l, s); });
         return run.run(source.string());
@@ -142,12 +136,10 @@ TEST_F(ConversionRunTest, CompleteRunSavesBesideTheSourceAndShowsWhereInTheClosi
     EXPECT_EQ(ui.messages[0].text, "Konvertierung abgeschlossen.\r\rDas Programm wird jetzt beendet.\r"
                                    "Die Arbeitsmappe ist gespeichert: " +
                                        out.savedPath);
-    // The GAEB 90 reader read the private copy, which is gone after the run.
+    // The GAEB 90 reader gets the bytes the check read, and the name the user gave.
     ASSERT_EQ(script.paths.size(), 1u);
-    EXPECT_NE(script.paths[0], source.string());
-    EXPECT_EQ(script.copyContents[0], gaeb90Bill("83"));
-    EXPECT_FALSE(fs::exists(script.paths[0]));
-    EXPECT_TRUE(fs::is_empty(temp));
+    EXPECT_EQ(script.paths[0], source.string());
+    EXPECT_EQ(script.contents[0], gaeb90Bill("83"));
     EXPECT_EQ(ui.progressMaximum, 3);  // three full records of 82 bytes
 }
 
@@ -169,8 +161,8 @@ TEST_F(ConversionRunTest, OutputPathIsTakenAndAlsoNeverOverwritten)
     fs::create_directories(dir / "out");
     EXPECT_EQ(runOn(source, target).savedPath, target);
     EXPECT_EQ(runOn(source, target).savedPath, (dir / "out" / "result (2).xlsx").string());
-    // GAEB 2000 and XML readers read the source itself.
     EXPECT_EQ(script.paths[0], source.string());
+    EXPECT_EQ(script.contents[0], "<?xml version=\"1.0\"?><GAEB/>");
     EXPECT_EQ(script.calls[0], SourceKind::GaebXml);
 }
 
@@ -213,7 +205,6 @@ TEST_F(ConversionRunTest, StopWithTheHostStillHiddenSavesNothing)
     EXPECT_EQ(out.exitStatus(), 2);
     EXPECT_TRUE(out.savedPath.empty());
     EXPECT_FALSE(fs::exists(dir / "bill.xlsx"));
-    EXPECT_TRUE(fs::is_empty(temp));
 }
 
 TEST_F(ConversionRunTest, FailureEscapingTheReaderStopsAndKeepsWhatWasRead)
@@ -317,7 +308,6 @@ TEST_F(ConversionRunTest, WorkbookIsWrittenAsOneLongStep)
     // What the work throws reaches the frame as before: the failure is reported.
     ScriptedUi failing;
     ConversionRun run(app, failing, ConversionOptions{}, common::CodePages{});
-    run.setTempFolder(temp.string());
     run.setOutputPath((dir / "no" / "such.xlsx").string());
     run.setReader([this](WorkbookLayout& l, ReaderSource& s) { return script(l, s); });
     EXPECT_EQ(run.run(source.string()).end, RunEnd::NotSaved);
@@ -473,8 +463,7 @@ TEST(RunEnds, EachEndGivesTheExitStatusTheHelpTextPromises)
     } cases[] = {
         {RunEnd::Complete, 0, true},          {RunEnd::CompletedWithErrors, 1, true}, {RunEnd::StoppedAndKept, 2, true},
         {RunEnd::Discarded, 2, true},         {RunEnd::HoldsNoBill, 2, true},         {RunEnd::NotSaved, 2, true},
-        {RunEnd::SourceUnreadable, 2, false}, {RunEnd::PhaseRefused, 2, false},       {RunEnd::CopyFailed, 2, false},
-        {RunEnd::Unrecognised, 4, false},
+        {RunEnd::SourceUnreadable, 2, false}, {RunEnd::PhaseRefused, 2, false},       {RunEnd::Unrecognised, 4, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(converter::exitStatusOf(c.end), c.exitStatus) << static_cast<int>(c.end);

@@ -6,7 +6,6 @@
 // The copies may differ in their string literals (the header names /home/anna/bill.p83,
 // the test a fixture copied as bill.p83) and in trailing comments.
 #include "common/host/model/workbook.hpp"
-#include "common/temp_files.hpp"
 #include "common/ui.hpp"
 #include "converter/gaeb2000/gaeb2000_reader.hpp"
 #include "converter/gaebxml/gaebxml_reader.hpp"
@@ -123,11 +122,11 @@ TEST(HeaderExamples, SourceCheck)
 {
     FixtureAsExampleFile file(kFixtures / "gaeb90/bid_from_other_program.d84", "bill.d84");
     bool sourceRead = false;
-    auto read = [&](converter::ReaderSource& source) { sourceRead = source.copy != nullptr; };
+    auto read = [&](converter::ReaderSource& source) { sourceRead = source.bytes.has_value(); };
     // example: converter/source_check.hpp
     common::RecordingUi ui;
     converter::SourceCheck check(ui);
-    converter::SourceCheckResult r = check.run("bill.d84", common::systemTempFolder());
+    converter::SourceCheckResult r = check.run("bill.d84");
     if (r.readable()) {
         converter::ReaderSource source = r.takeReaderSource("bill.d84");
         read(source);
@@ -142,7 +141,7 @@ TEST(HeaderExamples, Gaeb2000Reader)
     FixtureAsExampleFile file(kFixtures / "gaeb2000/nested_areas.p83", "bill.p83");
     // example: converter/gaeb2000/gaeb2000_reader.hpp
     common::RecordingUi ui;
-    converter::SourceCheckResult found = converter::SourceCheck(ui).run("bill.p83", common::systemTempFolder());
+    converter::SourceCheckResult found = converter::SourceCheck(ui).run("bill.p83");
     converter::ReaderSource source = found.takeReaderSource("bill.p83");
     converter::RunSetup run(common::LocaleSettings::german(), ui, source.kind, converter::ConversionOptions{});
     converter::gaeb2000::Gaeb2000Reader reader(run.layout(), source);
@@ -158,7 +157,7 @@ TEST(HeaderExamples, GaebXmlReader)
     FixtureAsExampleFile file(kFixtures / "gaebxml/utf8.x83", "bill.x83");
     // example: converter/gaebxml/gaebxml_reader.hpp
     common::RecordingUi ui;
-    converter::SourceCheckResult found = converter::SourceCheck(ui).run("bill.x83", common::systemTempFolder());
+    converter::SourceCheckResult found = converter::SourceCheck(ui).run("bill.x83");
     converter::ReaderSource source = found.takeReaderSource("bill.x83");
     converter::RunSetup run(common::LocaleSettings::german(), ui, source.kind, converter::ConversionOptions{});
     converter::gaebxml::GaebXmlReader reader(run.layout(), source);

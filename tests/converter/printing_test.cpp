@@ -48,7 +48,6 @@ TEST_P(PrintedPositions, FirstPageHoldsOrdinalNumbersAndTotalPrices)
     host::Application app{common::LocaleSettings::german()};
     common::RecordingUi ui;
     converter::ConversionRun run(app, ui, converter::ConversionOptions{}, common::CodePages{});
-    run.setTempFolder(dir.string());
     run.setOutputPath((dir / "bill.xlsx").string());
     converter::RunOutcome outcome = run.run(source.string());
     ASSERT_FALSE(outcome.savedPath.empty());

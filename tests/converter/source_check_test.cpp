@@ -1,6 +1,8 @@
-// The source check: recognition by content, the GAEB 90 copy and its record count,
+// The source check: recognition by content, the GAEB 90 lines and their record count,
 // the phase check of record 00 and every way the check can fail.
 #include "converter/source_check.hpp"
+
+#include "converter/gaeb90/record_source.hpp"
 
 #include "support/test_support.hpp"
 
@@ -10,6 +12,7 @@
 
 namespace {
 
+using converter::CheckOutcome;
 using converter::SourceCheck;
 using converter::SourceCheckResult;
 using converter::SourceKind;
@@ -54,22 +57,14 @@ struct Checked {
 class SourceCheckTest : public ::testing::Test {
 protected:
     fs::path dir = testsupport::scratchDir();
-    fs::path temp = dir / "temp";
-
-    void SetUp() override { fs::create_directories(temp); }
 
     std::unique_ptr<Checked> check(const std::string& content, const std::string& name = "bill.dat")
     {
         fs::path source = dir / name;
         testsupport::writeFile(source, content);
         auto c = std::make_unique<Checked>();
-        c->result = SourceCheck(c->ui).run(source.string(), temp.string());
+        c->result = SourceCheck(c->ui).run(source.string());
         return c;
-    }
-
-    std::size_t filesInTemp() const
-    {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(temp), fs::directory_iterator()));
     }
 };
 
@@ -90,10 +85,9 @@ TEST_P(FirstLineRecognition, DecidesByContentAlone)
 {
     auto c = check(GetParam().content, "no-telling-ending.d83");
     EXPECT_EQ(c->result.kind, GetParam().kind);
-    EXPECT_FALSE(c->result.phaseRejected);
+    EXPECT_EQ(c->result.outcome, CheckOutcome::Readable);
     EXPECT_TRUE(c->ui.messages.empty()) << c->ui.messages.front().text;
-    // Only a GAEB 90 check writes a copy.
-    EXPECT_FALSE(c->result.copy);
+    // Only a GAEB 90 candidate is looked at line by line.
     EXPECT_TRUE(c->ui.checkWindow.empty());
 }
 
@@ -135,12 +129,9 @@ TEST_P(XmlRoot, OnlyAGaebRootIsABill)
 {
     auto c = check(GetParam().content, "bill.x83");
     EXPECT_EQ(c->result.kind, GetParam().kind);
-    EXPECT_FALSE(c->result.phaseRejected);
-    // Another XML document is refused like any file of no known kind: in silence, without
-    // a copy.
+    EXPECT_EQ(c->result.readable(), GetParam().kind != SourceKind::Unknown);
+    // Another XML document is refused like any file of no known kind: in silence.
     EXPECT_TRUE(c->ui.messages.empty()) << c->ui.messages.front().text;
-    EXPECT_FALSE(c->result.copy);
-    EXPECT_EQ(filesInTemp(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,11 +172,9 @@ TEST_F(SourceCheckTest, MarkerBelowTheFirstLineIsNotRecognised)
          {std::string("\n<?xml version=\"1.0\"?>\n<GAEB/>\n"), std::string("comment\r\n#begin[GAEB]\r\n")}) {
         auto c = check(content);
         EXPECT_EQ(c->result.kind, SourceKind::Unknown) << content;
-        EXPECT_FALSE(c->result.phaseRejected);
-        // A file of no known kind passes in silence and leaves no copy behind.
+        EXPECT_EQ(c->result.outcome, CheckOutcome::Unrecognised);
+        // A file of no known kind passes in silence.
         EXPECT_TRUE(c->ui.messages.empty());
-        EXPECT_FALSE(c->result.copy);
-        EXPECT_EQ(filesInTemp(), 0u);
     }
 }
 
@@ -193,9 +182,8 @@ TEST_F(SourceCheckTest, EmptyFileIsNotRecognisedAndSaysNothing)
 {
     auto c = check("");
     EXPECT_EQ(c->result.kind, SourceKind::Unknown);
-    EXPECT_FALSE(c->result.unreadable);
+    EXPECT_EQ(c->result.outcome, CheckOutcome::Unrecognised);
     EXPECT_TRUE(c->ui.messages.empty());
-    EXPECT_EQ(filesInTemp(), 0u);
 }
 
 // ---- GAEB 90: phase of record 00 ---------------------------------------------------
@@ -206,9 +194,9 @@ TEST_P(AcceptedPhase, SetsGaeb90)
 {
     auto c = check(crlf({record("T0", 1), record00(GetParam(), 2), record("01Bill", 3)}));
     EXPECT_EQ(c->result.kind, SourceKind::Gaeb90);
-    EXPECT_FALSE(c->result.phaseRejected);
+    EXPECT_EQ(c->result.outcome, CheckOutcome::Readable);
+    EXPECT_EQ(c->result.phase, std::stoi(GetParam()));
     EXPECT_TRUE(c->ui.messages.empty());
-    ASSERT_TRUE(c->result.copy);
     EXPECT_EQ(c->result.recordCount, 3);
     EXPECT_EQ(c->ui.checkWindow, (std::vector<bool>{true, false}));
 }
@@ -223,17 +211,16 @@ struct RejectedPhaseCase {
 
 class RejectedPhase : public SourceCheckTest, public ::testing::WithParamInterface<RejectedPhaseCase> {};
 
-TEST_P(RejectedPhase, ShowsTheMessageAndRemovesTheCopy)
+TEST_P(RejectedPhase, ShowsTheMessageAndHandsNothingOn)
 {
     auto c = check(crlf({record00(GetParam().phaseField), record("01Bill", 2), record("99", 3)}));
-    EXPECT_TRUE(c->result.phaseRejected);
-    EXPECT_EQ(c->result.kind, SourceKind::Unknown);
+    EXPECT_EQ(c->result.outcome, CheckOutcome::PhaseRefused);
+    EXPECT_EQ(c->result.kind, SourceKind::Gaeb90);
     EXPECT_FALSE(c->result.readable());
+    EXPECT_TRUE(c->result.bytes.empty());
     ASSERT_EQ(c->ui.messages.size(), 1u);
     EXPECT_EQ(c->ui.messages[0].text, "Die Austauschphase " + GetParam().shownPhase + "\rwird nicht unterstützt!");
     EXPECT_EQ(c->ui.messages[0].icon, common::Icon::Error);
-    EXPECT_FALSE(c->result.copy);
-    EXPECT_EQ(filesInTemp(), 0u);
     // The check window is closed again before the message.
     EXPECT_EQ(c->ui.checkWindow, (std::vector<bool>{true, false}));
 }
@@ -251,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Phases, RejectedPhase,
 TEST_F(SourceCheckTest, RecordZeroTooShortForAPhaseIsRefused)
 {
     auto c = check("00   \r\n01Bill\r\n");
-    EXPECT_TRUE(c->result.phaseRejected);
+    EXPECT_EQ(c->result.outcome, CheckOutcome::PhaseRefused);
     ASSERT_EQ(c->ui.messages.size(), 1u);
     EXPECT_EQ(c->ui.messages[0].text, "Die Austauschphase \rwird nicht unterstützt!");
 }
@@ -259,98 +246,81 @@ TEST_F(SourceCheckTest, RecordZeroTooShortForAPhaseIsRefused)
 TEST_F(SourceCheckTest, LaterRecordZeroWithBadPhaseRejectsAfterAGoodOne)
 {
     auto c = check(crlf({record00("83", 1), record("01Bill", 2), record00("85", 3), record("99", 4)}));
-    EXPECT_EQ(c->result.kind, SourceKind::Gaeb90);  // as set so far
-    EXPECT_TRUE(c->result.phaseRejected);
+    EXPECT_EQ(c->result.outcome, CheckOutcome::PhaseRefused);
     EXPECT_FALSE(c->result.readable());
     ASSERT_EQ(c->ui.messages.size(), 1u);
     EXPECT_EQ(c->ui.messages[0].text, "Die Austauschphase 85\rwird nicht unterstützt!");
-    EXPECT_EQ(filesInTemp(), 0u);
 }
 
-TEST_F(SourceCheckTest, NoRecordZeroGivesNoMessageAndNoCopy)
+TEST_F(SourceCheckTest, NoRecordZeroGivesNoMessage)
 {
     auto c = check(crlf({record("01Bill", 1), record("02Project", 2), record("99", 3)}));
     EXPECT_EQ(c->result.kind, SourceKind::Unknown);
-    EXPECT_FALSE(c->result.phaseRejected);
+    EXPECT_EQ(c->result.outcome, CheckOutcome::Unrecognised);
     EXPECT_TRUE(c->ui.messages.empty());
-    EXPECT_FALSE(c->result.copy);
-    EXPECT_EQ(filesInTemp(), 0u);
 }
 
-// ---- GAEB 90: the copy --------------------------------------------------------------
+// ---- GAEB 90: the lines the check and the reader see ------------------------------------
 
-TEST_F(SourceCheckTest, CopyCutsLinesToEightyCharactersWithCrLf)
+// Every line a record source hands out, as it stands.
+std::vector<std::string> linesOf(std::string_view bytes)
 {
-    const std::string full = record00("83", 1);
-    const std::string longLine = record("01Bill name", 2) + "EXTRA BEYOND COLUMN 80";
-    const std::string shortLine = "02Project";
-    // LF alone, CR LF and a last line without line end all come out with CR LF.
-    const std::string content = full + "\n" + longLine + "\r\n" + shortLine + "\r\n\r\n" + "99";
-    auto c = check(content);
-    ASSERT_EQ(c->result.kind, SourceKind::Gaeb90);
-    ASSERT_TRUE(c->result.copy);
-    const std::string copy = testsupport::readFile(c->result.copy->path());
-    EXPECT_EQ(copy, full + "\r\n" + longLine.substr(0, 80) + "\r\n" + shortLine + "\r\n" + "\r\n" + "99\r\n");
-    // Short lines make the count fall short of the number of lines.
-    EXPECT_EQ(c->result.recordCount, static_cast<std::int64_t>(copy.size() / 82));
-    EXPECT_EQ(c->result.recordCount, 2);
+    converter::gaeb90::RecordSource source(bytes);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (source.nextLine(line)) lines.emplace_back(line);
+    return lines;
 }
 
-TEST_F(SourceCheckTest, CarriageReturnAloneEndsALineToo)
+TEST(Gaeb90Lines, EndsAndWidthsAsOldSystemsWriteThem)
 {
-    const std::string r00 = record00("83"), r01 = record("01Bill", 2);
-    auto c = check(r00 + "\r" + r01 + "\r\r" + "99\r");
-    ASSERT_TRUE(c->result.copy);
-    EXPECT_EQ(testsupport::readFile(c->result.copy->path()), crlf({r00, r01, "", "99"}));
-}
-
-TEST_F(SourceCheckTest, CopyKeepsBytesOfTheOemCodePageUnchanged)
-{
+    const std::string r00 = record00("83"), r01 = record("01Bill name", 2);
     // CP850 umlauts count as one column each: the cut is by bytes of the OEM line.
-    std::string body = "01Kindertagesst\x84tte M\x81hlbach";
-    const std::string line = record(body, 2) + "\x84\x84\x84";
-    auto c = check(crlf({record00("83"), line}));
-    ASSERT_TRUE(c->result.copy);
-    EXPECT_EQ(testsupport::readFile(c->result.copy->path()), crlf({record00("83"), line.substr(0, 80)}));
+    const std::string oem = record("01Kindertagesst\x84tte M\x81hlbach", 2) + "\x84\x84\x84";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"LfCrLfAndNoEnd", r00 + "\n" + r01 + "EXTRA BEYOND COLUMN 80\r\n02Project\r\n\r\n99",
+         {r00, r01, "02Project", "", "99"}},
+        {"CrAlone", r00 + "\r" + r01 + "\r\r" + "99\r", {r00, r01, "", "99"}},
+        {"LfThenCrAreTwoEnds", "00\n\r01\n", {"00", "", "01"}},
+        {"OemBytesKept", oem + "\r\n", {oem.substr(0, 80)}},
+        {"CtrlZWhereALineBegins", r00 + "\r\n" + r01 + "\r\n\x1a" + "99\r\n", {r00, r01}},
+        {"CtrlZInsideALine", "00ab\x1a" "cd\r\n", {"00ab\x1a" "cd"}},
+        {"Empty", "", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(linesOf(c.bytes), c.lines) << c.name;
 }
 
-TEST_F(SourceCheckTest, CtrlZWhereALineBeginsEndsTheSource)
+TEST_F(SourceCheckTest, RecordCountIsTheCutLinesInFullRecords)
+{
+    // Two full records, a long one cut to 80, a short one and an empty one: 3 * 82 + 11 + 2.
+    const std::string content = record00("83", 1) + "\n" + record("01Bill", 2) + "BEYOND\r\n" +
+                                record("02Project", 3) + "\r\n02Project\r\n\r\n";
+    auto c = check(content);
+    ASSERT_EQ(c->result.outcome, CheckOutcome::Readable);
+    EXPECT_EQ(c->result.recordCount, (3 * 82 + 11 + 2) / 82);
+    EXPECT_EQ(c->result.recordCount, 3);
+}
+
+TEST_F(SourceCheckTest, CtrlZWhereALineBeginsEndsTheSourceBeforeARefusedPhase)
 {
     auto c = check(crlf({record00("83"), record("01Bill", 2)}) + "\x1a" + record00("85", 3) + "\r\n");
     EXPECT_EQ(c->result.kind, SourceKind::Gaeb90);
-    EXPECT_FALSE(c->result.phaseRejected);
-    ASSERT_TRUE(c->result.copy);
-    EXPECT_EQ(testsupport::readFile(c->result.copy->path()), crlf({record00("83"), record("01Bill", 2)}));
+    EXPECT_EQ(c->result.outcome, CheckOutcome::Readable);
+    EXPECT_EQ(c->result.recordCount, 2);
 }
 
-TEST_F(SourceCheckTest, CopyIsPrivateUniqueAndRemovedWithTheResult)
-{
-    const std::string content = crlf({record00("83"), record("99", 2)});
-    auto first = check(content);
-    auto second = check(content);
-    ASSERT_TRUE(first->result.copy);
-    ASSERT_TRUE(second->result.copy);
-    const fs::path a = first->result.copy->path(), b = second->result.copy->path();
-    EXPECT_NE(a, b);
-    EXPECT_EQ(a.parent_path(), temp);
-    struct stat st {};
-    ASSERT_EQ(::stat(a.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    first.reset();
-    EXPECT_FALSE(fs::exists(a));
-    EXPECT_TRUE(fs::exists(b));
-    second.reset();
-    EXPECT_EQ(filesInTemp(), 0u);
-}
-
-TEST_F(SourceCheckTest, LargeSourceIsCopiedWhole)
+TEST_F(SourceCheckTest, LargeSourceIsHandedOnWhole)
 {
     std::string content;
     content += record00("83") + "\r\n";
     for (int i = 2; i <= 5000; ++i) content += record("26   line " + std::to_string(i), i) + "\r\n";
     auto c = check(content);
-    ASSERT_TRUE(c->result.copy);
-    EXPECT_EQ(testsupport::readFile(c->result.copy->path()), content);
+    ASSERT_EQ(c->result.outcome, CheckOutcome::Readable);
+    EXPECT_EQ(c->result.bytes, content);
     EXPECT_EQ(c->result.recordCount, 5000);
 }
 
@@ -360,9 +330,9 @@ TEST_F(SourceCheckTest, MissingSourceIsReportedAsNotOpenable)
 {
     CountingUi ui;
     const std::string path = (dir / "nowhere.d83").string();
-    SourceCheckResult r = SourceCheck(ui).run(path, temp.string());
+    SourceCheckResult r = SourceCheck(ui).run(path);
     EXPECT_EQ(r.kind, SourceKind::Unknown);
-    EXPECT_TRUE(r.unreadable);
+    EXPECT_EQ(r.outcome, CheckOutcome::Unreadable);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, path + " kann nicht geöffnet werden!");
     EXPECT_EQ(ui.messages[0].icon, common::Icon::Error);
@@ -371,43 +341,10 @@ TEST_F(SourceCheckTest, MissingSourceIsReportedAsNotOpenable)
 TEST_F(SourceCheckTest, FolderAsSourceIsReportedAsNotOpenable)
 {
     CountingUi ui;
-    SourceCheckResult r = SourceCheck(ui).run(dir.string(), temp.string());
-    EXPECT_TRUE(r.unreadable);
+    SourceCheckResult r = SourceCheck(ui).run(dir.string());
+    EXPECT_EQ(r.outcome, CheckOutcome::Unreadable);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, dir.string() + " kann nicht geöffnet werden!");
-}
-
-TEST_F(SourceCheckTest, CopyThatCannotBeCreatedIsReported)
-{
-    const fs::path source = dir / "bill.d83";
-    testsupport::writeFile(source, crlf({record00("83")}));
-    CountingUi ui;
-    SourceCheckResult r = SourceCheck(ui).run(source.string(), (dir / "no-such-folder").string());
-    EXPECT_TRUE(r.copyFailed);
-    EXPECT_FALSE(r.readable());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "d83.tmp kann nicht erstellt werden!");
-}
-
-TEST_F(SourceCheckTest, RecordCountOfAMissingCopyKeepsThePreviousValue)
-{
-    CountingUi ui;
-    const std::string path = (dir / "gone.tmp").string();
-    EXPECT_EQ(SourceCheck(ui).recordCountOf(path, 17), 17);
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text,
-              "Die Dateigröße von " + path + " kann wegen des Schreibschutzes\nnicht ermittelt werden!");
-}
-
-TEST_F(SourceCheckTest, RecordCountOfAReadOnlyCopyClearsTheProtection)
-{
-    CountingUi ui;
-    const fs::path path = dir / "copy.tmp";
-    testsupport::writeFile(path, std::string(82 * 3 + 40, 'x'));
-    fs::permissions(path, fs::perms::owner_read);
-    EXPECT_EQ(SourceCheck(ui).recordCountOf(path.string(), 0), 3);
-    EXPECT_TRUE(ui.messages.empty());
-    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
 }
 
 }  // namespace
@@ -436,9 +373,7 @@ TEST_P(HandOver, GaebTwoThousandAndXmlGetTheWholeFileOnce)
     EXPECT_EQ(source.path, (dir / "bill.dat").string());
     ASSERT_TRUE(source.bytes.has_value());
     EXPECT_EQ(*source.bytes, c.content) << "every byte, the first line included";
-    EXPECT_FALSE(source.copy);
     EXPECT_EQ(source.recordCount, 0);
-    EXPECT_EQ(filesInTemp(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -457,20 +392,18 @@ INSTANTIATE_TEST_SUITE_P(
                      SourceKind::GaebXml}),
     [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
 
-TEST_F(SourceCheckTest, GaebNinetyGetsTheOpenCopyAndItsRecordCount)
+TEST_F(SourceCheckTest, GaebNinetyGetsTheBytesItsPhaseAndItsRecordCount)
 {
-    auto checked = check(crlf({record00("83"), record("01Testbill", 2), record("99", 3)}));
+    const std::string content = crlf({record00("84"), record("01Testbill", 2), record("99", 3)});
+    auto checked = check(content);
     ASSERT_EQ(checked->result.kind, SourceKind::Gaeb90);
     converter::ReaderSource source = checked->result.takeReaderSource((dir / "bill.dat").string());
+    EXPECT_EQ(source.kind, SourceKind::Gaeb90);
     EXPECT_EQ(source.path, (dir / "bill.dat").string());
-    EXPECT_EQ(source.copyPath, checked->result.copy->path().string());
+    ASSERT_TRUE(source.bytes.has_value());
+    EXPECT_EQ(*source.bytes, content);
+    EXPECT_EQ(source.phase, 84);
     EXPECT_EQ(source.recordCount, 3);
-    EXPECT_FALSE(source.bytes);
-    ASSERT_TRUE(source.copy);
-    // Open at the copy's start: the reader reads it from there without opening anything.
-    char first[3] = {};
-    ASSERT_EQ(std::fread(first, 1, 2, source.copy.get()), 2u);
-    EXPECT_STREQ(first, "00");
 }
 
 }  // namespace

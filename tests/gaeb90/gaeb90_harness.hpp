@@ -108,7 +108,7 @@ inline std::unique_ptr<Run> convertSource(const std::string& bytes, const conver
     auto source = dir / "source.d83";
     testsupport::writeFile(source, bytes);
     converter::SourceCheck check(run->ui);
-    converter::SourceCheckResult checked = check.run(source.string(), dir.string());
+    converter::SourceCheckResult checked = check.run(source.string());
     if (!checked.readable() || checked.kind != converter::SourceKind::Gaeb90) {
         run->refusedByCheck = true;
         return run;
@@ -118,17 +118,15 @@ inline std::unique_ptr<Run> convertSource(const std::string& bytes, const conver
     return run;
 }
 
-/// Hands bytes to the reader as its copy, without the source check (for sources the
-/// check would refuse, such as one without record 00).
-inline std::unique_ptr<Run> convertCopy(const std::string& bytes, const converter::ConversionOptions& options,
+/// Hands bytes to the reader as they stand, without the source check (for sources the
+/// check would refuse, such as one without record 00), with phase 83 as if accepted.
+inline std::unique_ptr<Run> convertUnchecked(const std::string& bytes, const converter::ConversionOptions& options,
                                         std::initializer_list<common::Answer> answers = {})
 {
     auto run = std::make_unique<Run>();
     prepare(*run, options, common::LocaleSettings::german());
     for (auto a : answers) run->ui.answers.push_back(a);
-    auto copy = testsupport::scratchDir() / "copy.tmp";
-    testsupport::writeFile(copy, bytes);
-    converter::ReaderSource reader = testsupport::copySource(copy, run->ui);
+    converter::ReaderSource reader = testsupport::gaeb90Source(bytes, 83);
     run->end = converter::readGaeb90(*run->layout, reader);
     return run;
 }

@@ -121,28 +121,16 @@ TEST(FaultyLines, LettersOtherThanTheRuleRecordsStopWithTheirType)
 
 TEST(ErrorStops, NoOpeningRecord)
 {
-    auto run = convertCopy(recordFile({"T0", "01Bill", "02Project"}), logging(true), {Answer::No});
+    auto run = convertUnchecked(recordFile({"T0", "01Bill", "02Project"}), logging(true), {Answer::No});
     ASSERT_EQ(run->end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(run->ui.messages.size(), 2u);
     EXPECT_EQ(run->ui.messages[1].text, "Kann den Eröffnungssatz „00“ nicht finden.\rProgrammabbruch.");
     EXPECT_EQ(run->ui.messages[1].icon, common::Icon::Error);
 }
 
-TEST(ErrorStops, PhaseThatIsNotReadGuardsItselfToo)
-{
-    for (const char* phase : {"85", "80", "8X", "  "}) {
-        auto run = convertCopy(recordFile({rec00(phase, "1122PPPPI"), rec03("Client")}), logging(true));
-        ASSERT_EQ(run->end, ReaderEnd::StopAndDiscard) << phase;
-        ASSERT_EQ(run->ui.messages.size(), 1u);
-        EXPECT_EQ(run->ui.messages[0].text,
-                  std::string("Die Austauschphase wird nicht unterstützt.\rSatzart: 00, Austauschphase: ") + phase);
-        EXPECT_EQ(run->ui.messages[0].icon, common::Icon::Information);
-    }
-}
-
 TEST(ReadLoop, CtrlZWhereALineBeginsEndsTheData)
 {
-    auto run = convertCopy(opening() + recordFile({rec21("01020010", "NNN", "00000001000", "St")}) + "\x1a" +
+    auto run = convertUnchecked(opening() + recordFile({rec21("01020010", "NNN", "00000001000", "St")}) + "\x1a" +
                                recordFile({rec21("01020020", "NNN", "00000001000", "St")}),
                            logging(true));
     EXPECT_EQ(run->end, ReaderEnd::Finish);
@@ -246,7 +234,7 @@ TEST(ErrorStops, MoreRowsThanASheetHoldsStopOnceWithWhatWasRead)
     bytes.reserve(6u * 1048600u);
     for (int i = 0; i < 1048577; ++i) bytes += "T1x\r\n";
     bytes += recordFile({rec00("83", "1122PPPPI")});
-    auto run = convertCopy(bytes, logging(true), {Answer::Yes});
+    auto run = convertUnchecked(bytes, logging(true), {Answer::Yes});
     ASSERT_EQ(run->end, ReaderEnd::StopAndKeep);
     ASSERT_EQ(run->ui.messages.size(), 2u);
     EXPECT_EQ(run->ui.messages[1].text,

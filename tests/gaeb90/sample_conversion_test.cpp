@@ -124,7 +124,6 @@ TEST(SampleConversion, WholeRunFromSourceToSavedWorkbook)
         common::RecordingUi ui;
         converter::ConversionRun run(app, ui, allOptions(true), common::CodePages{});
         auto folder = testsupport::scratchDir();
-        run.setTempFolder(folder.string());
         run.setOutputPath((folder / "out.xlsx").string());
         converter::RunOutcome outcome = run.run(path.string());
         if (c.complete) {

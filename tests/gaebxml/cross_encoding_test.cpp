@@ -56,9 +56,8 @@ Conversion convert(const std::filesystem::path& file)
     options.roundPrices = false;
     options.logFaultyLines = false;
 
-    std::filesystem::path temp = testsupport::scratchDir();
     converter::SourceCheck check(ui);
-    converter::SourceCheckResult checked = check.run(file.string(), temp.string());
+    converter::SourceCheckResult checked = check.run(file.string());
     result.kind = checked.kind;
     if (!checked.readable()) return result;
     converter::RunSetup setup(common::LocaleSettings::german(), ui, checked.kind, options);

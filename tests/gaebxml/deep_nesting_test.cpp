@@ -169,7 +169,6 @@ TEST_P(DeepBill, EndsTheRunWithoutAWorkbookAndTheStatusOfAnUnreadableBill)
     host::Application app{common::LocaleSettings::german()};
     common::RecordingUi ui;
     converter::ConversionRun conversion(app, ui, converter::ConversionOptions{}, common::CodePages{});
-    conversion.setTempFolder(dir.string());
     converter::RunOutcome out = conversion.run(source.string());
 
     EXPECT_EQ(out.end, converter::RunEnd::HoldsNoBill);

@@ -38,16 +38,14 @@ inline converter::ReaderSource fileSource(converter::SourceKind kind, const std:
     return source;
 }
 
-/// A GAEB 90 copy handed to the reader as the source check hands it: open, with its
-/// record count.
-inline converter::ReaderSource copySource(const std::filesystem::path& copy, common::Ui& ui)
+/// GAEB 90 bytes handed to the reader as if the source check had accepted `phase`.
+inline converter::ReaderSource gaeb90Source(std::string bytes, int phase)
 {
     converter::ReaderSource source;
     source.kind = converter::SourceKind::Gaeb90;
-    source.path = copy.string();
-    source.copyPath = copy.string();
-    source.copy.reset(std::fopen(copy.c_str(), "rb"));
-    source.recordCount = converter::SourceCheck(ui).recordCountOf(copy.string(), 0);
+    source.path = "source.d83";
+    source.bytes = std::move(bytes);
+    source.phase = phase;
     return source;
 }
 
