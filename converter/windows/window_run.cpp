@@ -2,13 +2,10 @@
 
 #include "common/errors.hpp"
 #include "common/locale_settings.hpp"
-#include "converter/source_check.hpp"
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <exception>
-#include <fstream>
 
 namespace converter::windows {
 
@@ -26,19 +23,6 @@ constexpr IdleStatus idleStatuses[] = {
     {RunEnd::PhaseRefused, "Die Austauschphase der Datei wird nicht unterstützt."},
     {RunEnd::HoldsNoBill, "Die Datei enthält kein lesbares Leistungsverzeichnis."},
 };
-
-// The kind a file's first line names (GAEB 2000 or XML marker), for the message when no
-// host is there and so no run, and no source check, takes place. A first line is read up
-// to 64 KiB: the markers stand at its beginning.
-SourceKind kindByFirstLine(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return SourceKind::Unknown;
-    std::string line(64 * 1024, '\0');
-    file.getline(line.data(), static_cast<std::streamsize>(line.size()));
-    line.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
-    return SourceCheck::kindOfFirstLine(line);
-}
 
 }  // namespace
 
@@ -115,22 +99,8 @@ void WindowRun::start(const std::string& sourcePath, const ConversionOptions& op
 {
     if (!host_) {
         // The workbook that a run fills is made at start; without it there is nothing to
-        // convert into.
-        static constexpr struct {
-            SourceKind kind;
-            const char* message;
-        } noHost[] = {
-            {SourceKind::Gaeb2000, "GAEB 2000: Beim Start konnte keine Arbeitsmappe angelegt werden.\r"
-                                   "Das Programm wird beendet."},
-            {SourceKind::GaebXml, "GAEB-XML: Beim Start konnte keine Arbeitsmappe angelegt werden.\r"
-                                  "Das Programm wird beendet."},
-        };
-        const SourceKind named = kindByFirstLine(sourcePath);
-        const char* text = "GAEB 90: Beim Start konnte keine Arbeitsmappe angelegt werden.\r"
-                           "Das Programm wird beendet.";
-        for (const auto& entry : noHost)
-            if (entry.kind == named) text = entry.message;
-        ui_.message(text);
+        // convert into, whatever the file.
+        ui_.message("Beim Start konnte keine Arbeitsmappe angelegt werden.\rDas Programm wird beendet.");
         end();
         return;
     }

@@ -78,8 +78,7 @@ public:
 
     /// Converts `sourcePath` with `options`. `fieldText` is the file field as typed: when
     /// the source cannot be read, the status line says whether that file has gone.
-    /// Without a host there is nothing to convert into and the program ends, with a
-    /// message that names the kind the file's first line names.
+    /// Without a host there is nothing to convert into and the program ends.
     void start(const std::string& sourcePath, const ConversionOptions& options, const QString& fieldText);
 
 private:
