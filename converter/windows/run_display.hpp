@@ -3,8 +3,8 @@
 // the stages a WindowRun goes through (clock and moving bars while it works, idle or the
 // end afterwards). The window builds the widgets; this drives them.
 //
-//     RunDisplay display(widgets, window);   // the widgets, and the window they are in
-//     WindowRun run(display, display);     // the run speaks and shows itself through it
+//     RunDisplay display(widgets, window);  // the widgets, and the window they are in
+//     WindowRun run(display, display);      // the run speaks and shows itself through it
 #pragma once
 
 #include "common/ui.hpp"
@@ -21,7 +21,6 @@
 class QFrame;
 class QLabel;
 class QProgressBar;
-class QPushButton;
 class QTimer;
 class QWidget;
 
