@@ -1,26 +1,23 @@
 // The converter's main window: the file field, the options, OK / open / quit, the
-// elapsed-time and progress display, the help and about menu. It is also the Ui through
-// which a run shows its messages, status and progress.
+// elapsed-time and progress display, the help and about menu. A run shows itself in it
+// through its RunDisplay and is driven by its WindowRun; the window itself only holds the
+// controls.
 //
 //     converter::windows::MainWindow window;
 //     window.takeCommandLine(QCoreApplication::arguments());  // first argument fills the file field
 //     window.show();
 #pragma once
 
-#include "common/codepage.hpp"
-#include "common/host/model/workbook.hpp"
-#include "common/ui.hpp"
-#include "common/windows/busy_cursor.hpp"
 #include "converter/conversion.hpp"
+#include "converter/windows/run_display.hpp"
+#include "converter/windows/window_run.hpp"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 class QAction;
@@ -32,7 +29,6 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace converter::windows {
 
@@ -40,15 +36,13 @@ class AboutWindow;
 class CheckWindow;
 class MovingBar;
 
-class MainWindow : public QMainWindow, public common::Ui {
+class MainWindow : public QMainWindow, private DisplayWindow {
     Q_OBJECT
 
 public:
     /// Size of the client area below the menu bar.
     static constexpr int clientWidth = 394;
     static constexpr int clientHeight = 436;
-    /// Length of each moving bar, in gauge units.
-    static constexpr int gaugeMaximum = 190;
     /// How long a hint stays on screen.
     static constexpr int hintDurationMs = 6000;
 
@@ -75,69 +69,43 @@ public:
     void openManual();
     /// The about window, modal.
     void showAbout();
-    /// The elapsed time since the run began in the clock label.
-    void showElapsedTime();
-    /// The same for a given elapsed time: "m Min : ss Sek".
-    ///
-    ///     showElapsedTime(70'000);  // the clock label reads "1 Min : 10 Sek"
-    void showElapsedTime(std::int64_t elapsedMs);
-    /// One step of the two moving bars against each other.
-    void moveBars();
 
     /// The options as the check boxes and radio buttons stand now.
     ConversionOptions options() const;
-    /// `SourcePath`: the file field's text cut to 250 characters, as the last OK or open
+    /// `sourcePath_`: the file field's text cut to 250 characters, as the last OK or open
     /// took it.
-    const std::string& sourcePath() const { return SourcePath; }
+    const std::string& sourcePath() const { return sourcePath_; }
     /// The spreadsheet host; null once released.
-    host::Application* spreadsheetHost() const { return host_.get(); }
+    host::Application* spreadsheetHost() const { return run_->host(); }
     /// Whether the program has been told to end.
     bool programEnded() const { return programEnded_; }
     /// Whether a run is under way.
-    bool running() const { return running_; }
+    bool running() const { return display_->running(); }
+    /// The Ui through which a run speaks, and the clock, bars and status line it drives.
+    RunDisplay& runDisplay() const { return *display_; }
 
     /// The path of the help file: "lumvadoc.pdf" where `converter::findGuide` finds it, else
     /// beside the program (the first place looked at).
     static QString helpFilePath();
-
-    // What a run asks of the person in front of the program.
-    /// A question during a run stops the clock while it waits for the answer; the clock
-    /// then starts again from zero, so that it measures the reading alone.
-    common::Answer message(const std::string& text, common::Icon icon = common::Icon::None,
-                           common::Buttons buttons = common::Buttons::Ok) final;
-    void pumpMessages() override;
-    void beep() override;
-    void setBusy(bool busy) override;
-    void setStatus(const std::string& status) override;
-    void setProgressMaximum(std::int64_t maximum) override;
-    void setProgress(std::int64_t position) override;
-    void stepProgress() override;
-    void showCheckWindow(bool shown) override;
-    /// Runs the work on a worker thread while this thread goes on serving the window in
-    /// a local event loop: it repaints, the clock counts and the bars move. The controls
-    /// stay disabled and the window cannot be closed until the work is done; what the
-    /// work throws is thrown again here.
-    void runLongStep(const std::function<void()>& work) override;
-    /// The save dialog, in Qt's own German form, offering the failed target's name in
-    /// the user's home folder; nothing when the user cancels.
-    std::optional<std::string> chooseOtherWorkbookPath(const std::string& failedTarget) override;
-    /// Opens the workbook in the desktop's spreadsheet program; false when no program
-    /// opened it. The clocks stop here, as the run is over once its workbook is saved.
-    bool showWorkbook(const std::string& path) override;
 
 signals:
     /// The program is to end: the quit button, or a finished conversion.
     void endRequested();
 
 protected:
+    /// Makes the run display from the widgets the window built and the window itself;
+    /// a test makes one whose long steps it watches.
+    using RunDisplayMaker = std::function<std::unique_ptr<RunDisplay>(const RunDisplay::Widgets&, DisplayWindow&)>;
+    MainWindow(const RunDisplayMaker& makeRunDisplay, QWidget* parent);
+
     /// The message box itself, modal over this window.
-    virtual common::Answer showMessage(const std::string& text, common::Icon icon, common::Buttons buttons);
-    /// The save dialog itself: `suggested` is the path it starts with; returns the
-    /// chosen path, empty when cancelled.
-    virtual QString showSaveDialog(const QString& suggested);
+    common::Answer showMessage(const std::string& text, common::Icon icon, common::Buttons buttons) override;
+    /// The save dialog itself, in Qt's own German form: `suggested` is the path it starts
+    /// with; returns the chosen path, empty when cancelled.
+    QString showSaveDialog(const QString& suggested) override;
     /// Asks the desktop to open a document (the guide, a workbook) in the program set up
     /// for its kind; false when there is none.
-    virtual bool openDocument(const QString& path);
+    bool openDocument(const QString& path) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -147,52 +115,13 @@ private:
     void buildControls();
     void buildMenu();
     void setHint(QWidget* control, const std::string& hint);
-    /// Label4 in the middle of its panel: left = (panel width - label width) div 2.
-    void centreStatusLabel();
     /// Menu items, the three buttons and the three group boxes.
     void setControlsEnabled(bool enabled);
-    /// The run display: controls disabled, Label4, the clock and the progress bar.
-    void startRunDisplay();
-    /// An XML run, once the source check has recognised it: the moving bars instead of
-    /// the progress bar.
-    void showMovingBars();
-    /// The run is over: the clocks stop, the bars stand at their ends.
-    void finishRunDisplay();
-    /// Back to idle after a run that saved nothing; `why` stays in the status line.
-    void stopRunDisplay(const std::string& why = {});
-    /// What the run display showed before a message box paused it.
-    struct PausedDisplay {
-        QString status;
-        bool statusShown = false;
-        int minimum = 0, maximum = 0, value = 0;
-        bool barsMoving = false;
-    };
-    /// While a box waits for the person, the status line and the bars say so instead of
-    /// claiming that the conversion runs on.
-    PausedDisplay pauseRunDisplay(common::Buttons buttons);
-    void resumeRunDisplay(const PausedDisplay& paused);
-    /// The status line while idle: shown with a text, hidden without.
-    void showIdleStatus(const std::string& text);
-    void showIdleProgress();
-    void endProgram();
-    /// Lets the window repaint and its timers fire when the last time is a while ago;
-    /// called from the run's progress, so that every phase that reports progress stays
-    /// live without paying for an event round per record.
-    void pumpMessagesNowAndThen();
+    void setControlsUsable(bool usable) override;
+    void leaveOnlyQuit() override;
+    void endProgram() override;
 
-    // The program-wide state of a run.
-    std::unique_ptr<host::Application> host_;
-    std::string SourcePath;
-    std::int64_t runStartMs_ = 0;
-    common::CodePages codePages_;
-    bool running_ = false;
-    /// A long step's worker is at work: nothing may end the window meanwhile.
-    bool inLongStep_ = false;
-    /// The finishing announced the end of the run; the clocks stop once the workbook is
-    /// saved, so that they keep counting while it is written.
-    bool finishPending_ = false;
-    std::int64_t lastPumpMs_ = 0;
-    common::BusyCursor busyCursor_;
+    std::string sourcePath_;
     bool programEnded_ = false;
     bool placed_ = false;
 
@@ -220,10 +149,13 @@ private:
     MovingBar* leftMovingBar_ = nullptr;                // Gauge1
     MovingBar* rightMovingBar_ = nullptr;               // Gauge2
     QProgressBar* progressBar_ = nullptr;               // ProgressBar1
-    QTimer* clockTimer_ = nullptr;                      // Timer1
-    QTimer* movingBarsTimer_ = nullptr;                 // Timer2
     AboutWindow* aboutWindow_ = nullptr;                // FormInfo
     CheckWindow* checkWindow_ = nullptr;                // FormCheck
+
+    // The run speaks through the display, so the display goes after it; both go before
+    // the widgets they drive.
+    std::unique_ptr<RunDisplay> display_;
+    std::unique_ptr<WindowRun> run_;
 };
 
 }  // namespace converter::windows

@@ -83,9 +83,9 @@ TEST_F(MainWindowTest, CheckWindowShownWithoutBlocking)
     auto* check = window->findChild<converter::windows::CheckWindow*>();
     ASSERT_NE(check, nullptr);
     EXPECT_FALSE(check->isVisible());
-    window->showCheckWindow(true);
+    window->runDisplay().showCheckWindow(true);
     EXPECT_TRUE(check->isVisible());
-    window->showCheckWindow(false);
+    window->runDisplay().showCheckWindow(false);
     EXPECT_FALSE(check->isVisible());
 }
 
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, ElapsedTime)
     };
     auto* text = control<QLabel>("StaticText1");
     for (const auto& c : cases) {
-        window->showElapsedTime(c.ms);
+        window->runDisplay().showElapsedTime(c.ms);
         EXPECT_EQ(text->text().toStdString(), c.text) << c.ms;
     }
 }
@@ -360,7 +360,7 @@ TEST_F(MainWindowTest, MovingBarsRunAgainstEachOther)
     const int expected1[] = {20, 40, 60, 80, 100, 120, 140, 160, 180, 190, 0, 20};
     const int expected2[] = {170, 150, 130, 110, 90, 70, 50, 30, 10, 0, 190, 170};
     for (int step = 0; step < 12; ++step) {
-        window->moveBars();
+        window->runDisplay().moveBars();
         EXPECT_EQ(gauge1->value(), expected1[step]) << step;
         EXPECT_EQ(gauge2->value(), expected2[step]) << step;
     }
@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, StatusIsCentredInItsPanel)
     auto* label = control<QLabel>("Label4");
     auto* panel = control<QWidget>("Panel1");
     for (const char* status : {"Layout-Formatierung..", "Formatiere das Tabellenblatt „Positionsteil“..", "x"}) {
-        window->setStatus(status);
+        window->runDisplay().setStatus(status);
         EXPECT_EQ(label->text().toStdString(), status);
         EXPECT_EQ(label->x(), (panel->width() - label->width()) / 2) << status;
         EXPECT_EQ(label->width(), label->sizeHint().width()) << status;
@@ -382,12 +382,12 @@ TEST_F(MainWindowTest, ProgressFollowsTheRun)
 {
     auto* bar = control<QProgressBar>("ProgressBar1");
     EXPECT_FALSE(bar->isHidden());
-    window->setProgressMaximum(10);
-    window->stepProgress();
-    window->stepProgress();
+    window->runDisplay().setProgressMaximum(10);
+    window->runDisplay().stepProgress();
+    window->runDisplay().stepProgress();
     EXPECT_EQ(bar->value(), 2);
-    window->setProgress(10);
-    window->stepProgress();
+    window->runDisplay().setProgress(10);
+    window->runDisplay().stepProgress();
     EXPECT_EQ(bar->value(), 10) << "never beyond the maximum";
 }
 

@@ -24,7 +24,37 @@ UrlRecorder& recorder()
     return *r;
 }
 
+// The run display that runs `beforeLongStep` ahead of each long step.
+class WatchedRunDisplay : public converter::windows::RunDisplay {
+public:
+    WatchedRunDisplay(const Widgets& widgets, converter::windows::DisplayWindow& window,
+                      const std::function<void()>& beforeLongStep)
+        : RunDisplay(widgets, window), beforeLongStep_(beforeLongStep)
+    {
+    }
+
+    void runLongStep(const std::function<void()>& work) override
+    {
+        if (beforeLongStep_) beforeLongStep_();
+        RunDisplay::runLongStep(work);
+    }
+
+private:
+    const std::function<void()>& beforeLongStep_;
+};
+
 }  // namespace
+
+// The display refers to `beforeLongStep`, which is built after the window it derives from;
+// the first long step comes once the window is whole.
+RecordingMainWindow::RecordingMainWindow()
+    : MainWindow(
+          [this](const converter::windows::RunDisplay::Widgets& widgets, converter::windows::DisplayWindow& window) {
+              return std::make_unique<WatchedRunDisplay>(widgets, window, beforeLongStep);
+          },
+          nullptr)
+{
+}
 
 void ensureApplication()
 {
@@ -61,12 +91,6 @@ QString RecordingMainWindow::showSaveDialog(const QString& suggested)
 bool RecordingMainWindow::openDocument(const QString& path)
 {
     return programForDocuments && MainWindow::openDocument(path);
-}
-
-void RecordingMainWindow::runLongStep(const std::function<void()>& work)
-{
-    if (beforeLongStep) beforeLongStep();
-    MainWindow::runLongStep(work);
 }
 
 OpenedUrls::OpenedUrls()

@@ -19,6 +19,8 @@ void ensureApplication();
 /// The main window with scripted message boxes.
 class RecordingMainWindow : public converter::windows::MainWindow {
 public:
+    RecordingMainWindow();
+
     struct Shown {
         std::string text;
         common::Icon icon;
@@ -38,8 +40,6 @@ public:
     /// Whether the desktop has a program for the documents the window opens; when not,
     /// nothing is opened, as on a machine without one.
     bool programForDocuments = true;
-
-    void runLongStep(const std::function<void()>& work) override;
 
 protected:
     bool openDocument(const QString& path) override;

@@ -69,7 +69,7 @@ TEST_F(WindowLivenessTest, TimersFireControlsStayLockedAndTheWindowStaysOpenWhil
     std::thread::id workThread;
     // The work waits until the window's thread has served its timer a few times; without
     // an event loop beside it that never happens, and it gives up after a while.
-    window->runLongStep([&] {
+    window->runDisplay().runLongStep([&] {
         workThread = std::this_thread::get_id();
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (ticks < 3 && std::chrono::steady_clock::now() < giveUp)
@@ -89,17 +89,18 @@ TEST_F(WindowLivenessTest, TimersFireControlsStayLockedAndTheWindowStaysOpenWhil
 
 TEST_F(WindowLivenessTest, WhatTheWorkThrowsIsThrownOnTheWindowsThread)
 {
-    EXPECT_THROW(window->runLongStep([] { throw common::EFileError("/cd/LV.xlsx kann nicht angelegt werden"); }),
-                 common::EFileError);
+    EXPECT_THROW(
+        window->runDisplay().runLongStep([] { throw common::EFileError("/cd/LV.xlsx kann nicht angelegt werden"); }),
+        common::EFileError);
     try {
-        window->runLongStep([] { throw common::EHostError("kaputt"); });
+        window->runDisplay().runLongStep([] { throw common::EHostError("kaputt"); });
         ADD_FAILURE() << "nothing thrown";
     } catch (const common::EHostError& e) {
         EXPECT_STREQ(e.what(), "kaputt");
     }
     EXPECT_TRUE(window->findChild<QWidget*>("Button2")->isEnabled());
     int ran = 0;
-    window->runLongStep([&] { ++ran; });
+    window->runDisplay().runLongStep([&] { ++ran; });
     EXPECT_EQ(ran, 1);
 }
 
@@ -111,16 +112,16 @@ TEST_F(WindowLivenessTest, ProgressAndStatusLetTheWindowServeItsTimers)
     timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start();
-    window->setProgressMaximum(1'000'000'000);
+    window->runDisplay().setProgressMaximum(1'000'000'000);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ticks == 0 && std::chrono::steady_clock::now() < giveUp) window->stepProgress();
+    while (ticks == 0 && std::chrono::steady_clock::now() < giveUp) window->runDisplay().stepProgress();
     EXPECT_GT(ticks, 0) << "stepProgress";
     ticks = 0;
-    while (ticks == 0 && std::chrono::steady_clock::now() < giveUp) window->setProgress(1);
+    while (ticks == 0 && std::chrono::steady_clock::now() < giveUp) window->runDisplay().setProgress(1);
     EXPECT_GT(ticks, 0) << "setProgress";
     // A new status shows at once: the finishing's steps pump nothing else.
     ticks = 0;
-    window->setStatus("Layout-Formatierung..");
+    window->runDisplay().setStatus("Layout-Formatierung..");
     EXPECT_GT(ticks, 0) << "setStatus";
 }
 
@@ -167,7 +168,7 @@ TEST(SaveDialog, OffersTheWorkbooksNameAtHomeInQtsOwnDialog)
 
     SaveDialogAnswer cancel;
     cancel.answerWhenOpen();
-    EXPECT_EQ(window.chooseOtherWorkbookPath("/media/cdrom/LV Schule.xlsx"), std::nullopt);
+    EXPECT_EQ(window.runDisplay().chooseOtherWorkbookPath("/media/cdrom/LV Schule.xlsx"), std::nullopt);
     ASSERT_TRUE(cancel.seen);
     EXPECT_TRUE(cancel.qtOwn) << "Qt's own dialog shows Qt's German texts";
     EXPECT_FALSE(cancel.confirmsOverwrite) << "nothing is overwritten; a taken name gets \" (2)\"";
@@ -179,7 +180,7 @@ TEST(SaveDialog, OffersTheWorkbooksNameAtHomeInQtsOwnDialog)
     SaveDialogAnswer choose;
     choose.path = QDir::temp().filePath(QStringLiteral("anderswo.xlsx"));
     choose.answerWhenOpen();
-    EXPECT_EQ(window.chooseOtherWorkbookPath("/media/cdrom/LV Schule.xlsx"), choose.path.toStdString());
+    EXPECT_EQ(window.runDisplay().chooseOtherWorkbookPath("/media/cdrom/LV Schule.xlsx"), choose.path.toStdString());
 }
 
 // ---- Qt's own texts ----------------------------------------------------------------------
