@@ -119,9 +119,9 @@ void planWorkbookTargets(std::vector<BatchSource>& sources, const std::string& o
         if (source.emptyFolder) continue;
         const fs::path file(source.sourcePath);
         const bool shared = sameStem[{folderOf(source).lexically_normal().string(), file.stem().string()}] > 1;
-        const std::string name = shared ? file.filename().string() + ".xlsx"
-                                        : fs::path(defaultWorkbookPath(file.string())).filename().string();
-        source.workbookTarget = (folderOf(source) / name).string();
+        source.workbookTarget =
+            workbookTarget(source.sourcePath, outputFolder.empty() ? "" : (fs::path(outputFolder) / "").string(),
+                           shared ? WorkbookNaming::KeepEnding : WorkbookNaming::ReplaceEnding);
     }
 }
 

@@ -65,16 +65,6 @@ bool holdsABillRow(const WorkbookLayout& layout)
 
 }  // namespace
 
-std::string workbookTarget(const std::string& sourcePath, const std::string& outputPath)
-{
-    namespace fs = std::filesystem;
-    if (outputPath.empty()) return defaultWorkbookPath(sourcePath);
-    std::error_code ec;
-    if (fs::is_directory(outputPath, ec) || outputPath.back() == '/')
-        return (fs::path(outputPath) / fs::path(defaultWorkbookPath(sourcePath)).filename()).string();
-    return outputPath;
-}
-
 int exitStatusOf(RunEnd end)
 {
     for (const RunEndTraits& traits : kRunEnds)

@@ -54,14 +54,6 @@ struct RunOutcome {
     int exitStatus() const { return exitStatusOf(end); }
 };
 
-/// Where the workbook goes: `outputPath` (-o) when given, inside it when it names a
-/// folder, else beside the source with the source's name and ".xlsx". The next free name
-/// is taken from there on when saving.
-///
-///     workbookTarget("/bills/a.d83", "")        // "/bills/a.xlsx"
-///     workbookTarget("/bills/a.d83", "/out/")   // "/out/a.xlsx"
-std::string workbookTarget(const std::string& sourcePath, const std::string& outputPath);
-
 /// One conversion run. Not reusable across threads; one run at a time.
 class ConversionRun {
 public:

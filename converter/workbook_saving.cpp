@@ -77,11 +77,18 @@ template <class Take> std::string firstNameTaken(const fs::path& target, Take ta
 
 }  // namespace
 
-std::string defaultWorkbookPath(const std::string& sourcePath)
+std::string workbookTarget(const std::string& sourcePath, const std::string& outputPath, WorkbookNaming naming)
 {
-    fs::path p(sourcePath);
-    p.replace_extension(".xlsx");
-    return p.string();
+    const fs::path source(sourcePath);
+    fs::path name = source.filename();
+    if (naming == WorkbookNaming::KeepEnding)
+        name += ".xlsx";
+    else
+        name.replace_extension(".xlsx");
+    if (outputPath.empty()) return (source.parent_path() / name).string();
+    std::error_code ec;
+    if (fs::is_directory(outputPath, ec) || outputPath.back() == '/') return (fs::path(outputPath) / name).string();
+    return outputPath;
 }
 
 std::string nextFreePath(const std::string& target)

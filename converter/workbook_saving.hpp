@@ -1,10 +1,10 @@
-// Where a finished workbook goes. The host kept it open unsaved; here it is saved as a
-// file, by default beside the source with the source's name and the ending ".xlsx". An
-// existing file is never overwritten: the next free name "NAME (2).xlsx",
-// "NAME (3).xlsx" ... is taken.
+// Where a finished workbook goes, decided here alone for the window, batch mode and the
+// web service. The host kept it open unsaved; here it is saved as a file, by default
+// beside the source with the source's name and the ending ".xlsx". An existing file is
+// never overwritten: the next free name "NAME (2).xlsx", "NAME (3).xlsx" ... is taken.
 //
-//     defaultWorkbookPath("/bills/school.d83")            // "/bills/school.xlsx"
-//     saveWorkbookAsNewFile(book, "/bills/school.xlsx")   // "/bills/school (2).xlsx" when taken
+//     workbookTarget("/bills/school.d83", "")                // "/bills/school.xlsx"
+//     saveWorkbookAsNewFile(book, "/bills/school.xlsx")     // "/bills/school (2).xlsx" when taken
 //
 // Before it is saved, the workbook is told where it came from (recordSource): the source's
 // name, place, format and phase go into its custom document properties, which Excel and
@@ -19,8 +19,22 @@
 
 namespace converter {
 
-/// The source's path with its ending replaced by ".xlsx" (added when it has none).
-std::string defaultWorkbookPath(const std::string& sourcePath);
+/// How a workbook is named after its source.
+enum class WorkbookNaming {
+    ReplaceEnding,  ///< "school.d83" gives "school.xlsx" (".xlsx" added when there is no ending)
+    KeepEnding,     ///< "school.d83" gives "school.d83.xlsx": for two sources of one name
+                    ///< with different endings that go into the same folder
+};
+
+/// Where the workbook of `sourcePath` goes: `outputPath` when it names a file; inside it
+/// when it names a folder (or ends with "/"); beside the source when it is empty. The
+/// next free name is taken from there on when saving.
+///
+///     workbookTarget("/bills/a.d83", "")        // "/bills/a.xlsx"
+///     workbookTarget("/bills/a.d83", "/out/")   // "/out/a.xlsx"
+///     workbookTarget("/bills/a.d83", "/out/", WorkbookNaming::KeepEnding)   // "/out/a.d83.xlsx"
+std::string workbookTarget(const std::string& sourcePath, const std::string& outputPath,
+                           WorkbookNaming naming = WorkbookNaming::ReplaceEnding);
 
 /// `target` itself when no file of that name exists, else "STEM (2).EXT", "STEM (3).EXT" ...
 /// the first name that is free. Throws EFileError when no free name is found.

@@ -476,10 +476,12 @@ TEST(RunEnds, EachEndGivesTheExitStatusTheHelpTextPromises)
 
 TEST(WorkbookSaving, DefaultPathReplacesTheEnding)
 {
-    EXPECT_EQ(converter::defaultWorkbookPath("/bills/school.d83"), "/bills/school.xlsx");
-    EXPECT_EQ(converter::defaultWorkbookPath("/bills/LV 2026.X84"), "/bills/LV 2026.xlsx");
-    EXPECT_EQ(converter::defaultWorkbookPath("/bills/noending"), "/bills/noending.xlsx");
-    EXPECT_EQ(converter::defaultWorkbookPath("bill.p83"), "bill.xlsx");
+    EXPECT_EQ(converter::workbookTarget("/bills/school.d83", ""), "/bills/school.xlsx");
+    EXPECT_EQ(converter::workbookTarget("/bills/LV 2026.X84", ""), "/bills/LV 2026.xlsx");
+    EXPECT_EQ(converter::workbookTarget("/bills/noending", ""), "/bills/noending.xlsx");
+    EXPECT_EQ(converter::workbookTarget("bill.p83", ""), "bill.xlsx");
+    EXPECT_EQ(converter::workbookTarget("/bills/school.d83", "", converter::WorkbookNaming::KeepEnding),
+              "/bills/school.d83.xlsx");
 }
 
 TEST(WorkbookSaving, TargetFollowsTheOutputOption)
