@@ -270,7 +270,7 @@ void MainWindow::checkFileField()
     const std::string why = text.isEmpty() ? std::string() : whyNoFile(text);
     okButton_->setEnabled(!text.isEmpty() && why.empty() && run_->host() != nullptr);
     // A disabled OK says nothing by itself: the status line says why.
-    if (!display_->running()) display_->showIdleStatus(why);
+    if (!display_->running()) display_->showStatusLine(why);
 }
 
 void MainWindow::chooseSource()

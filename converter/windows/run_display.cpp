@@ -143,7 +143,7 @@ void RunDisplay::showIdle(const std::string& why)
     movingBarsTimer_->stop();
     running_ = false;
     window_.setControlsUsable(true);
-    if (!why.empty()) showIdleStatus(why);
+    if (!why.empty()) showStatusLine(why);
     widgets_.leftBar->hide();
     widgets_.leftBar->setValue(0);
     widgets_.rightBar->setValue(gaugeMaximum);
@@ -163,7 +163,7 @@ void RunDisplay::leaveRun() { running_ = false; }
 
 void RunDisplay::endProgram() { window_.endProgram(); }
 
-void RunDisplay::showIdleStatus(const std::string& text)
+void RunDisplay::showStatusLine(const std::string& text)
 {
     if (text.empty()) {
         widgets_.status->hide();
@@ -293,13 +293,8 @@ void RunDisplay::setBusy(bool busy) { busyCursor_.set(busy); }
 
 void RunDisplay::setStatus(const std::string& status)
 {
-    if (status.empty()) {
-        widgets_.status->hide();
-        return;
-    }
-    widgets_.status->setText(QString::fromStdString(status));
-    centreStatusLabel();
-    widgets_.status->show();
+    showStatusLine(status);
+    if (status.empty()) return;
     if (status == finishedText) finishPending_ = true;
     // A new step shows at once, also when the step before it never pumped.
     pumpMessages();

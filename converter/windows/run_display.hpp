@@ -87,8 +87,8 @@ public:
     void showElapsedTime(std::int64_t elapsedMs);
     /// One step of the two moving bars against each other.
     void moveBars();
-    /// The status line while idle: shown with a text, hidden without.
-    void showIdleStatus(const std::string& text);
+    /// The status line, centred in its panel: shown with a text, hidden without.
+    void showStatusLine(const std::string& text);
 
     // What a run asks of the person in front of the program.
     /// A question during a run stops the clock while it waits for the answer; the clock
