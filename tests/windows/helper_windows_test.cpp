@@ -152,7 +152,7 @@ TEST(MessageBoxTest, IconButtonsAndAnswer)
     EXPECT_EQ(seen.text, "a\nb");
 
     seen = {};
-    EXPECT_EQ(answerBox("d83.tmp kann nicht erstellt werden!", common::Icon::Error, common::Buttons::Ok, "OK", seen),
+    EXPECT_EQ(answerBox("bill.d83 kann nicht geöffnet werden!", common::Icon::Error, common::Buttons::Ok, "OK", seen),
               common::Answer::Ok);
     EXPECT_EQ(seen.caption, "Fehler");
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
