@@ -82,7 +82,7 @@ struct BidWriting {
 /// numbers without dots and the reader cuts them by the first number's lengths, so any
 /// other shape would come back as another number. A number holding a control character
 /// (a line break in the cell) never has the shape.
-bool sameOzShape(std::string_view oz, std::string_view FirstOz);
+bool sameOzShape(std::string_view oz, std::string_view firstOz);
 
 /// `units` as at least `width` digits, zero-padded on the left (sign not included).
 std::string zeroPadded(long long units, int width);
