@@ -29,7 +29,7 @@ namespace gaebxml {
 class XmlTender;
 }
 
-/// A stop through the error routine (`RausNachFehler`): the message the person sees and the
+/// A stop through the error routine: the message the person sees and the
 /// sheet row to select in the workbook (0 when no row caused it).
 class BidStop : public std::runtime_error {
 public:
@@ -72,7 +72,7 @@ struct BidWriting {
     /// written all the same (a bidder's entry it could not place); may be null.
     std::vector<BidFinding>* notes = nullptr;
 
-    /// `writeprogress` for the bid's line `index`: the gauges, and its sheet row beside
+    /// Reports the progress at the bid's line `index`: the gauges, and its sheet row beside
     /// "Bearbeite Zeile".
     void progress(std::size_t index) const;
 };

@@ -119,7 +119,7 @@ public:
     /// "&Vorschau": the preview shown again in its place and brought to the front.
     void showPreview();
 
-    /// `Wenn_inaktiv`: while the program is not the active one, its window stays above
+    /// While the program is not the active one, its window stays above
     /// the others (above the preview above all) without moving or taking the focus.
     void applicationStateChanged(Qt::ApplicationState state);
 
@@ -153,7 +153,7 @@ protected:
 private:
     /// The next window takes the place of the current one.
     void moveTo(WizardWindow& next);
-    /// `RausNachFehler`: the message is shown; the steps close, step 1 shows, the program ends.
+    /// After an error: the message is shown; the steps close, step 1 shows, the program ends.
     void stopAfterError();
     void endProgram();
     /// The wizard over the preview whenever the preview comes to the front.
