@@ -129,10 +129,10 @@ int main(int argc, char** argv)
             if (!doc.load_file(tender.c_str(), kParseOptions)) return -1.0;
             if (!doc.save_file(copy.c_str(), "", pugi::format_raw, pugi::encoding_utf8)) return -1.0;
             const double used = bench::cpuSeconds() - start;
-            return book.SheetRowCount() > 0 ? used : -1.0;
+            return book.sheetRowCount() > 0 ? used : -1.0;
         };
         wizard::BidData data = pricedbill::bidData(bill);
-        data.TenderPath = tender.string();
+        data.tenderPath = tender.string();
         auto openAndWrite = [&] {
             return pricedbill::openAndWriteBid(bill, locale, data, wizard::BidFormat::X84, bid, settings);
         };

@@ -331,7 +331,7 @@ inline Split openAndCheckBid(const Bill& bill, const common::LocaleSettings& loc
     const double start = bench::cpuSeconds();
     wizard::PricedWorkbook book(bill.path.string(), locale);
     const double opened = bench::cpuSeconds();
-    const wizard::PricedSheet sheet = wizard::readPricedSheet(book.PositionsSheet(), data.FirstPositionRow);
+    const wizard::PricedSheet sheet = wizard::readPricedSheet(book.positionsSheet(), data.FirstPositionRow);
     const wizard::Bid bid = wizard::checkBid(sheet, format, data, locale);
     const double end = bench::cpuSeconds();
     if (bid.hasErrors() || static_cast<long>(bid.lines.size()) != positions) {

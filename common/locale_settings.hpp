@@ -42,7 +42,7 @@ struct LocaleSettings {
 
     /// Formats by a mask of "0", "#", "." (decimal point), "," (grouping) and an optional
     /// ";"-separated negative section, always written in the locale-free form and output
-    /// with this locale's separators, as Delphi's FormatFloat does:
+    /// with this locale's separators:
     ///
     ///     german().formatFloat("00000000.000;-00000000.000", 12.5)  // "00000012,500"
     ///     german().formatFloat("0.00", 1234.5)                       // "1234,50"

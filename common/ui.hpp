@@ -26,7 +26,7 @@ public:
     virtual void beep() {}
     /// Hourglass cursor on or off.
     virtual void setBusy(bool) {}
-    /// The step under way, shown in the status line (Label4).
+    /// The step under way, shown in the status line.
     virtual void setStatus(const std::string&) {}
     /// Progress of a long run: maximum first, then positions up to it.
     virtual void setProgressMaximum(std::int64_t) {}

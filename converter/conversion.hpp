@@ -17,12 +17,12 @@ enum class SourceKind : int { Unknown = 0, Gaeb90 = 90, Gaeb2000 = 2000, GaebXml
 
 /// The check boxes and radio buttons of the main window, with their defaults.
 struct ConversionOptions {
-    bool exportNotes = false;      ///< CheckBox1 "den Hinweistext exportieren"
-    bool logFaultyLines = true;    ///< CheckBox2 "fehlerhafte Zeilen protokollieren und filtern"
+    bool exportNotes = false;      ///< "den Hinweistext exportieren"
+    bool logFaultyLines = true;    ///< "fehlerhafte Zeilen protokollieren und filtern"
     bool onlyShortText = false;    ///< "nur Kurztexte exportieren"
-    bool roundPrices = true;       ///< CheckBox3 "berechnete Preise auf 2 Nachkommastellen runden"
-    bool useCalcColumns = true;    ///< Vorlage1 "Vorlage mit Kalkulationsspalten verwenden"
-    bool createSubtotals = false;  ///< CheckBox4 "Tabellenblatt mit Zwischensummen erstellen"
+    bool roundPrices = true;       ///< "berechnete Preise auf 2 Nachkommastellen runden"
+    bool useCalcColumns = true;    ///< "Vorlage mit Kalkulationsspalten verwenden"
+    bool createSubtotals = false;  ///< "Tabellenblatt mit Zwischensummen erstellen"
 
     /// Every check box on or off together; long texts are read unless `onlyShortText`.
     ///
@@ -47,8 +47,8 @@ struct ConversionContext {
     /// The host's locale: it has one holder, the host, which formats what it stores by it.
     const common::LocaleSettings& locale;
     common::CodePages codePages;
-    std::string priceFormat;     ///< `PriceFormat`, from the locale
-    std::string quantityFormat;  ///< `QuantityFormat`, from the locale
+    std::string priceFormat;     ///< number format of the price cells, from the locale
+    std::string quantityFormat;  ///< number format of the quantity cells, from the locale
 
     ConversionContext(host::Application& a, common::Ui& u)
         : app(a), ui(u), locale(a.locale()), priceFormat(locale.priceFormat()), quantityFormat(locale.quantityFormat())

@@ -39,7 +39,7 @@ struct FinishingVariant {
     SourceKind kind = SourceKind::Gaeb90;
     /// The guarded groups in the order they run.
     std::vector<GuardedSteps> sequence;
-    /// Remove "Hinweistext" when no note line was written (`NotesRow` still 1).
+    /// Remove "Hinweistext" when no note line was written (the layout's notes row still 1).
     bool removeEmptyNotes = false;
     /// Show "Seitenlayout-Formatierung.." before "Layout-Formatierung..".
     bool announcePageLayout = false;

@@ -1,4 +1,4 @@
-// `FormatNachFehler`: tidies the workbook after an error stop, so that what was read
+// formatAfterError tidies the workbook after an error stop, so that what was read
 // so far can be looked at: the sheets fitted to their texts, the subtotals' column
 // formatted, the host shown.
 #pragma once

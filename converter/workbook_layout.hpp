@@ -33,7 +33,7 @@ struct LayoutVariant {
     bool widenTotalColumn = true;
     /// Bid quantity: "=ROUND($F$n/$E$n,3)", XML writes "=$F$n/$E$n".
     bool roundBidQuantity = true;
-    /// Only GAEB 90 creates "Fehlerhafte Zeilen" (with LogFaultyLines).
+    /// Only GAEB 90 creates "Fehlerhafte Zeilen" (when faulty lines are logged).
     bool hasFaultySheet = true;
 
     static LayoutVariant forKind(SourceKind kind);
@@ -65,11 +65,11 @@ public:
 
     // The row cursors: each is the next row its sheet takes. They move only through the
     // operations below.
-    int positionRow() const { return positionRow_; }  ///< `PositionRow`
-    int subtotalRow() const { return subtotalRow_; }  ///< `SubtotalRow`
-    int notesRow() const { return notesRow_; }        ///< `NotesRow`
-    int faultyRow() const { return faultyRow_; }      ///< `FaultyRow`
-    int rulesRow() const { return rulesRow_; }        ///< `RulesRow`
+    int positionRow() const { return positionRow_; }  ///< of the positions sheet
+    int subtotalRow() const { return subtotalRow_; }  ///< of the subtotals sheet
+    int notesRow() const { return notesRow_; }        ///< of the notes sheet
+    int faultyRow() const { return faultyRow_; }      ///< of the faulty-lines sheet
+    int rulesRow() const { return rulesRow_; }        ///< of the contractual-rules sheet
     /// Whether a cursor has gone past the last row a sheet holds.
     bool rowsBeyondSheet() const;
 
@@ -99,13 +99,13 @@ public:
     /// One row of the header block: label in A, value in B.
     void writeHeaderRow(int row, const std::string& label, const std::string& value);
 
-    /// Headings step 1: the texts of row 7 (G and H with UseCalcColumns, except in a
+    /// Headings step 1: the texts of row 7 (G and H with the calculation columns, except in a
     /// GAEB 90 bid), and G:H grey when written.
     void writeHeadingTexts();
     /// Headings step 2: alignment, widths and number formats of C and E to H.
     void formatPriceColumns();
     /// Headings step 3: colour, box, bold and centre of the written heading cells; then
-    /// `PositionRow` = 8.
+    /// the position row cursor is set to 8.
     void styleHeadings();
     /// The three steps in a row, for callers that guard them as one.
     void writeHeadings();
@@ -192,9 +192,9 @@ public:
     /// A sum formula into column B of a reserved subtotal row.
     void writeSubtotalFormula(int row, const std::string& formula);
 
-    /// A line of the notes sheet, column A, then `NotesRow` + 1.
+    /// A line of the notes sheet, column A; the notes row moves one down.
     void appendNote(std::string_view line);
-    /// A bold heading line of the notes sheet, column A, then `NotesRow` + 1.
+    /// A bold heading line of the notes sheet, column A; the notes row moves one down.
     void appendNoteHeading(const std::string& line);
     /// An empty row on the notes sheet.
     void skipNoteRow();

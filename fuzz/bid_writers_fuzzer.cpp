@@ -678,7 +678,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bidData.FirstPositionRow = setup & 8 ? 9 : 8;
     bidData.VatPercent = kVatRates[(setup >> 4) & 7];
     bidData.CurrencyCode = setup & 128 ? "CHF" : "Euro";
-    bidData.TenderPath = x83.path;
+    bidData.tenderPath = x83.path;
     wizard::WriterSettings settings;
     if (setup & 1) settings.locale = common::LocaleSettings::english();
     settings.now.tm_year = 2026 - 1900;

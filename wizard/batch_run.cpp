@@ -44,7 +44,7 @@ private:
 std::string tenderToCheck(const BatchRequest& request, const PricedWorkbook& book)
 {
     if (!request.tenderPath.empty()) return request.tenderPath;
-    RecordedSource source = recordedSource(book.Workbook());
+    RecordedSource source = recordedSource(book.workbook());
     if (source.fileName.empty()) return {};
     return locateTender(source, request.workbookPath);
 }
@@ -54,7 +54,7 @@ std::string tenderToCheck(const BatchRequest& request, const PricedWorkbook& boo
 std::string tenderOf(const BatchRequest& request, const PricedWorkbook& book, common::Ui& ui)
 {
     if (!request.tenderPath.empty()) return request.tenderPath;
-    RecordedSource source = recordedSource(book.Workbook());
+    RecordedSource source = recordedSource(book.workbook());
     if (source.fileName.empty()) {
         ui.message("Die Arbeitsmappe nennt keine Ausschreibung, aus der sie konvertiert wurde.\n"
                    "Bitte die GAEB-DA-XML-Ausschreibung (X83) angeben (--tender-file).",
@@ -74,7 +74,7 @@ std::string tenderOf(const BatchRequest& request, const PricedWorkbook& book, co
 ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settings, common::Ui& ui)
 {
     BidData data = request.data;
-    if (std::string missing = entry_check(data); !missing.empty()) {
+    if (std::string missing = emptyEntriesCheck(data); !missing.empty()) {
         ui.message(missing, common::Icon::Error);
         return ExitUsageError;
     }
@@ -106,24 +106,24 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
 
     const int firstPosition = book->firstPositionRow();
     if (!request.firstRowGiven && firstPosition) data.FirstPositionRow = firstPosition;
-    std::string FirstOz = book->ozAt(data.FirstPositionRow);
+    std::string firstOz = book->ozAt(data.FirstPositionRow);
     FirstRowCheck check = book->checkFirstRow(data.FirstPositionRow);
     if (!check.passed) {
         ui.message("In der Zeile " + std::to_string(data.FirstPositionRow) +
-                       " steht in Spalte A keine Ordnungszahl" + (FirstOz.empty() ? "" : " („" + FirstOz + "“)") +
+                       " steht in Spalte A keine Ordnungszahl" + (firstOz.empty() ? "" : " („" + firstOz + "“)") +
                        ".\nBitte die Zeile der ersten Angebotsposition angeben (--first-row)" +
                        (firstPosition ? ", z.B. " + std::to_string(firstPosition) : std::string()) + ".",
                    common::Icon::Error);
         return ExitNoFirstPosition;
     }
-    const BidFormat format = bidFormatFor(request.outputPath, check.LongOz);
+    const BidFormat format = bidFormatFor(request.outputPath, check.hasLongOz);
     if (format == BidFormat::X84) {
         if (std::string problems = bidderAddressCheck(data); !problems.empty()) {
             ui.message(problems, common::Icon::Error);
             return ExitUsageError;
         }
-        data.TenderPath = tenderOf(request, *book, ui);
-        if (data.TenderPath.empty()) return ExitUsageError;
+        data.tenderPath = tenderOf(request, *book, ui);
+        if (data.tenderPath.empty()) return ExitUsageError;
         return finishBatchBid(*book, data, BidFormat::X84, request.outputPath, settings, ui, request.strict);
     }
     if (!namesFormat(request.outputPath, format)) {
@@ -133,14 +133,14 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
                            "(GAEB 2000).\nBitte eine Ausgabedatei mit der Endung .p84 angeben (-o).",
                        common::Icon::Error);
         else
-            ui.message("Die Ordnungszahlen ab der Zeile " + std::to_string(data.FirstPositionRow) + " (" + FirstOz +
+            ui.message("Die Ordnungszahlen ab der Zeile " + std::to_string(data.FirstPositionRow) + " (" + firstOz +
                            ") passen in eine D84-Datei (GAEB 90).\nBitte eine Ausgabedatei mit der Endung .d84 "
                            "angeben (-o).",
                        common::Icon::Error);
         return ExitUsageError;
     }
-    if (check.LongOz) ui.message(kP84Notice, common::Icon::Information);
-    data.TenderPath = tenderToCheck(request, *book);
+    if (check.hasLongOz) ui.message(kP84Notice, common::Icon::Information);
+    data.tenderPath = tenderToCheck(request, *book);
     return finishBatchBid(*book, data, format, request.outputPath, settings, ui, request.strict);
 }
 

@@ -154,7 +154,7 @@ private:
             add(Severity::Error, p.sheetRow, p.oz,
                 "Die Ordnungszahl ist anders gegliedert als die erste (" + bid_.firstOz +
                     ") und käme in der Angebotsdatei als andere Nummer an.");
-        if (format_ == BidFormat::P84 && pos_toolong(p.oz) > 100)
+        if (format_ == BidFormat::P84 && ozLengthWithoutDots(p.oz) > 100)
             add(Severity::Error, p.sheetRow, p.oz, "Die Ordnungszahl hat mehr als 100 Stellen.");
         if (previous && comesBefore(p.oz, previous->oz))
             add(Severity::Note, p.sheetRow, p.oz,
@@ -365,7 +365,7 @@ Bid checkBid(const PricedSheet& sheet, BidFormat format, const BidData& data, co
     return BidChecker(sheet, format, data, locale).run(tender);
 }
 
-bool needsLongFormat(std::string_view oz) { return pos_toolong(oz) > 9 || dotCount(oz) > 4; }
+bool needsLongFormat(std::string_view oz) { return ozLengthWithoutDots(oz) > 9 || dotCount(oz) > 4; }
 
 std::string findingLine(const BidFinding& finding)
 {

@@ -51,11 +51,11 @@ struct BidData {
     VatRate VatPercent;                 ///< 0 to 30 with at most one decimal place, 19 by default
     int FirstPositionRow = 8;           ///< sheet row of the first position, 2 to 400 in the window
     bool TransferAllTexts = true;       ///< "alle Positionstexte übergeben"
-    std::string TenderPath;             ///< X84 only: the GAEB DA XML tender the prices go into
+    std::string tenderPath;             ///< X84 only: the GAEB DA XML tender the prices go into
 };
 
 /// The bid files: GAEB 90 for ordinal numbers of at most 9 characters besides their
-/// dots, GAEB 2000 for longer ones (`LongOz`), and GAEB DA XML for a bill converted from an
+/// dots, GAEB 2000 for longer ones, and GAEB DA XML for a bill converted from an
 /// XML tender, which the bid is written into.
 enum class BidFormat { D84, P84, X84 };
 

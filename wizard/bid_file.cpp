@@ -43,8 +43,8 @@ constexpr WriterRow kWriters[] = {
 std::string tenderRefusal(const BidData& data, BidFormat format, const std::string& outputPath)
 {
     if (format != BidFormat::X84) return {};
-    if (data.TenderPath.empty()) return "Für eine X84-Datei fehlt die Ausschreibungsdatei (X83).";
-    return tenderAsOutputRefusal(data.TenderPath, outputPath);
+    if (data.tenderPath.empty()) return "Für eine X84-Datei fehlt die Ausschreibungsdatei (X83).";
+    return tenderAsOutputRefusal(data.tenderPath, outputPath);
 }
 
 // The permissions a file newly made by the user would get, so that the finished bid does
@@ -116,7 +116,7 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
                         const WriterSettings& settings, common::Ui& ui, BidReview& review)
 {
     BidOutcome outcome;
-    if (std::string refusal = workbookAsOutputRefusal(book.WorkbookPath(), outputPath); !refusal.empty()) {
+    if (std::string refusal = workbookAsOutputRefusal(book.workbookPath(), outputPath); !refusal.empty()) {
         ui.message(refusal, common::Icon::Error);
         return outcome;
     }
@@ -124,7 +124,7 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
         ui.message(refusal, common::Icon::Error);
         return outcome;
     }
-    const host::Worksheet& sheet = book.PositionsSheet();
+    const host::Worksheet& sheet = book.positionsSheet();
     ui.setProgressMaximum(sheet.lastRow());
     PricedSheet positions;
     try {
@@ -145,7 +145,7 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
     std::unique_ptr<gaebxml::XmlTender> xmlTender;
     if (format == BidFormat::X84) {
         try {
-            xmlTender = std::make_unique<gaebxml::XmlTender>(data.TenderPath);
+            xmlTender = std::make_unique<gaebxml::XmlTender>(data.tenderPath);
         } catch (const BidStop& stop) {
             ui.message(stop.what(), common::Icon::Error);
             return outcome;
@@ -156,7 +156,7 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
     }
     std::vector<BidFinding> tenderNotes;
     std::optional<std::vector<TenderPosition>> tender =
-        tenderForCheck(data.TenderPath, xmlTender.get(), settings, tenderNotes);
+        tenderForCheck(data.tenderPath, xmlTender.get(), settings, tenderNotes);
     Bid bid = checkBid(positions, format, data, settings.locale, tender ? &*tender : nullptr);
     bid.findings.insert(bid.findings.end(), tenderNotes.begin(), tenderNotes.end());
     outcome.findings = bid.findings;

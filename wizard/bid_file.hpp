@@ -65,7 +65,7 @@ public:
     virtual bool proceed(const Bid& bid) = 0;
 };
 
-/// Writes the bid file at `outputPath`. `data.TenderPath`, when set, names the tender the
+/// Writes the bid file at `outputPath`. `data.tenderPath`, when set, names the tender the
 /// bid is checked against (and, for an X84, written into). Every failure is shown through
 /// `ui` with its message; the offending row, when there is one, is selected in the workbook.
 BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat format, const std::string& outputPath,

@@ -22,7 +22,7 @@ void BidWriting::progress(std::size_t index) const
     ui.pumpMessages();
 }
 
-bool sameOzShape(std::string_view oz, std::string_view FirstOz)
+bool sameOzShape(std::string_view oz, std::string_view firstOz)
 {
     // A line break or another control character would break the bid file's lines.
     if (std::any_of(oz.begin(), oz.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; })) return false;
@@ -35,7 +35,7 @@ bool sameOzShape(std::string_view oz, std::string_view FirstOz)
             text.remove_prefix(dot + 1);
         }
     };
-    std::vector<std::size_t> first = partLengths(FirstOz), parts = partLengths(oz);
+    std::vector<std::size_t> first = partLengths(firstOz), parts = partLengths(oz);
     if (parts.size() == first.size() + 1 && parts.back() == 1) parts.pop_back();
     return parts == first;
 }

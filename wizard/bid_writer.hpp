@@ -29,7 +29,7 @@ namespace gaebxml {
 class XmlTender;
 }
 
-/// A stop through the error routine (`RausNachFehler`): the message the person sees and the
+/// A stop through the error routine: the message the person sees and the
 /// sheet row to select in the workbook (0 when no row caused it).
 class BidStop : public std::runtime_error {
 public:
@@ -72,7 +72,7 @@ struct BidWriting {
     /// written all the same (a bidder's entry it could not place); may be null.
     std::vector<BidFinding>* notes = nullptr;
 
-    /// `writeprogress` for the bid's line `index`: the gauges, and its sheet row beside
+    /// Reports the progress at the bid's line `index`: the gauges, and its sheet row beside
     /// "Bearbeite Zeile".
     void progress(std::size_t index) const;
 };
@@ -82,7 +82,7 @@ struct BidWriting {
 /// numbers without dots and the reader cuts them by the first number's lengths, so any
 /// other shape would come back as another number. A number holding a control character
 /// (a line break in the cell) never has the shape.
-bool sameOzShape(std::string_view oz, std::string_view FirstOz);
+bool sameOzShape(std::string_view oz, std::string_view firstOz);
 
 /// `units` as at least `width` digits, zero-padded on the left (sign not included).
 std::string zeroPadded(long long units, int width);

@@ -10,7 +10,7 @@ namespace wizard {
 const char* const kP84Notice =
     "Da die Länge der Positionsnummer 9 Stellen überschreitet,\n\nwird eine P84-Datei im GAEB2000-Format erstellt.";
 
-int pos_toolong(std::string_view oz)
+int ozLengthWithoutDots(std::string_view oz)
 {
     std::string valid = common::validUtf8(oz);
     return static_cast<int>(common::codePointCount(valid)) -
@@ -23,18 +23,18 @@ FirstRowCheck ozCheck(std::string_view text, int row)
     if (text.empty()) return check;
     auto allowed = [](char c) { return (c >= '0' && c <= '9') || c == '.' || c == ' ' || c == '_'; };
     if (!std::all_of(text.begin(), text.end(), allowed)) return check;
-    int count = pos_toolong(text);
+    int count = ozLengthWithoutDots(text);
     if (row < 2 || row > 65000 || count < 1) return check;
     check.passed = true;
-    check.LongOz = count >= 10;
-    if (check.LongOz) {
+    check.hasLongOz = count >= 10;
+    if (check.hasLongOz) {
         check.longOzRow = row;
         check.longOz = std::string(text);
     }
     return check;
 }
 
-std::string entry_check(const BidData& data)
+std::string emptyEntriesCheck(const BidData& data)
 {
     // The order of the list is the order of the fields in the window.
     const std::pair<const std::string*, const char*> entries[] = {
@@ -229,9 +229,9 @@ char columnLetter(int column, common::Ui& ui)
     return '\0';
 }
 
-std::vector<std::pair<std::string, std::string>> columnOverview(int FirstColumn, common::Ui& ui)
+std::vector<std::pair<std::string, std::string>> columnOverview(int firstColumn, common::Ui& ui)
 {
-    auto letter = [&](int offset) { return std::string(1, columnLetter(FirstColumn + offset, ui)); };
+    auto letter = [&](int offset) { return std::string(1, columnLetter(firstColumn + offset, ui)); };
     return {
         {"Positionsnummern", letter(0)},
         {"Positionstexte", letter(1)},

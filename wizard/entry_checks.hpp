@@ -2,8 +2,8 @@
 // must not be empty, and the column letters shown in step 3. The window and batch mode
 // run the same checks with the same messages.
 //
-//     wizard::FirstRowCheck c = wizard::ozCheck("01.02.03.0010", 8);  // passed, LongOz
-//     wizard::entry_check(data);          // "" when every entry is there, else the message
+//     wizard::FirstRowCheck c = wizard::ozCheck("01.02.03.0010", 8);  // passed, hasLongOz
+//     wizard::emptyEntriesCheck(data);    // "" when every entry is there, else the message
 #pragma once
 
 #include "wizard/bid_data.hpp"
@@ -20,13 +20,13 @@
 namespace wizard {
 
 /// The characters of an ordinal number that are not dots (code points).
-int pos_toolong(std::string_view oz);
+int ozLengthWithoutDots(std::string_view oz);
 
-/// The first row's verdict. `LongOz` is meaningful only when the text passed.
+/// The first row's verdict. `hasLongOz` is meaningful only when the text passed.
 struct FirstRowCheck {
     bool passed = false;
-    bool LongOz = false;
-    /// With LongOz: the first row from the first position on whose number needs the long
+    bool hasLongOz = false;
+    /// With hasLongOz: the first row from the first position on whose number needs the long
     /// format, and that number.
     int longOzRow = 0;
     std::string longOz;
@@ -34,11 +34,11 @@ struct FirstRowCheck {
 
 /// Whether `text`, the cell in column A at `row`, reads as an ordinal number: not empty,
 /// only digits, dots, blanks and "_", at least one character besides dots, and the row
-/// between 2 and 65000. LongOz when 10 or more characters are not dots.
+/// between 2 and 65000. hasLongOz is set when 10 or more characters are not dots.
 FirstRowCheck ozCheck(std::string_view text, int row);
 
 /// The message listing the empty entries of step 2 in their order, or "" when none is empty.
-std::string entry_check(const BidData& data);
+std::string emptyEntriesCheck(const BidData& data);
 
 /// The longest name a bid file takes in full: tender, client and bidder.
 constexpr std::size_t kNameLength = 60;
@@ -57,7 +57,7 @@ struct EntryMisfit {
 
 /// The entries that do not fit, in the order of the window: a name longer than
 /// `kNameLength` characters, a currency that is not 1 to `kCurrencyLength` letters (A to Z,
-/// also with umlaut or accent). Empty entries are entry_check's, not listed here. Nothing
+/// also with umlaut or accent). Empty entries are emptyEntriesCheck's, not listed here. Nothing
 /// is cut to fit: what does not fit is refused, so the bid never carries less than typed.
 std::vector<EntryMisfit> entryMisfits(const BidData& data, bool withOptions = false);
 
@@ -93,7 +93,7 @@ extern const char* const kP84Notice;
 char columnLetter(int column, common::Ui& ui);
 
 /// The rows of step 3's list: field name and column letters, for the ordinal numbers
-/// standing in column `FirstColumn` (1 = A).
-std::vector<std::pair<std::string, std::string>> columnOverview(int FirstColumn, common::Ui& ui);
+/// standing in column `firstColumn` (1 = A).
+std::vector<std::pair<std::string, std::string>> columnOverview(int firstColumn, common::Ui& ui);
 
 }  // namespace wizard

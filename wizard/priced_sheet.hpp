@@ -3,7 +3,7 @@
 // two decimals is 12.345 here, and a negative price keeps its sign whatever the format.
 // Every bid file is written from these records, and the bid check runs over them.
 //
-//     wizard::PricedSheet sheet = wizard::readPricedSheet(book.PositionsSheet(), 8);
+//     wizard::PricedSheet sheet = wizard::readPricedSheet(book.positionsSheet(), 8);
 //     for (const wizard::BidPosition& p : sheet.positions)
 //         p.oz;             // "01.02.0010"
 //         p.unitPrice;      // {Number, 12.345}

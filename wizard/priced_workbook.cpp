@@ -36,9 +36,9 @@ FirstRowCheck PricedWorkbook::checkFirstRow(int row) const
 {
     const std::string text = ozAt(row);
     FirstRowCheck check = ozCheck(text, row);
-    if (!check.passed || check.LongOz) return check;
+    if (!check.passed || check.hasLongOz) return check;
     if (needsLongFormat(text)) {
-        check.LongOz = true;
+        check.hasLongOz = true;
         check.longOzRow = row;
         check.longOz = text;
         return check;
@@ -53,7 +53,7 @@ FirstRowCheck PricedWorkbook::checkFirstRow(int row) const
     }
     auto found = std::lower_bound(longNumberRows_.begin(), longNumberRows_.end(), row);
     if (found != longNumberRows_.end()) {
-        check.LongOz = true;
+        check.hasLongOz = true;
         check.longOzRow = *found;
         check.longOz = ozAt(*found);
     }

@@ -4,7 +4,7 @@
 //
 //     wizard::PricedWorkbook book("angebot.xlsx", locale);  // throws when it cannot
 //     book.ozAt(8);                                         // "01.02.0010"
-//     book.SheetRowCount();                                 // rows of the used range
+//     book.sheetRowCount();                                 // rows of the used range
 #pragma once
 
 #include "wizard/entry_checks.hpp"
@@ -25,18 +25,18 @@ public:
     /// common::EHostError for a workbook without that sheet.
     PricedWorkbook(const std::string& path, const common::LocaleSettings& locale);
 
-    const std::string& WorkbookPath() const { return path_; }
+    const std::string& workbookPath() const { return path_; }
     /// The opened workbook, for what it says about itself (its document properties).
-    const host::Workbook& Workbook() const { return sheet_->workbook(); }
-    host::Worksheet& PositionsSheet() { return *sheet_; }
-    const host::Worksheet& PositionsSheet() const { return *sheet_; }
+    const host::Workbook& workbook() const { return sheet_->workbook(); }
+    host::Worksheet& positionsSheet() { return *sheet_; }
+    const host::Worksheet& positionsSheet() const { return *sheet_; }
     /// Rows of the used range of "Positionsteil" when it was opened.
-    int SheetRowCount() const { return sheetRowCount_; }
+    int sheetRowCount() const { return sheetRowCount_; }
     /// A cell's value as the cell shows it; empty outside the sheet's cells.
     std::string cellText(int row, int column) const;
     /// The OZ of a row of "Positionsteil" as its cell shows it.
     std::string ozAt(int row) const;
-    /// `checkRowEntry` on this workbook: ozCheck of column A at `row`. LongOz is also set
+    /// `checkRowEntry` on this workbook: ozCheck of column A at `row`. hasLongOz is also set
     /// when a number in column A from that row on has 10 or more characters besides its
     /// dots or more than four area levels, since a D84 could carry that number only cut.
     FirstRowCheck checkFirstRow(int row) const;

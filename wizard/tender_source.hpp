@@ -3,8 +3,8 @@
 // in Excel and LibreOffice. A bid as GAEB DA XML (X84) is written into that source, so the
 // wizard looks for it beside the workbook first and then at its recorded place.
 //
-//     wizard::RecordedSource source = wizard::recordedSource(book.Workbook());
-//     if (source.isXmlTender()) tender = wizard::locateTender(source, book.WorkbookPath());
+//     wizard::RecordedSource source = wizard::recordedSource(book.workbook());
+//     if (source.isXmlTender()) tender = wizard::locateTender(source, book.workbookPath());
 #pragma once
 
 #include "common/host/model/workbook.hpp"

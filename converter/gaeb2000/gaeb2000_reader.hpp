@@ -29,7 +29,7 @@ public:
     /// Takes the bytes the source check read; the path only names the file in messages.
     Gaeb2000Reader(WorkbookLayout& layout, ReaderSource& source);
 
-    /// `gaeb2k_start`: sheets, loading, exchange phase, then the sections. Finish when
+    /// Reads the bill: sheets, loading, exchange phase, then the sections. Finish when
     /// the file was read, StopAndDiscard for a refused exchange phase, StopAndKeep when
     /// sheets could not be made or the file could not be loaded.
     ReaderEnd start();
@@ -109,26 +109,26 @@ private:
     std::string sourceText_;  // the file as UTF-8; the lines of fileLines_ point into it
     RichTextReader richText_;  // the bill's rich texts, in its ANSI code page
 
-    // `FileLines`, `BlockLines`, `PositionLines`, `SubDescriptionLines`. The areas are read
-    // where they stand in `FileLines`: copying a top-level area, which may hold the whole
-    // bill, would keep the bill in memory twice.
+    // The file's lines, then those of the block, the position and the sub-description
+    // being read. The areas are read where they stand in fileLines_: copying a top-level
+    // area, which may hold the whole bill, would keep the bill in memory twice.
     LineList fileLines_, blockLines_, positionLines_, subDescriptionLines_;
-    std::vector<std::string> positionText_;  ///< `PositionText`
-    std::vector<std::string> noteText_;      ///< `NoteText`
+    std::vector<std::string> positionText_;  ///< lines of the position text being written
+    std::vector<std::string> noteText_;      ///< lines of the note text being written
 
     std::string exchangePhase_;
-    std::int64_t totalLines_ = 0;  ///< `TotalLines`
-    std::string ozMask_;           ///< `OzMask`
+    std::int64_t totalLines_ = 0;  ///< lines of the whole file, the progress maximum
+    std::string ozMask_;           ///< the OZ mask from the area and position levels
 
     // area state
     std::string areaNumber_, areaTitle_, subtotalNumber_, subtotalTitle_;
-    AreaRows area_;               ///< `AreaFirstRow`, `LastPositionRow`
-    std::string collectedNotes_;  ///< `CollectedNotes`
+    AreaRows area_;               ///< rows of the area being read, for its subtotal
+    std::string collectedNotes_;  ///< the area notes gathered for the notes sheet
 
     // the position being read
     std::string ordinalNumber_;
     std::string positionOz_;    ///< its [OZ] as in the file, for messages
-    int longTextFirstRow_ = 0;  ///< `LongTextFirstRow`
+    int longTextFirstRow_ = 0;  ///< first row of the position's long text, for its outline group
 };
 
 }  // namespace converter::gaeb2000

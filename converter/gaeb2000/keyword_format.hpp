@@ -23,7 +23,7 @@ std::size_t findNoCase(std::string_view text, std::string_view key, std::size_t 
 /// Whether the line holds the marker or key anywhere, letter case ignored.
 bool holdsKey(std::string_view line, std::string_view key);
 
-/// `DeleteLineKey`: the line without the first occurrence of the key (letter case
+/// The line without the first occurrence of the key (letter case
 /// ignored); the line unchanged when the key is absent.
 std::string deleteLineKey(std::string_view key, std::string_view line);
 
@@ -31,11 +31,11 @@ std::string deleteLineKey(std::string_view key, std::string_view line);
 /// Not trimmed.
 std::string fieldValue(std::string_view line, std::string_view key);
 
-/// `FormatBereich`: an area number dotted by the mask ("01" with "224" gives "01.").
+/// An area number dotted by the mask ("01" with "224" gives "01.").
 /// Empty when number or mask is empty. Throws EConvertError for a mask character that is
 /// not a digit.
 std::string formatBereich(std::string_view number, std::string_view mask);
-/// `FormatPosition`: a position number dotted by the mask ("01020010" with "224" gives
+/// A position number dotted by the mask ("01020010" with "224" gives
 /// "01.02.0010"). Same failures as formatBereich.
 std::string formatPosition(std::string_view number, std::string_view mask);
 

@@ -84,7 +84,7 @@ Gaeb90Reader::Gaeb90Reader(WorkbookLayout& layout)
 
 Gaeb90Reader::~Gaeb90Reader() = default;
 
-// ------------------------------------------------------------------------------ sa0
+// ----------------------------------------------------------------- up to record 00
 
 ReaderEnd Gaeb90Reader::run(ReaderSource& source)
 {
@@ -151,7 +151,7 @@ void Gaeb90Reader::acceptOpeningRecord()
     layout_.setPhase(acceptedPhase_);
 }
 
-// ------------------------------------------------------------------------ gaeblesen
+// ------------------------------------------------------------------ the record loop
 
 void Gaeb90Reader::resetRunState()
 {

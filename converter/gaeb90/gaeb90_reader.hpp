@@ -1,7 +1,7 @@
 // The GAEB 90 reader: reads the source's lines record by record and fills the workbook
-// through the layout. `run` is `sa0`: sheets, the lines before record 00 (with the
-// contractual-rules question), the exchange phase and OZ mask; then `gaeblesen`, the
-// record loop, which hands each line to the handler of its record type. Failed steps and
+// through the layout. `run` first sets up the sheets, reads the lines before record 00
+// (with the contractual-rules question), the exchange phase and OZ mask; then the record
+// loop (`readRecords`) hands each line to the handler of its record type. Failed steps and
 // stops go through the readers' shared ReaderSteps.
 //
 //     converter::WorkbookLayout layout(ctx, converter::LayoutVariant::forKind(SourceKind::Gaeb90));
@@ -33,16 +33,16 @@ public:
 
     /// A record handler; it reads the reader's current line.
     using Handler = void (Gaeb90Reader::*)();
-    /// The handler of a record type number (0 … 99): the dispatch table of `gaeblesen`.
+    /// The handler of a record type number (0 … 99): the dispatch table of the record loop.
     static Handler handlerFor(int recordNumber);
 
 private:
-    // sa0 and its steps; each stops the run through `steps_` when it cannot go on
+    // the start of a run up to record 00; each step stops the run through `steps_` when it cannot go on
     void readUpToOpeningRecord();
     void acceptOpeningRecord();
     void askForRules();
 
-    // gaeblesen
+    // the record loop
     void readRecords();
     void resetRunState();
 
@@ -70,7 +70,7 @@ private:
     /// before the first record that writes a row.
     void ensurePositionRows();
     /// Record 03's sections: the client row when `client` is given, the mask row, and
-    /// the first time also the heading row, the column formats and `PositionRow` = 8.
+    /// the first time also the heading row, the column formats and the layout's position row set to 8.
     void placeHeadings(const std::string* client);
     void groupPreviousLongText();
     std::string text(std::string_view bytes) const { return oem_(bytes); }
@@ -87,29 +87,29 @@ private:
     std::unique_ptr<RecordSource> source_;
     RecordLine line_;
 
-    // sa0
+    // read up to record 00
     int acceptedPhase_ = 0;  ///< record 00's phase, as the source check accepted it
     std::string phase_;      ///< the same as text, "81" … "84"
-    OzMask mask_;        ///< `OzMask`, `OzWidths`
+    OzMask mask_;        ///< record 00's OZ mask and the widths of its parts
     bool rulesFound_ = false;
     bool rulesWanted_ = false;
     bool headingsPlaced_ = false;
     bool closingRecordRead_ = false;  ///< record 99 reached: the file is whole
 
     // group state
-    std::string groupOz_;        ///< `GroupOz`
-    std::string groupOzDotted_;  ///< `GroupOzDotted`
-    std::string groupTitle_;     ///< `GroupTitle`
-    AreaRows group_;             ///< `GroupFirstRow`, `GroupLastRow`
-    int groupOpen_ = 0;          ///< `GroupOpen`
-    int groupEndCount_ = 0;      ///< `GroupEndCount`
+    std::string groupOz_;        ///< OZ of the open group, as written in record 11
+    std::string groupOzDotted_;  ///< the same OZ dotted by the mask, as the sheets show it
+    std::string groupTitle_;     ///< title of the open group, from record 12
+    AreaRows group_;             ///< rows of the open group, for its subtotal
+    int groupOpen_ = 0;          ///< groups opened since the last subtotal; 0 when none is open
+    int groupEndCount_ = 0;      ///< group ends (record 31) read since the last subtotal
 
     // position and outline state
-    int priceRow_ = 0;             ///< `PriceRow`
-    bool inPosition_ = false;      ///< `InPosition`
-    bool inNotes_ = false;         ///< `InNotes`
-    bool outlinePending_ = false;  ///< `OutlinePending`
-    int outlineStartRow_ = 0;      ///< `OutlineStartRow`
+    int priceRow_ = 0;             ///< row of the current position, where its unit price goes
+    bool inPosition_ = false;      ///< text records now belong to a position's long text
+    bool inNotes_ = false;         ///< text records now go to the notes sheet
+    bool outlinePending_ = false;  ///< the current position's first long-text row is still to come
+    int outlineStartRow_ = 0;      ///< first long-text row of the latest position, grouped when the next one starts
     std::string kindText_;         ///< kind text of the current record 21
 };
 

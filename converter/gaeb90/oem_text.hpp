@@ -1,6 +1,6 @@
-// `ASCII2ANSI`: a text field's OEM bytes as UTF-8 text for a cell. For the single-byte
-// OEM code pages that GAEB 90 files use, the conversion of each byte is looked up in a
-// table made once per run; any other code page goes through common::toUtf8 field by field.
+// A text field's OEM bytes as UTF-8 text for a cell. For the single-byte OEM code pages
+// that GAEB 90 files use, the conversion of each byte is looked up in a table made once
+// per run; any other code page goes through common::toUtf8 field by field.
 //
 //     OemText oem("CP850");
 //     oem("Ger\x84teschuppen");   // "Geräteschuppen"

@@ -21,15 +21,15 @@ namespace converter::gaeb90 {
 
 /// Width of a record line without its line end.
 inline constexpr std::size_t kLineWidth = 80;
-/// Width of `RecordBody` (columns 3-80).
+/// Width of a record's body, the line after its record number (columns 3-80).
 inline constexpr std::size_t kBodyWidth = 78;
 /// Ctrl-Z where a line would begin ends the data.
 inline constexpr char kEndOfFile = '\x1a';
 
 /// One line of the normalised copy, as raw OEM bytes.
 struct RecordLine {
-    std::string type;  ///< `RecordType`: up to 2 bytes
-    std::string body;  ///< `RecordBody`: up to 78 bytes (columns 3-80)
+    std::string type;  ///< the record number as written: up to 2 bytes
+    std::string body;  ///< the rest of the line: up to 78 bytes (columns 3-80)
 
     /// Splits a line (without its line end); bytes beyond column 80 are dropped.
     static RecordLine fromRaw(std::string_view raw);
@@ -44,7 +44,7 @@ struct RecordLine {
 /// " 5"). Nothing for anything else (letters, an empty type, "5 ").
 std::optional<int> recordNumber(std::string_view type);
 
-/// The OZ mask of record 00 (`OzMask`) and the widths of its parts (`OzWidths`).
+/// The OZ mask of record 00 and the widths of its parts.
 class OzMask {
 public:
     OzMask() = default;
@@ -60,7 +60,7 @@ public:
     /// parts and the position part joined with ".", then "." + index when the last
     /// index column holds something; at most 15 characters.
     std::string displayedOz(std::string_view field) const;
-    /// The dotted OZ of a group (`GroupOzDotted`) from its trimmed OZ: the level parts
+    /// The dotted OZ of a group, as the sheets show it, from its trimmed OZ: the level parts
     /// joined with "." when its length is exactly the sum of the first 1, 2, 3 or 4
     /// level widths, else empty.
     std::string groupOz(std::string_view trimmedOz) const;

@@ -26,27 +26,27 @@ namespace converter::gaebxml {
 
 /// The reader's state of one run (first values as `readBill` sets them).
 struct XmlReaderState {
-    std::string exchangePhase;      ///< `ExchangePhase`, text of GAEB/Award/DP
-    std::string ozMask;             ///< `OzMask`, one digit per breakdown level
-    int levelCount = 0;             ///< `LevelCount`, characters of the mask
-    std::string itemLength;         ///< `ItemLength`, Length of the Item breakdown
-    std::string indexLength = "0";  ///< `IndexLength`, Length of the Index breakdown
-    std::string areaNumber;         ///< `AreaNumber`, dotted number of the area walked
-    std::string areaHeading;        ///< `AreaHeading`, text of the latest area row
-    std::string subtotalTitle;      ///< `SubtotalTitle`, label of the area being written
-    AreaRows area;                  ///< `AreaFirstRow`, `LastPositionRow`: the rows of the next subtotal
+    std::string exchangePhase;      ///< text of GAEB/Award/DP
+    std::string ozMask;             ///< the OZ mask, one digit per breakdown level
+    int levelCount = 0;             ///< characters of the mask
+    std::string itemLength;         ///< Length of the Item breakdown
+    std::string indexLength = "0";  ///< Length of the Index breakdown
+    std::string areaNumber;         ///< dotted number of the area walked
+    std::string areaHeading;        ///< text of the latest area row
+    std::string subtotalTitle;      ///< label of the area being written
+    AreaRows area;                  ///< the rows of the next subtotal
 };
 
-/// The values of one item as read from the file (`ItemOz`, quantity, unit, prices, kind).
+/// The values of one item as read from the file (OZ, quantity, unit, prices, kind).
 struct XmlItemValues {
-    std::string itemOz;  ///< `ItemOz`
+    std::string itemOz;  ///< the item's OZ as the sheet shows it
     std::optional<double> quantity;
     std::string unreadQuantity;  ///< a Qty that is no number, as the file writes it
     std::string unit;
     std::optional<double> unitPrice;
     std::optional<double> totalPrice;
-    std::string itemKind;  ///< `ItemKind`
-    bool noTotal = false;  ///< `NoTotal`
+    std::string itemKind;  ///< the label of the item's kind; empty for an unknown Provis
+    bool noTotal = false;  ///< the kind carries no total price (an alternative, a contingency without one)
 };
 
 class GaebXmlReader {
@@ -60,7 +60,7 @@ public:
     /// bill. Finish: the frame finishes the workbook.
     ReaderEnd readBill();
 
-    /// The OZ mask from the BoQBkdn elements; sets `ItemLength` and `IndexLength`.
+    /// The OZ mask from the BoQBkdn elements; sets `itemLength` and `indexLength` of the state.
     std::string ozMaskFromBreakdown();
     /// Header block rows 1 to 5 and the heading row.
     void writeHeaderBlock();
@@ -69,8 +69,7 @@ public:
 
     /// The walk of level 1 over the bill's BoQBody.
     void walkBody(const XmlNode& body);
-    /// The walk of one level (1 to 6) over a BoQBody (`walkBody`, `SubBereich1` …
-    /// `SubBereich5`).
+    /// The walk of one level (1 to 6) over a BoQBody; `walkBody` is the walk of level 1.
     void walkLevel(int level, const XmlNode& element);
 
     /// The items of one Itemlist. Returns whether a subtotal row was written.

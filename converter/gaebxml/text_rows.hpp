@@ -42,7 +42,7 @@ std::string funcFormatBereich(std::string_view bereich, int laenge);
 int maskDigit(std::string_view ozMask, int index);
 
 /// The number of area levels of a mask: one less than its digits, two less when the
-/// breakdown has an index (`IndexLength` other than "0").
+/// breakdown has an index (an index length other than "0").
 int areaLevelCount(std::string_view ozMask, std::string_view indexLength);
 
 /// The area number completed with zero parts up to the mask's area levels (`chkmaske`

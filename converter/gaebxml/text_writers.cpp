@@ -119,15 +119,15 @@ void GaebXmlReader::writeNoteSpan(const XmlNode& span)
     });
 }
 
-void GaebXmlReader::writeAreaNote(const std::string& xml_bez, const XmlNode& bereichnode)
+void GaebXmlReader::writeAreaNote(const std::string& areaLabel, const XmlNode& bereichnode)
 {
     if (!layout_.notesSheet()) return;
     host::Worksheet& notes = *layout_.notesSheet();
     // The heading's failure is the caller's to report.
     notes.select();
-    if (!xml_bez.empty()) {
+    if (!areaLabel.empty()) {
         steps_.stopBeyondSheet(layout_.notesRow());
-        layout_.appendNoteHeading(xml_bez);
+        layout_.appendNoteHeading(areaLabel);
     }
     pump();
 

@@ -195,7 +195,7 @@ TEST(BidCheck, AFifthLevelAnywhereFromTheFirstRowChoosesTheP84)
     wizard::PricedWorkbook book((folder / "fuenf.xlsx").string(), f.settings.locale);
     wizard::FirstRowCheck check = book.checkFirstRow(8);
     EXPECT_TRUE(check.passed);
-    EXPECT_TRUE(check.LongOz);
+    EXPECT_TRUE(check.hasLongOz);
     EXPECT_EQ(check.longOzRow, 9);
     EXPECT_EQ(check.longOz, "1.1.1.1.1.01");
 
@@ -287,7 +287,7 @@ TEST_P(BidCheckOnSamples, ABidderChangedTheWorkbook)
     data.ClientName = "Gemeinde";
     data.BidderName = "Bau GmbH";
     data.FirstPositionRow = c.firstRow;
-    data.TenderPath = source.string();
+    data.tenderPath = source.string();
     wizard::WriterSettings settings;
     common::RecordingUi ui;
     AcceptNotes review;

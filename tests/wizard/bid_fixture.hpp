@@ -111,7 +111,7 @@ struct BidFixture {
     }
     std::string d84() { return write<wizard::D84Writer>(wizard::BidFormat::D84); }
     std::string p84() { return write<wizard::P84Writer>(wizard::BidFormat::P84); }
-    /// The X84 of the tender at data.TenderPath.
+    /// The X84 of the tender at data.tenderPath.
     std::string x84() { return write<wizard::X84Writer>(wizard::BidFormat::X84); }
 
     /// The findings' texts, one line each as batch mode prints them.

@@ -38,7 +38,7 @@ TEST(FirstRowCheck, OrdinalNumbersPassAndChooseTheFormat)
         wizard::FirstRowCheck check = wizard::ozCheck(c.text, c.row);
         EXPECT_EQ(check.passed, c.passed) << c.text;
         if (c.passed) {
-            EXPECT_EQ(check.LongOz, c.longOz) << c.text;
+            EXPECT_EQ(check.hasLongOz, c.longOz) << c.text;
         }
     }
 }
@@ -50,12 +50,12 @@ TEST(EntryCheck, ListsExactlyTheMissingEntries)
     data.BidderName = "Bau GmbH";
     data.ClientName = "";
     data.CurrencyCode = "";
-    EXPECT_EQ(wizard::entry_check(data), "          Es fehlen folgende Angaben:          \n\n"
-                                         "          - Name des Auftraggebers\n"
-                                         "          - Kurzbezeichnung der Währung\n");
+    EXPECT_EQ(wizard::emptyEntriesCheck(data), "          Es fehlen folgende Angaben:          \n\n"
+                                               "          - Name des Auftraggebers\n"
+                                               "          - Kurzbezeichnung der Währung\n");
     data.ClientName = "Stadt";
     data.CurrencyCode = "Euro";
-    EXPECT_EQ(wizard::entry_check(data), "");
+    EXPECT_EQ(wizard::emptyEntriesCheck(data), "");
 }
 
 TEST(EntryLimits, WhatDoesNotFitIsNamedWithWhatFitsAndNeverCut)

@@ -71,7 +71,7 @@ BidBack writeBidAndConvertBack(const fs::path& priced, int firstRow, const fs::p
     BidBack result;
     wizard::PricedWorkbook book(priced.string(), locale);
     result.format =
-        format ? *format : book.checkFirstRow(firstRow).LongOz ? wizard::BidFormat::P84 : wizard::BidFormat::D84;
+        format ? *format : book.checkFirstRow(firstRow).hasLongOz ? wizard::BidFormat::P84 : wizard::BidFormat::D84;
     fs::path bid = folder / (priced.stem().string() + "." + wizard::fileEnding(result.format));
     wizard::BidData data;
     data.TenderName = "Angebot";

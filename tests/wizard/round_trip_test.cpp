@@ -116,7 +116,7 @@ TEST(BidFile, AStoppedRunLeavesTheChosenNameAsItWasAndNoPrivateFile)
               "Die Angebotsprüfung hat Fehler gefunden (zuerst Zeile 9, OZ 01.0020: Fehler: Die Position hat eine "
               "Menge, aber keine Mengeneinheit (Spalte D).).\nEs wurde keine Angebotsdatei geschrieben.\n\n"
               "Programmabbruch!");
-    EXPECT_EQ(priced.PositionsSheet().selectedRow(), 9);
+    EXPECT_EQ(priced.positionsSheet().selectedRow(), 9);
     EXPECT_EQ(fs::file_size(target), 0u);
     int files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++files;

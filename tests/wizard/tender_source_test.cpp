@@ -40,7 +40,7 @@ TEST(TenderSource, TheConvertedWorkbookNamesItsSource)
         fs::path workbook = wizardtest::convert(source, folder, locale);
         ASSERT_FALSE(workbook.empty());
         wizard::PricedWorkbook book(workbook.string(), locale);
-        wizard::RecordedSource recorded = wizard::recordedSource(book.Workbook());
+        wizard::RecordedSource recorded = wizard::recordedSource(book.workbook());
         EXPECT_EQ(recorded.fileName, source.filename().string());
         EXPECT_EQ(recorded.path, fs::absolute(source).lexically_normal().string());
         EXPECT_EQ(recorded.format, c.format);

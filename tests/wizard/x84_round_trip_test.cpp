@@ -183,7 +183,7 @@ TEST(X84RoundTrip, EveryBidValidatesAndComesBackWithItsPricesReadTwoWays)
         ASSERT_TRUE(fs::exists(resaved));
         wizard::PricedWorkbook book(resaved.string(), locale);
         // The workbook still names its tender after LibreOffice saved it, and finds it there.
-        wizard::RecordedSource recorded = wizard::recordedSource(book.Workbook());
+        wizard::RecordedSource recorded = wizard::recordedSource(book.workbook());
         EXPECT_TRUE(recorded.isXmlTender()) << recorded.format << " " << recorded.phase;
         EXPECT_EQ(recorded.fileName, t.name);
         EXPECT_EQ(wizard::locateTender(recorded, resaved.string()), t.source.string());
@@ -196,7 +196,7 @@ TEST(X84RoundTrip, EveryBidValidatesAndComesBackWithItsPricesReadTwoWays)
         data.BidderPostcode = "01234";
         data.BidderCity = "Musterstadt";
         data.FirstPositionRow = t.firstRow;
-        data.TenderPath = t.source.string();
+        data.tenderPath = t.source.string();
         wizard::WriterSettings settings;
         settings.locale = locale;
         settings.schemaFolders = {testsupport::schemasDir()};

@@ -84,7 +84,7 @@ struct X84Fixture : BidFixture {
     {
         tender = testsupport::scratchDir() / "kita.x83";
         testsupport::writeFile(tender, xml);
-        data.TenderPath = tender.string();
+        data.tenderPath = tender.string();
         if (!testsupport::schemasDir().empty()) settings.schemaFolders = {testsupport::schemasDir()};
         header = {{"Projektname:", "Kita"}, {}, {"LV-Bezeichnung:", "Kita Neubau"}};
         for (Row& r : header) r.resize(6);

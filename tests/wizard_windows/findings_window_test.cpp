@@ -269,7 +269,7 @@ TEST_F(FindingsWindowFlow, ADoubleClickOnAFindingMarksItsRowInThePreview)
             SCOPED_TRACE(click.item);
             doubleClick(*window.list, window.list->model()->index(click.item, 3));
             EXPECT_EQ(wizard.preview()->markedRow(), click.marked);
-            EXPECT_EQ(wizard.book()->PositionsSheet().selectedRow(), click.marked) << "the workbook's selection too";
+            EXPECT_EQ(wizard.book()->positionsSheet().selectedRow(), click.marked) << "the workbook's selection too";
         }
         EXPECT_TRUE(window.isVisible()) << "a double click leaves the window open";
         window.backButton->click();

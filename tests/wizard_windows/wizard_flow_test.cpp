@@ -202,7 +202,7 @@ TEST_F(WizardFlow, FirstRowCheckDecidesWeiterAndTheFormat)
         checkRow(c.row);
         EXPECT_EQ(wizard.projectStep().nextButton->isEnabled(), c.passes);
         if (c.passes) {
-            EXPECT_EQ(wizard.LongOz(), c.longOz);
+            EXPECT_EQ(wizard.hasLongOz(), c.longOz);
         }
         EXPECT_EQ(wizard.preview()->markedRow(), c.row);
     }
@@ -331,7 +331,7 @@ TEST_F(WizardFlow, TheBidFileIsCreatedEmptyAndGoesWhenGoingBack)
     EXPECT_TRUE(step3.bidFileEdit->text().isEmpty());
     EXPECT_TRUE(step3.saveAsButton->isEnabled());
     EXPECT_FALSE(step3.nextButton->isEnabled());
-    EXPECT_TRUE(wizard.OutputPath().empty());
+    EXPECT_TRUE(wizard.outputPath().empty());
 }
 
 TEST_F(WizardFlow, ABidFileThatCannotBeCreatedIsReported)

@@ -54,13 +54,13 @@ P84Writer::P84Writer(const BidWriting& writing) : w_(writing) {}
 OzLevels P84Writer::ozLevels(std::string_view oz)
 {
     OzLevels levels;
-    for (int& length : levels.LevelLengths) {
+    for (int& length : levels.levelLengths) {
         std::size_t dot = oz.find('.');
         if (dot == std::string_view::npos) break;
         length = static_cast<int>(dot);
         oz.remove_prefix(dot + 1);
     }
-    levels.PositionLength = static_cast<int>(common::codePointCount(oz));
+    levels.positionLength = static_cast<int>(common::codePointCount(oz));
     return levels;
 }
 
@@ -162,9 +162,9 @@ void P84Writer::writeHeader()
         field("Laenge", std::to_string(length));
         line("#end[LVGlied]");
     };
-    for (std::size_t k = 0; k < levels.LevelLengths.size(); ++k)
-        if (levels.LevelLengths[k] > 0) glied("LVStufe", "Ebene" + std::to_string(k + 1), levels.LevelLengths[k]);
-    if (levels.PositionLength > 0) glied("Position", "", levels.PositionLength);
+    for (std::size_t k = 0; k < levels.levelLengths.size(); ++k)
+        if (levels.levelLengths[k] > 0) glied("LVStufe", "Ebene" + std::to_string(k + 1), levels.levelLengths[k]);
+    if (levels.positionLength > 0) glied("Position", "", levels.positionLength);
     glied("Index", "", 1);
 
     // A whole rate as digits ("19"); one with a decimal place in the file's own decimal
@@ -174,7 +174,7 @@ void P84Writer::writeHeader()
     line("#end[LVInfo]");
     line("#begin[LVBereich]");
     field("OZ", escapeBrackets(
-                    common::utf8Prefix(w_.bid.firstOz, static_cast<std::size_t>(levels.LevelLengths[0]))));
+                    common::utf8Prefix(w_.bid.firstOz, static_cast<std::size_t>(levels.levelLengths[0]))));
     field("Bez", "*");
 }
 

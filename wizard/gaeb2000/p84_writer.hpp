@@ -21,8 +21,8 @@ namespace wizard {
 
 /// The level lengths of an ordinal number: up to seven area levels and the position.
 struct OzLevels {
-    std::array<int, 7> LevelLengths{};  ///< 0 where the number has no such level
-    int PositionLength = 0;
+    std::array<int, 7> levelLengths{};  ///< 0 where the number has no such level
+    int positionLength = 0;
 };
 
 /// A currency as a bid names it: its code and its name. The wizard's entry "Euro" is

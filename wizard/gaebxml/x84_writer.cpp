@@ -457,7 +457,7 @@ std::string X84Writer::decimalText(long long units, int decimals)
 
 void X84Writer::write()
 {
-    const std::string& tenderPath = w_.data.TenderPath;
+    const std::string& tenderPath = w_.data.tenderPath;
     const std::string tenderName = std::filesystem::path(tenderPath).filename().string();
     if (std::string problems = bidderAddressCheck(w_.data); !problems.empty()) throw BidStop(problems + kStopTail);
     // The run read the tender for its check; read alone, the writer reads it itself.

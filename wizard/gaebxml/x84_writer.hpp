@@ -6,7 +6,7 @@
 // part of a bid. Before it is handed on, the bid is checked against its official schema
 // where one is set up.
 //
-//     wizard::X84Writer(writing).write();   // writing.xmlTender, or writing.data.TenderPath
+//     wizard::X84Writer(writing).write();   // writing.xmlTender, or writing.data.tenderPath
 //
 // Items and sheet rows meet by their ordinal numbers. The run stops before writing
 // anything when an item that must be priced has no row in the sheet, when a priced sheet

@@ -3,7 +3,7 @@
 // IDs. An X83 of a large bill is tens of megabytes; reading it twice cost more than the
 // rest of the run.
 //
-//     wizard::gaebxml::XmlTender tender(data.TenderPath);   // throws BidStop
+//     wizard::gaebxml::XmlTender tender(data.tenderPath);   // throws BidStop
 //     std::vector<wizard::TenderPosition> items = tender.bill().positions();
 #pragma once
 

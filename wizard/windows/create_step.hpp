@@ -76,18 +76,18 @@ public:
     /// The table row under work, shown beside "Bearbeite Zeile".
     void setStatus(const std::string& row) override;
     void setProgressMaximum(std::int64_t tableRows) override;
-    /// `writeprogress`: the share of the table done, in the gauges and the caption.
+    /// The share of the table done, in the gauges and the caption.
     void setProgress(std::int64_t tableRow) override;
 
-    QLabel* const elapsedText;        // StaticText1
-    QLabel* const rowCaption;         // Label1 "Bearbeite Zeile"
-    QLabel* const rowText;            // Label2
+    QLabel* const elapsedText;        // the time since the run started
+    QLabel* const rowCaption;         // "Bearbeite Zeile"
+    QLabel* const rowText;            // the sheet row under work
     QLabel* const resultText;         // what the finished bid carries
-    QProgressBar* const doneGauge;    // Gauge1
-    QProgressBar* const leftGauge;    // Gauge2
-    QPushButton* const createButton;  // Button1 "&Datei erstellen" (writeBid)
-    QPushButton* const closeButton;   // Button2 "Programm &beenden" (quitProgram)
-    QTimer* const elapsedTimer;       // Timer1 (the elapsed time)
+    QProgressBar* const doneGauge;    // the share of the table done
+    QProgressBar* const leftGauge;    // the share still to do
+    QPushButton* const createButton;  // "&Datei erstellen" (writeBid)
+    QPushButton* const closeButton;   // "Programm &beenden" (quitProgram)
+    QTimer* const elapsedTimer;       // updates the elapsed time
 
 private:
     void showPercent(int percent);

@@ -20,10 +20,10 @@ public:
     /// takes Return.
     void workbookOpened();
 
-    QLineEdit* const workbookPathEdit;  // Edit1
-    QPushButton* const openButton;      // Button3 "&Datei öffnen" (chooseWorkbook)
-    QPushButton* const quitButton;      // Button1 "B&eenden" (quitProgram)
-    QPushButton* const nextButton;      // Button2 "&Weiter" (goToStepTwo)
+    QLineEdit* const workbookPathEdit;  // the opened workbook's path
+    QPushButton* const openButton;      // "&Datei öffnen" (chooseWorkbook)
+    QPushButton* const quitButton;      // "B&eenden" (quitProgram)
+    QPushButton* const nextButton;      // "&Weiter" (goToStepTwo)
 };
 
 }  // namespace wizard::windows

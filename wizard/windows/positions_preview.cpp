@@ -30,7 +30,7 @@ constexpr struct {
 }  // namespace
 
 PositionsModel::PositionsModel(const PricedWorkbook& book, int minimumRows, QObject* parent)
-    : QAbstractTableModel(parent), book_(book), rows_(std::max(book.PositionsSheet().lastRow(), minimumRows))
+    : QAbstractTableModel(parent), book_(book), rows_(std::max(book.positionsSheet().lastRow(), minimumRows))
 {
 }
 
@@ -51,7 +51,7 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const
         return QString::fromStdString(text);
     }
     case Qt::TextAlignmentRole: {
-        const host::Worksheet& sheet = book_.PositionsSheet();
+        const host::Worksheet& sheet = book_.positionsSheet();
         const host::CellStyle style = sheet.effectiveStyle(row, column);
         Qt::Alignment horizontal = Qt::AlignLeft;
         const host::Cell* cell = sheet.cellAt(row, column);
@@ -63,7 +63,7 @@ QVariant PositionsModel::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(horizontal | Qt::AlignVCenter);
     }
     case Qt::FontRole: {
-        const host::CellStyle style = book_.PositionsSheet().effectiveStyle(row, column);
+        const host::CellStyle style = book_.positionsSheet().effectiveStyle(row, column);
         if (!style.bold.value_or(false)) return {};
         QFont bold;
         bold.setBold(true);
@@ -85,7 +85,7 @@ PositionsPreview::PositionsPreview(const PricedWorkbook& book, int minimumRows, 
 {
     setObjectName(QStringLiteral("positionsPreview"));
     setWindowTitle(QStringLiteral("Positionsteil – Vorschau (%1)")
-                       .arg(QFileInfo(QString::fromStdString(book.WorkbookPath())).fileName()));
+                       .arg(QFileInfo(QString::fromStdString(book.workbookPath())).fileName()));
     // The wizard keeps the keyboard; the preview is there to be looked at.
     setAttribute(Qt::WA_ShowWithoutActivating);
 

@@ -51,22 +51,22 @@ public:
     bool addressShown() const { return addressShown_; }
     static constexpr int addressHeight = 46;
 
-    QLineEdit* const tenderNameEdit;    // Edit1
-    QLineEdit* const clientNameEdit;    // Edit2
-    QLineEdit* const bidderNameEdit;    // Edit3
+    QLineEdit* const tenderNameEdit;    // the tender's name
+    QLineEdit* const clientNameEdit;    // the client's name
+    QLineEdit* const bidderNameEdit;    // the bidder's name
     QLineEdit* const streetEdit;        // the bidder's street and number (X84)
     QLineEdit* const postcodeEdit;      // the bidder's postcode (X84)
     QLineEdit* const cityEdit;          // the bidder's city (X84)
-    QSpinBox* const firstRowSpin;       // SpinEdit2
-    QLineEdit* const firstColumnEdit;   // Edit5
-    QLineEdit* const currencyEdit;      // Edit6
-    /// SpinEdit1: a field of its own, so that a rate with a decimal place (7,5) is taken
+    QSpinBox* const firstRowSpin;       // the sheet row of the first position
+    QLineEdit* const firstColumnEdit;   // the first column's letter, read-only
+    QLineEdit* const currencyEdit;      // the currency's short name
+    /// The VAT rate: a text field, so that a rate with a decimal place (7,5) is taken
     /// as typed and one beyond the range is refused in words instead of dropped digit by digit.
     QLineEdit* const vatEdit;
-    QCheckBox* const transferTextsBox;  // CheckBox1
-    QPushButton* const backButton;      // Button1 "&Zurück" (backToStepOne)
-    QPushButton* const nextButton;      // Button2 "&Weiter" (goToStepThree)
-    QTimer* const rowCheckTimer;        // Timer1 (checkRowEntry)
+    QCheckBox* const transferTextsBox;  // whether all position texts go into the bid
+    QPushButton* const backButton;      // "&Zurück" (backToStepOne)
+    QPushButton* const nextButton;      // "&Weiter" (goToStepThree)
+    QTimer* const rowCheckTimer;        // runs checkRowEntry after the first row was changed
     /// The status line's text: why "Weiter" is disabled, or which entry does not fit.
     QLabel* const statusLine;
 

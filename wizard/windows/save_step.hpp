@@ -35,15 +35,15 @@ public:
     /// "P84", "X84", or the choice "X84- oder D84" before the name is chosen.
     void nameFormat(const QString& format);
 
-    QLabel* const tenderNameField;    // StaticText "Projekt:"
-    QLabel* const clientNameField;    // StaticText "Auftraggeber: "
-    QLabel* const bidderNameField;    // StaticText "Bieter: "
-    QTableWidget* const columnList;   // ListView1
-    QLineEdit* const bidFileEdit;     // Edit1, read-only: the path in normal contrast
-    QPushButton* const saveAsButton;  // Button1 "&Speichern unter" (chooseBidFile)
+    QLabel* const tenderNameField;    // after "Projekt:"
+    QLabel* const clientNameField;    // after "Auftraggeber: "
+    QLabel* const bidderNameField;    // after "Bieter: "
+    QTableWidget* const columnList;   // what each column of the sheet holds
+    QLineEdit* const bidFileEdit;     // read-only: the bid file's path in normal contrast
+    QPushButton* const saveAsButton;  // "&Speichern unter" (chooseBidFile)
     QLabel* const tenderFileField;    // the X84's tender, "Ausschreibung: NAME.x83"
-    QPushButton* const backButton;    // Button2 "&Zurück" (backToStepTwo)
-    QPushButton* const nextButton;    // Button3 "&Weiter" (goToStepFour)
+    QPushButton* const backButton;    // "&Zurück" (backToStepTwo)
+    QPushButton* const nextButton;    // "&Weiter" (goToStepFour)
 
 private:
     QWidget* bidFilePanel_ = nullptr;

@@ -144,7 +144,7 @@ std::array<WizardWindow*, 6> WizardController::steps() const
     return {step1_.get(), step2_.get(), step3_.get(), step4Gaeb90_.get(), step4Gaeb2000_.get(), step4Xml_.get()};
 }
 
-bool WizardController::offersX84() const { return book_ && recordedSource(book_->Workbook()).isXmlTender(); }
+bool WizardController::offersX84() const { return book_ && recordedSource(book_->workbook()).isXmlTender(); }
 
 void WizardController::start()
 {
@@ -221,7 +221,7 @@ void WizardController::chooseWorkbook()
     QString chosen;
     try {
         QString startFolder;
-        if (book_) startFolder = QFileInfo(QString::fromStdString(book_->WorkbookPath())).absolutePath();
+        if (book_) startFolder = QFileInfo(QString::fromStdString(book_->workbookPath())).absolutePath();
         chosen = chooseWorkbookPath(step1_.get(), startFolder);
     } catch (const std::exception& e) {
         message(common::guardedMessage("Problem beim OpenFile-Dialog.\n\n", e));
@@ -248,7 +248,7 @@ void WizardController::chooseWorkbook()
     step1_->workbookOpened();
     // Step 2's verdict was about the workbook before; this one has not been checked yet.
     step2_->nextButton->setEnabled(false);
-    LongOz_ = false;
+    hasLongOz_ = false;
     // A bid into an XML tender names the bidder with the address: step 2 asks for it.
     step2_->showAddress(offersX84());
     openPreview();
@@ -309,8 +309,8 @@ void WizardController::checkRowEntry()
         const FirstRowCheck check = book_->checkFirstRow(row);
         passed = check.passed;
         if (passed) {
-            FirstColumn_ = 1;
-            LongOz_ = check.LongOz;
+            firstColumn_ = 1;
+            hasLongOz_ = check.hasLongOz;
         }
     } catch (const std::exception& e) {
         message(common::guardedMessage("Problem bei Position-Check.\n\n", e));
@@ -324,7 +324,7 @@ void WizardController::checkRowEntry()
 void WizardController::goToStepThree()
 {
     const BidData data = step2_->data();
-    const std::string missing = entry_check(data);
+    const std::string missing = emptyEntriesCheck(data);
     if (!missing.empty()) {
         message(missing);
         return;
@@ -343,10 +343,10 @@ void WizardController::goToStepThree()
         step2_->vatEdit->setFocus();
         return;
     }
-    if (LongOz_) message(kP84Notice);
-    step3_->showEntries(data, columnOverview(FirstColumn_, *this));
-    step3_->nameFormat(QString::fromLatin1(offersX84() ? (LongOz_ ? "X84- oder P84" : "X84- oder D84")
-                                                       : (LongOz_ ? "P84" : "D84")));
+    if (hasLongOz_) message(kP84Notice);
+    step3_->showEntries(data, columnOverview(firstColumn_, *this));
+    step3_->nameFormat(QString::fromLatin1(offersX84() ? (hasLongOz_ ? "X84- oder P84" : "X84- oder D84")
+                                                       : (hasLongOz_ ? "P84" : "D84")));
     moveTo(*step3_);
 }
 
@@ -354,12 +354,12 @@ void WizardController::backToStepOne() { moveTo(*step1_); }
 
 void WizardController::chooseBidFile()
 {
-    const BidFormat classic = classicBidFormat(LongOz_);
+    const BidFormat classic = classicBidFormat(hasLongOz_);
     const BidFileDialogSetup setup = offersX84() ? BidFileDialogSetup::withX84(classic, lastBidFileName_)
                                                  : BidFileDialogSetup::forFormat(classic, lastBidFileName_);
     const QString chosen = chooseBidPath(step3_.get(), setup);
     if (chosen.isEmpty()) return;
-    const BidFormat format = bidFormatFor(chosen.toStdString(), LongOz_);
+    const BidFormat format = bidFormatFor(chosen.toStdString(), hasLongOz_);
     std::string tender;
     if (format == BidFormat::X84) {
         if (const std::string problems = bidderAddressCheck(step2_->data()); !problems.empty()) {
@@ -372,7 +372,7 @@ void WizardController::chooseBidFile()
     const std::string path = QDir::toNativeSeparators(chosen).toStdString();
     // The workbook and the tender are only read: neither may become the bid, and neither
     // may be emptied by taking its name here.
-    std::string refusal = workbookAsOutputRefusal(book_->WorkbookPath(), path);
+    std::string refusal = workbookAsOutputRefusal(book_->workbookPath(), path);
     if (refusal.empty() && !tender.empty()) refusal = tenderAsOutputRefusal(tender, path);
     if (!refusal.empty()) {
         message(refusal, common::Icon::Error);
@@ -386,19 +386,19 @@ void WizardController::chooseBidFile()
         message(path + " kann nicht erstellt werden!" + "\r" + common::systemErrorText(error), common::Icon::Error);
         return;
     }
-    OutputPath_ = path;
+    outputPath_ = path;
     chosenFormat_ = format;
-    TenderPath_ = tender;
+    tenderPath_ = tender;
     step3_->nameFormat(QString::fromLatin1(fileEnding(format)).toUpper());
     step3_->showBidFile(QString::fromStdString(path), QString::fromStdString(tender));
 }
 
 std::string WizardController::askForTender()
 {
-    const RecordedSource recorded = recordedSource(book_->Workbook());
-    std::string proposed = locateTender(recorded, book_->WorkbookPath());
+    const RecordedSource recorded = recordedSource(book_->workbook());
+    std::string proposed = locateTender(recorded, book_->workbookPath());
     if (proposed.empty() && !recorded.fileName.empty())
-        proposed = (QFileInfo(QString::fromStdString(book_->WorkbookPath()))
+        proposed = (QFileInfo(QString::fromStdString(book_->workbookPath()))
                         .absoluteDir()
                         .filePath(QString::fromStdString(recorded.fileName)))
                        .toStdString();
@@ -411,8 +411,8 @@ void WizardController::backToStepTwo()
 {
     // An empty file under a bid's name could be sent; what stood there before stays.
     bidName_.discard();
-    OutputPath_.clear();
-    TenderPath_.clear();
+    outputPath_.clear();
+    tenderPath_.clear();
     chosenFormat_ = BidFormat::D84;
     lastBidFileName_.clear();
     step3_->clearBidFile();
@@ -424,7 +424,7 @@ void WizardController::goToStepFour() { moveTo(createStep(chosenFormat_)); }
 void WizardController::writeBid(BidFormat format)
 {
     CreateStep& step = createStep(format);
-    if (!book_ || OutputPath_.empty()) return;
+    if (!book_ || outputPath_.empty()) return;
     settings_.now = WriterSettings::currentTime();
     // A stop selects the row it is about; from the first row on, any other selection is one.
     book_->selectRow(step2_->firstRowSpin->value());
@@ -440,8 +440,8 @@ void WizardController::writeBid(BidFormat format)
     } review(*this, &step);
     try {
         BidData data = step2_->data();
-        data.TenderPath = TenderPath_.empty() ? tenderToCheck() : TenderPath_;
-        outcome = writeBidFile(*book_, data, format, OutputPath_, settings_, step, review);
+        data.tenderPath = tenderPath_.empty() ? tenderToCheck() : tenderPath_;
+        outcome = writeBidFile(*book_, data, format, outputPath_, settings_, step, review);
     } catch (const std::exception& e) {
         // writeBidFile reports its own failures; anything else still ends the run as a stop.
         step.message(common::describeError(e) + "\n\nProgrammabbruch!", common::Icon::Error);
@@ -490,7 +490,7 @@ common::Answer WizardController::message(const std::string& text, common::Icon i
 {
     // While a bid is written the workbook's selection is the row a message is about; the
     // preview shows it before the box asks for attention.
-    if (running_ && book_ && preview_) preview_->markRow(book_->PositionsSheet().selectedRow());
+    if (running_ && book_ && preview_) preview_->markRow(book_->positionsSheet().selectedRow());
     return showMessage(current_, text, icon, buttons);
 }
 
@@ -512,7 +512,7 @@ QString WizardController::chooseWorkbookPath(QWidget* parent, const QString& sta
 QString WizardController::chooseBidPath(QWidget* parent, const BidFileDialogSetup& setup)
 {
     QString folder;
-    if (book_) folder = QFileInfo(QString::fromStdString(book_->WorkbookPath())).absolutePath();
+    if (book_) folder = QFileInfo(QString::fromStdString(book_->workbookPath())).absolutePath();
     QFileDialog dialog(parent, setup.title, folder, setup.filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -557,9 +557,9 @@ void WizardController::rememberBidder(const BidData& data)
 std::string WizardController::tenderToCheck() const
 {
     if (!book_) return {};
-    const RecordedSource recorded = recordedSource(book_->Workbook());
+    const RecordedSource recorded = recordedSource(book_->workbook());
     if (recorded.fileName.empty()) return {};
-    return locateTender(recorded, book_->WorkbookPath());
+    return locateTender(recorded, book_->workbookPath());
 }
 
 bool WizardController::reviewFindings(QWidget* parent, const Bid& bid)

@@ -1,6 +1,6 @@
 // The wizard as a whole: the state of one run from the opened workbook to the bid file,
 // the five windows, and the moves between them. The windows only hold controls; what a
-// button does is here, and what it decides is the core's (ozCheck, entry_check,
+// button does is here, and what it decides is the core's (ozCheck, emptyEntriesCheck,
 // columnOverview, writeBidFile).
 //
 //     WizardController wizard;
@@ -76,14 +76,14 @@ public:
     PositionsPreview* preview() const { return preview_.get(); }
 
     PricedWorkbook* book() const { return book_.get(); }
-    bool LongOz() const { return LongOz_; }
-    int FirstColumn() const { return FirstColumn_; }
+    bool hasLongOz() const { return hasLongOz_; }
+    int firstColumn() const { return firstColumn_; }
     /// The bid file created in step 3; empty before.
-    const std::string& OutputPath() const { return OutputPath_; }
+    const std::string& outputPath() const { return outputPath_; }
     /// The format of that file: D84 or P84 by the numbers, X84 when its name ends so.
     BidFormat chosenFormat() const { return chosenFormat_; }
     /// The tender an X84 is written into, chosen in step 3; empty for the other formats.
-    const std::string& TenderPath() const { return TenderPath_; }
+    const std::string& tenderPath() const { return tenderPath_; }
     /// Whether the workbook was converted from a GAEB DA XML tender, so that step 3 offers X84.
     bool offersX84() const;
     bool programEnded() const { return programEnded_; }
@@ -119,7 +119,7 @@ public:
     /// "&Vorschau": the preview shown again in its place and brought to the front.
     void showPreview();
 
-    /// `Wenn_inaktiv`: while the program is not the active one, its window stays above
+    /// While the program is not the active one, its window stays above
     /// the others (above the preview above all) without moving or taking the focus.
     void applicationStateChanged(Qt::ApplicationState state);
 
@@ -153,7 +153,7 @@ protected:
 private:
     /// The next window takes the place of the current one.
     void moveTo(WizardWindow& next);
-    /// `RausNachFehler`: the message is shown; the steps close, step 1 shows, the program ends.
+    /// After an error: the message is shown; the steps close, step 1 shows, the program ends.
     void stopAfterError();
     void endProgram();
     /// The wizard over the preview whenever the preview comes to the front.
@@ -178,13 +178,13 @@ private:
     /// The writers' locale and code pages; the time is taken when a run starts.
     WriterSettings settings_;
     std::unique_ptr<PricedWorkbook> book_;
-    bool LongOz_ = false;
-    int FirstColumn_ = 1;
-    std::string OutputPath_;
+    bool hasLongOz_ = false;
+    int firstColumn_ = 1;
+    std::string outputPath_;
     /// The name taken in step 3; an empty file it made goes when the run does not complete.
     ClaimedBidName bidName_;
     BidFormat chosenFormat_ = BidFormat::D84;
-    std::string TenderPath_;
+    std::string tenderPath_;
     QString lastBidFileName_;
     bool programEnded_ = false;
     bool running_ = false;  ///< a bid is being written
