@@ -57,7 +57,7 @@ int main(int argc, char** argv)
             const pricedbill::Bill bill = pricedbill::save(args.folder / (stem + ".xlsx"), positions, shape);
             const fs::path bid = args.folder / (stem + "." + wizard::fileEnding(format));
             wizard::BidData data = pricedbill::bidData(bill);
-            data.TransferAllTexts = true;
+            data.transferAllTexts = true;
 
             auto openReadAndCheck = [&] {
                 return pricedbill::openAndCheckBid(bill, locale, data, format, positions).cpuSeconds;

@@ -278,13 +278,13 @@ inline long countOf(const std::filesystem::path& file, const std::string& what)
 inline wizard::BidData bidData(const Bill& bill)
 {
     wizard::BidData data;
-    data.TenderName = "Benchmark Neubau";
-    data.ClientName = "Stadt Musterhausen";
-    data.BidderName = "Bau GmbH";
-    data.BidderStreet = "Hauptstraße 1";
-    data.BidderPostcode = "12345";
-    data.BidderCity = "Musterhausen";
-    data.FirstPositionRow = bill.firstPositionRow;
+    data.tenderName = "Benchmark Neubau";
+    data.clientName = "Stadt Musterhausen";
+    data.bidderName = "Bau GmbH";
+    data.bidderStreet = "Hauptstraße 1";
+    data.bidderPostcode = "12345";
+    data.bidderCity = "Musterhausen";
+    data.firstPositionRow = bill.firstPositionRow;
     return data;
 }
 
@@ -331,7 +331,7 @@ inline Split openAndCheckBid(const Bill& bill, const common::LocaleSettings& loc
     const double start = bench::cpuSeconds();
     wizard::PricedWorkbook book(bill.path.string(), locale);
     const double opened = bench::cpuSeconds();
-    const wizard::PricedSheet sheet = wizard::readPricedSheet(book.positionsSheet(), data.FirstPositionRow);
+    const wizard::PricedSheet sheet = wizard::readPricedSheet(book.positionsSheet(), data.firstPositionRow);
     const wizard::Bid bid = wizard::checkBid(sheet, format, data, locale);
     const double end = bench::cpuSeconds();
     if (bid.hasErrors() || static_cast<long>(bid.lines.size()) != positions) {

@@ -446,7 +446,7 @@ void checkSums(const wizard::Bid& bid, const wizard::PricedSheet& sheet, const w
     // A bid with errors is never written; its sums may be cut short where they grew too large.
     if (!bid.hasErrors()) {
         if (net != bid.netCents) violated("the net is not the sum of the lines' totals", bid.firstOz);
-        if (exactProduct(bid.netCents, data.VatPercent.tenths(), 1000) != bid.vatCents)
+        if (exactProduct(bid.netCents, data.vatPercent.tenths(), 1000) != bid.vatCents)
             violated("the VAT", bid.firstOz);
         if (static_cast<__int128>(bid.netCents) + bid.vatCents != bid.grossCents)
             violated("the gross sum", bid.firstOz);
@@ -668,16 +668,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t setup = script.next();
 
     wizard::BidData bidData;
-    bidData.TenderName = "Kita [Neubau] Los 1";
-    bidData.ClientName = "Stadt Musterhausen";
-    bidData.BidderName = "Bau & Söhne <GmbH> [Nord]";
-    bidData.BidderStreet = "Hauptstraße 1";
-    bidData.BidderPostcode = "12345";
-    bidData.BidderCity = "Musterhausen";
-    bidData.TransferAllTexts = !(setup & 2);
-    bidData.FirstPositionRow = setup & 8 ? 9 : 8;
-    bidData.VatPercent = kVatRates[(setup >> 4) & 7];
-    bidData.CurrencyCode = setup & 128 ? "CHF" : "Euro";
+    bidData.tenderName = "Kita [Neubau] Los 1";
+    bidData.clientName = "Stadt Musterhausen";
+    bidData.bidderName = "Bau & Söhne <GmbH> [Nord]";
+    bidData.bidderStreet = "Hauptstraße 1";
+    bidData.bidderPostcode = "12345";
+    bidData.bidderCity = "Musterhausen";
+    bidData.transferAllTexts = !(setup & 2);
+    bidData.firstPositionRow = setup & 8 ? 9 : 8;
+    bidData.vatPercent = kVatRates[(setup >> 4) & 7];
+    bidData.currencyCode = setup & 128 ? "CHF" : "Euro";
     bidData.tenderPath = x83.path;
     wizard::WriterSettings settings;
     if (setup & 1) settings.locale = common::LocaleSettings::english();
@@ -690,7 +690,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::Application app(settings.locale);
     host::Worksheet& sheet = app.addWorkbook().sheet(1);
     SheetBuilder(sheet, script, setup & 4).build();
-    const wizard::PricedSheet positions = wizard::readPricedSheet(sheet, bidData.FirstPositionRow);
+    const wizard::PricedSheet positions = wizard::readPricedSheet(sheet, bidData.firstPositionRow);
 
     for (wizard::BidFormat format : {wizard::BidFormat::D84, wizard::BidFormat::P84, wizard::BidFormat::X84}) {
         const bool xml = format == wizard::BidFormat::X84;

@@ -42,13 +42,13 @@ struct BidText {
 };
 
 constexpr std::array kBidTexts = {
-    BidText{"tendername", &wizard::BidData::TenderName},
-    BidText{"client", &wizard::BidData::ClientName},
-    BidText{"bidder", &wizard::BidData::BidderName},
-    BidText{"bidderstreet", &wizard::BidData::BidderStreet},
-    BidText{"bidderpostcode", &wizard::BidData::BidderPostcode},
-    BidText{"biddercity", &wizard::BidData::BidderCity},
-    BidText{"currency", &wizard::BidData::CurrencyCode},
+    BidText{"tendername", &wizard::BidData::tenderName},
+    BidText{"client", &wizard::BidData::clientName},
+    BidText{"bidder", &wizard::BidData::bidderName},
+    BidText{"bidderstreet", &wizard::BidData::bidderStreet},
+    BidText{"bidderpostcode", &wizard::BidData::bidderPostcode},
+    BidText{"biddercity", &wizard::BidData::bidderCity},
+    BidText{"currency", &wizard::BidData::currencyCode},
 };
 
 std::string quoted(const std::string& text) { return "„" + text + "“"; }
@@ -172,7 +172,7 @@ std::optional<BidJob> bidJobFrom(const FormFields& fields, std::string& problem)
             problem = wizard::vatRateRefusal(vat->second, "Feld „vat“");
             return std::nullopt;
         }
-        data.VatPercent = *rate;
+        data.vatPercent = *rate;
     }
     job.request.firstRowGiven = false;
     if (auto row = fields.find("firstrow"); row != fields.end()) {
@@ -181,13 +181,13 @@ std::optional<BidJob> bidJobFrom(const FormFields& fields, std::string& problem)
             problem = "Das Feld „firstrow“: " + quoted(row->second) + " ist keine ganze Zahl von 2 bis 65000.";
             return std::nullopt;
         }
-        data.FirstPositionRow = static_cast<int>(*number);
+        data.firstPositionRow = static_cast<int>(*number);
         job.request.firstRowGiven = true;
     }
     bool noTexts = false;
     if (auto texts = fields.find("notexts"); texts != fields.end() && !readSwitch("notexts", texts->second, noTexts, problem))
         return std::nullopt;
-    data.TransferAllTexts = !noTexts;
+    data.transferAllTexts = !noTexts;
     if (auto strict = fields.find("strict");
         strict != fields.end() && !readSwitch("strict", strict->second, job.request.strict, problem))
         return std::nullopt;

@@ -87,7 +87,7 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
         ui.message(misfits, common::Icon::Error);
         return ExitUsageError;
     }
-    if (const VatRate vat = data.VatPercent; vat.tenths() < kVatTenthsMinimum || vat.tenths() > kVatTenthsMaximum) {
+    if (const VatRate vat = data.vatPercent; vat.tenths() < kVatTenthsMinimum || vat.tenths() > kVatTenthsMaximum) {
         ui.message(vatRateRefusal(vat.text(','), "Mehrwertsteuer in Prozent (--vat)"), common::Icon::Error);
         return ExitUsageError;
     }
@@ -105,11 +105,11 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
     }
 
     const int firstPosition = book->firstPositionRow();
-    if (!request.firstRowGiven && firstPosition) data.FirstPositionRow = firstPosition;
-    std::string firstOz = book->ozAt(data.FirstPositionRow);
-    FirstRowCheck check = book->checkFirstRow(data.FirstPositionRow);
+    if (!request.firstRowGiven && firstPosition) data.firstPositionRow = firstPosition;
+    std::string firstOz = book->ozAt(data.firstPositionRow);
+    FirstRowCheck check = book->checkFirstRow(data.firstPositionRow);
     if (!check.passed) {
-        ui.message("In der Zeile " + std::to_string(data.FirstPositionRow) +
+        ui.message("In der Zeile " + std::to_string(data.firstPositionRow) +
                        " steht in Spalte A keine Ordnungszahl" + (firstOz.empty() ? "" : " („" + firstOz + "“)") +
                        ".\nBitte die Zeile der ersten Angebotsposition angeben (--first-row)" +
                        (firstPosition ? ", z.B. " + std::to_string(firstPosition) : std::string()) + ".",
@@ -133,7 +133,7 @@ ExitStatus runBatchBid(const BatchRequest& request, const WriterSettings& settin
                            "(GAEB 2000).\nBitte eine Ausgabedatei mit der Endung .p84 angeben (-o).",
                        common::Icon::Error);
         else
-            ui.message("Die Ordnungszahlen ab der Zeile " + std::to_string(data.FirstPositionRow) + " (" + firstOz +
+            ui.message("Die Ordnungszahlen ab der Zeile " + std::to_string(data.firstPositionRow) + " (" + firstOz +
                            ") passen in eine D84-Datei (GAEB 90).\nBitte eine Ausgabedatei mit der Endung .d84 "
                            "angeben (-o).",
                        common::Icon::Error);

@@ -271,7 +271,7 @@ private:
             else
                 texts.push_back(&row);
         }
-        if (texts.empty() || !data_.TransferAllTexts) return;
+        if (texts.empty() || !data_.transferAllTexts) return;
         add(Severity::Note, texts.front()->sheetRow, "",
             std::to_string(texts.size()) + " Textzeilen (Zeile " + std::to_string(texts.front()->sheetRow) + " bis " +
                 std::to_string(texts.back()->sheetRow) +
@@ -285,7 +285,7 @@ private:
         for (const BidLine& line : bid_.lines)
             if (line.totalCents && line.position->carriesTotal())
                 tooLarge = __builtin_add_overflow(bid_.netCents, *line.totalCents, &bid_.netCents) || tooLarge;
-        std::optional<long long> vat = roundedProduct(bid_.netCents, data_.VatPercent.tenths(), 1000);
+        std::optional<long long> vat = roundedProduct(bid_.netCents, data_.vatPercent.tenths(), 1000);
         tooLarge = !vat || tooLarge || __builtin_add_overflow(bid_.netCents, *vat, &bid_.grossCents);
         bid_.vatCents = vat.value_or(0);
         if (tooLarge) {

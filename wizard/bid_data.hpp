@@ -40,17 +40,17 @@ private:
 };
 
 struct BidData {
-    std::string TenderName;             ///< "Bezeichnung der Ausschreibung", at most 60 characters
-    std::string ClientName;             ///< "Name des Auftraggebers", at most 60 characters
-    std::string BidderName;             ///< "Name des Auftragnehmers (Bieter)", at most 60 characters
+    std::string tenderName;             ///< "Bezeichnung der Ausschreibung", at most 60 characters
+    std::string clientName;             ///< "Name des Auftraggebers", at most 60 characters
+    std::string bidderName;             ///< "Name des Auftragnehmers (Bieter)", at most 60 characters
     /// The bidder's address, which an X84 carries with the name (the others do not).
-    std::string BidderStreet;    ///< "Straße und Hausnummer"
-    std::string BidderPostcode;  ///< "Postleitzahl"
-    std::string BidderCity;      ///< "Ort"
-    std::string CurrencyCode = "Euro";  ///< at most 4 characters
-    VatRate VatPercent;                 ///< 0 to 30 with at most one decimal place, 19 by default
-    int FirstPositionRow = 8;           ///< sheet row of the first position, 2 to 400 in the window
-    bool TransferAllTexts = true;       ///< "alle Positionstexte übergeben"
+    std::string bidderStreet;    ///< "Straße und Hausnummer"
+    std::string bidderPostcode;  ///< "Postleitzahl"
+    std::string bidderCity;      ///< "Ort"
+    std::string currencyCode = "Euro";  ///< at most 4 characters
+    VatRate vatPercent;                 ///< 0 to 30 with at most one decimal place, 19 by default
+    int firstPositionRow = 8;           ///< sheet row of the first position, 2 to 400 in the window
+    bool transferAllTexts = true;       ///< "alle Positionstexte übergeben"
     std::string tenderPath;             ///< X84 only: the GAEB DA XML tender the prices go into
 };
 

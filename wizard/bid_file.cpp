@@ -87,8 +87,8 @@ BidSummary summaryOf(const Bid& bid, const BidData& data, const std::string& out
             bid.netCents,
             bid.vatCents,
             bid.grossCents,
-            data.VatPercent,
-            data.CurrencyCode,
+            data.vatPercent,
+            data.currencyCode,
             {}};
 }
 
@@ -128,7 +128,7 @@ BidOutcome writeBidFile(PricedWorkbook& book, const BidData& data, BidFormat for
     ui.setProgressMaximum(sheet.lastRow());
     PricedSheet positions;
     try {
-        positions = readPricedSheet(sheet, data.FirstPositionRow, [&](int row) {
+        positions = readPricedSheet(sheet, data.firstPositionRow, [&](int row) {
             if (row % 256 == 0) {
                 ui.setProgress(row);
                 ui.pumpMessages();

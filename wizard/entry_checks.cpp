@@ -38,10 +38,10 @@ std::string emptyEntriesCheck(const BidData& data)
 {
     // The order of the list is the order of the fields in the window.
     const std::pair<const std::string*, const char*> entries[] = {
-        {&data.TenderName, "          - Bezeichnung der Ausschreibung\n"},
-        {&data.ClientName, "          - Name des Auftraggebers\n"},
-        {&data.BidderName, "          - Name des Auftragnehmers\n"},
-        {&data.CurrencyCode, "          - Kurzbezeichnung der Währung\n"},
+        {&data.tenderName, "          - Bezeichnung der Ausschreibung\n"},
+        {&data.clientName, "          - Name des Auftraggebers\n"},
+        {&data.bidderName, "          - Name des Auftragnehmers\n"},
+        {&data.currencyCode, "          - Kurzbezeichnung der Währung\n"},
     };
     std::string missing;
     for (const auto& [value, line] : entries)
@@ -59,10 +59,10 @@ struct AddressEntry {
     std::size_t maxChars;
 };
 constexpr AddressEntry kAddressEntries[] = {
-    {&BidData::BidderName, "Name des Auftragnehmers (--bidder)", 40},
-    {&BidData::BidderStreet, "Straße und Hausnummer (--bidder-street)", 40},
-    {&BidData::BidderPostcode, "PLZ (--bidder-postcode)", 20},
-    {&BidData::BidderCity, "Ort (--bidder-city)", 40},
+    {&BidData::bidderName, "Name des Auftragnehmers (--bidder)", 40},
+    {&BidData::bidderStreet, "Straße und Hausnummer (--bidder-street)", 40},
+    {&BidData::bidderPostcode, "PLZ (--bidder-postcode)", 20},
+    {&BidData::bidderCity, "Ort (--bidder-city)", 40},
 };
 
 // Every entry as step 2 names it, for the message about control characters.
@@ -71,13 +71,13 @@ struct NamedEntry {
     const char* label;
 };
 constexpr NamedEntry kNamedEntries[] = {
-    {&BidData::TenderName, "Bezeichnung der Ausschreibung"},
-    {&BidData::ClientName, "Name des Auftraggebers"},
-    {&BidData::BidderName, "Name des Auftragnehmers"},
-    {&BidData::BidderStreet, "Straße und Hausnummer"},
-    {&BidData::BidderPostcode, "PLZ"},
-    {&BidData::BidderCity, "Ort"},
-    {&BidData::CurrencyCode, "Kurzbezeichnung der Währung"},
+    {&BidData::tenderName, "Bezeichnung der Ausschreibung"},
+    {&BidData::clientName, "Name des Auftraggebers"},
+    {&BidData::bidderName, "Name des Auftragnehmers"},
+    {&BidData::bidderStreet, "Straße und Hausnummer"},
+    {&BidData::bidderPostcode, "PLZ"},
+    {&BidData::bidderCity, "Ort"},
+    {&BidData::currencyCode, "Kurzbezeichnung der Währung"},
 };
 
 }  // namespace
@@ -132,10 +132,10 @@ struct LimitedEntry {
     bool currency;  ///< letters only, at most kCurrencyLength; else a name of kNameLength
 };
 constexpr LimitedEntry kLimitedEntries[] = {
-    {&BidData::TenderName, "Bezeichnung der Ausschreibung", "--tender", false},
-    {&BidData::ClientName, "Name des Auftraggebers", "--client", false},
-    {&BidData::BidderName, "Name des Auftragnehmers", "--bidder", false},
-    {&BidData::CurrencyCode, "Kurzbezeichnung der Währung", "--currency", true},
+    {&BidData::tenderName, "Bezeichnung der Ausschreibung", "--tender", false},
+    {&BidData::clientName, "Name des Auftraggebers", "--client", false},
+    {&BidData::bidderName, "Name des Auftragnehmers", "--bidder", false},
+    {&BidData::currencyCode, "Kurzbezeichnung der Währung", "--currency", true},
 };
 
 std::string quoted(std::string_view text) { return "„" + common::validUtf8(text) + "“"; }

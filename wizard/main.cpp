@@ -70,20 +70,20 @@ int runBatch(int argc, char** argv)
     cli.add_flag("--strict", request.strict,
                  "Hinweise der Angebotsprüfung halten das Angebot an (Exit-Status 2), statt es mit Status 1 "
                  "zu schreiben");
-    cli.add_option("--tender", data.TenderName, "Bezeichnung der Ausschreibung (höchstens 60 Zeichen)")
+    cli.add_option("--tender", data.tenderName, "Bezeichnung der Ausschreibung (höchstens 60 Zeichen)")
         ->type_name("BEZEICHNUNG");
-    cli.add_option("--client", data.ClientName, "Name des Auftraggebers (höchstens 60 Zeichen)")->type_name("NAME");
-    cli.add_option("--bidder", data.BidderName, "Name des Auftragnehmers (Bieter) (höchstens 60 Zeichen)")
+    cli.add_option("--client", data.clientName, "Name des Auftraggebers (höchstens 60 Zeichen)")->type_name("NAME");
+    cli.add_option("--bidder", data.bidderName, "Name des Auftragnehmers (Bieter) (höchstens 60 Zeichen)")
         ->type_name("NAME");
-    cli.add_option("--bidder-street", data.BidderStreet,
+    cli.add_option("--bidder-street", data.bidderStreet,
                    "X84: Straße und Hausnummer des Bieters (höchstens 40 Zeichen; für .x84 erforderlich)")
         ->type_name("STRASSE");
-    cli.add_option("--bidder-postcode", data.BidderPostcode,
+    cli.add_option("--bidder-postcode", data.bidderPostcode,
                    "X84: Postleitzahl des Bieters (höchstens 20 Zeichen; für .x84 erforderlich)")
         ->type_name("PLZ");
-    cli.add_option("--bidder-city", data.BidderCity, "X84: Ort des Bieters (höchstens 40 Zeichen; für .x84 erforderlich)")
+    cli.add_option("--bidder-city", data.bidderCity, "X84: Ort des Bieters (höchstens 40 Zeichen; für .x84 erforderlich)")
         ->type_name("ORT");
-    cli.add_option("--currency", data.CurrencyCode,
+    cli.add_option("--currency", data.currencyCode,
                    "Kurzbezeichnung der Währung, höchstens 4 Buchstaben (Vorgabe: Euro)")
         ->type_name("KURZBEZEICHNUNG");
     // Numbers are read as decimal digits: "016" is 16 percent, never an octal 14.
@@ -114,7 +114,7 @@ int runBatch(int argc, char** argv)
         cli.exit(e);
         return wizard::ExitUsageError;
     }
-    data.TransferAllTexts = !noTexts;
+    data.transferAllTexts = !noTexts;
     if (!vatText.empty()) {
         // A rate with a decimal place is a rate of its own (7,5 %), never rounded to a whole one.
         std::optional<wizard::VatRate> vat = wizard::readVatRate(vatText);
@@ -122,7 +122,7 @@ int runBatch(int argc, char** argv)
             std::cerr << wizard::vatRateRefusal(vatText, "--vat") << "\n";
             return wizard::ExitUsageError;
         }
-        data.VatPercent = *vat;
+        data.vatPercent = *vat;
     }
     if (!firstRowText.empty()) {
         std::optional<long long> number = common::decimalNumber(firstRowText);
@@ -130,7 +130,7 @@ int runBatch(int argc, char** argv)
             std::cerr << "--first-row: „" << firstRowText << "“ ist keine ganze Zahl von 2 bis 65000.\n";
             return wizard::ExitUsageError;
         }
-        data.FirstPositionRow = static_cast<int>(*number);
+        data.firstPositionRow = static_cast<int>(*number);
     }
     request.firstRowGiven = firstRow->count() > 0;
     for (const std::string* cp : {&settings.oemCodePage, &settings.ansiCodePage}) {

@@ -283,10 +283,10 @@ TEST_P(BidCheckOnSamples, ABidderChangedTheWorkbook)
     const PricedPositions prices = pricedPositions(priced, locale);
     wizard::PricedWorkbook book(priced.string(), locale);
     wizard::BidData data;
-    data.TenderName = "Geräteschuppen";
-    data.ClientName = "Gemeinde";
-    data.BidderName = "Bau GmbH";
-    data.FirstPositionRow = c.firstRow;
+    data.tenderName = "Geräteschuppen";
+    data.clientName = "Gemeinde";
+    data.bidderName = "Bau GmbH";
+    data.firstPositionRow = c.firstRow;
     data.tenderPath = source.string();
     wizard::WriterSettings settings;
     common::RecordingUi ui;

@@ -40,12 +40,12 @@ struct BidFixture {
 
     BidFixture()
     {
-        data.TenderName = "Kita Neubau";
-        data.ClientName = "Stadt Musterhausen";
-        data.BidderName = "Bau GmbH";
-        data.BidderStreet = "Hauptstraße 1";
-        data.BidderPostcode = "12345";
-        data.BidderCity = "Musterstadt";
+        data.tenderName = "Kita Neubau";
+        data.clientName = "Stadt Musterhausen";
+        data.bidderName = "Bau GmbH";
+        data.bidderStreet = "Hauptstraße 1";
+        data.bidderPostcode = "12345";
+        data.bidderCity = "Musterstadt";
         settings.now.tm_year = 2026 - 1900;
         settings.now.tm_mon = 11;
         settings.now.tm_mday = 5;
@@ -90,7 +90,7 @@ struct BidFixture {
     /// The bid of the sheet for `format`, checked; against `tender` when given.
     const wizard::Bid& check(wizard::BidFormat format, const std::vector<wizard::TenderPosition>* tender = nullptr)
     {
-        positionsRead = wizard::readPricedSheet(*sheet, data.FirstPositionRow);
+        positionsRead = wizard::readPricedSheet(*sheet, data.firstPositionRow);
         bid = wizard::checkBid(positionsRead, format, data, settings.locale, tender);
         return bid;
     }

@@ -75,8 +75,8 @@ TEST(D84Writer, ClosingRecordCarriesGrossVatAndNet)
     };
     for (const Case& c : cases) {
         BidFixture f;
-        f.data.VatPercent = wizard::VatRate::fromTenths(c.vatTenths);
-        f.data.TransferAllTexts = false;
+        f.data.vatPercent = wizard::VatRate::fromTenths(c.vatTenths);
+        f.data.transferAllTexts = false;
         f.positions({{"01.0010", "", "1,000", "St", c.total, c.total}});
         auto lines = crlfLines(f.d84());
         ASSERT_EQ(lines.size(), 8u);
@@ -102,7 +102,7 @@ TEST(D84Writer, UnitPriceHasThreeDecimalsAndTheTotalIsComputedFromIt)
     };
     for (const Case& c : cases) {
         BidFixture f;
-        f.data.TransferAllTexts = false;
+        f.data.transferAllTexts = false;
         f.positions({{"01.0010", "", c.quantity, "St", c.unitPrice, ""}, {"01.0020", "", "1,000", "St", "100,00", ""}});
         auto lines = crlfLines(f.d84());
         ASSERT_EQ(lines.size(), 9u) << c.unitPrice << ": " << (f.bid.findings.empty() ? "" : f.findingLines()[0]);
@@ -114,7 +114,7 @@ TEST(D84Writer, UnitPriceHasThreeDecimalsAndTheTotalIsComputedFromIt)
 TEST(D84Writer, PositionsWithoutTotalLeaveTheTotalBlankAndCountInNoSum)
 {
     BidFixture f;
-    f.data.TransferAllTexts = false;
+    f.data.transferAllTexts = false;
     f.positions({{"01.0010", "*** Normalposition, Typ NNN", "2,000", "St", "10,00", "=C8*E8"},
                  {"01.0020", "*** Alternativposition, Typ ANN", "2,000", "St", "12,00", "=C9*E9"},
                  {"01.0030", "*** Bedarfsposition ohne G-Preis, Typ NEN", "2,000", "St", "7,00", ""},
@@ -134,7 +134,7 @@ TEST(D84Writer, EnglishLocaleReadsItsOwnSeparators)
 {
     BidFixture f;
     f.settings.locale = common::LocaleSettings::english();
-    f.data.TransferAllTexts = false;
+    f.data.transferAllTexts = false;
     f.positions({{"01.0010", "", "1.000", "St", "1,234.50", "1,234.50"}});
     auto lines = crlfLines(f.d84());
     EXPECT_EQ(lines[6].substr(0, 74), record23("010010   ", ' ', "00001234500", "000000123450"));
@@ -175,7 +175,7 @@ TEST(D84Writer, GeneratedCellsAreNoTextAndAnAreaTitleEndsThePositionsTexts)
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].substr(5, 12), "W\x84rmed\x84mmung");  // OEM code page 850
 
-    f.data.TransferAllTexts = false;
+    f.data.transferAllTexts = false;
     auto lines = crlfLines(f.d84());
     EXPECT_TRUE(records(lines, "26").empty());
     ASSERT_EQ(lines.size(), 9u);

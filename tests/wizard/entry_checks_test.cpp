@@ -46,15 +46,15 @@ TEST(FirstRowCheck, OrdinalNumbersPassAndChooseTheFormat)
 TEST(EntryCheck, ListsExactlyTheMissingEntries)
 {
     wizard::BidData data;
-    data.TenderName = "Kita";
-    data.BidderName = "Bau GmbH";
-    data.ClientName = "";
-    data.CurrencyCode = "";
+    data.tenderName = "Kita";
+    data.bidderName = "Bau GmbH";
+    data.clientName = "";
+    data.currencyCode = "";
     EXPECT_EQ(wizard::emptyEntriesCheck(data), "          Es fehlen folgende Angaben:          \n\n"
                                                "          - Name des Auftraggebers\n"
                                                "          - Kurzbezeichnung der Währung\n");
-    data.ClientName = "Stadt";
-    data.CurrencyCode = "Euro";
+    data.clientName = "Stadt";
+    data.currencyCode = "Euro";
     EXPECT_EQ(wizard::emptyEntriesCheck(data), "");
 }
 
@@ -83,10 +83,10 @@ TEST(EntryLimits, WhatDoesNotFitIsNamedWithWhatFitsAndNeverCut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         wizard::BidData data;
-        data.TenderName = c.tender;
-        data.ClientName = "Stadt";
-        data.BidderName = "Bau GmbH";
-        data.CurrencyCode = c.currency;
+        data.tenderName = c.tender;
+        data.clientName = "Stadt";
+        data.bidderName = "Bau GmbH";
+        data.currencyCode = c.currency;
         const std::string message = wizard::entryLimitsCheck(data);
         if (std::string(c.listed).empty()) {
             EXPECT_EQ(message, "");
@@ -97,7 +97,7 @@ TEST(EntryLimits, WhatDoesNotFitIsNamedWithWhatFitsAndNeverCut)
     }
     // Batch mode names the option beside the field.
     wizard::BidData data;
-    data.ClientName = std::string(61, 'x');
+    data.clientName = std::string(61, 'x');
     ASSERT_EQ(wizard::entryMisfits(data, true).size(), 1u);
     EXPECT_EQ(wizard::entryMisfits(data, true)[0].label, "Name des Auftraggebers (--client)");
 }

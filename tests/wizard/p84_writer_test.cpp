@@ -28,8 +28,8 @@ long countOf(const std::vector<std::string>& lines, const std::string& line)
 TEST(P84Writer, HeaderAndMaskOfTheFirstNumber)
 {
     BidFixture f;
-    f.data.VatPercent = 7;
-    f.data.TenderName = "Neubau einer Kindertagesstätte [Bauabschnitt 2]";
+    f.data.vatPercent = 7;
+    f.data.tenderName = "Neubau einer Kindertagesstätte [Bauabschnitt 2]";
     f.positions({{"01.02.03.0010", "Mauerwerk", "12,500", "m2", "1.234,50", "15.431,25"}});
     auto lines = crlfLines(f.p84());
     const std::vector<std::string> head = {"#begin[GAEB]",
@@ -118,8 +118,8 @@ TEST(P84Writer, VatRateIsWholeOrCarriesItsDecimalPlaceInTheLocalesForm)
         BidFixture f;
         f.settings.locale.decimalSeparator = c.decimalSeparator;
         f.settings.locale.thousandsSeparator = c.decimalSeparator == ',' ? '.' : ',';
-        f.data.VatPercent = wizard::VatRate::fromTenths(c.vatTenths);
-        f.data.TransferAllTexts = false;
+        f.data.vatPercent = wizard::VatRate::fromTenths(c.vatTenths);
+        f.data.transferAllTexts = false;
         f.positions({{"01.02.03.0010", "x", c.decimalSeparator == ',' ? "1,000" : "1.000", "St",
                       c.decimalSeparator == ',' ? "100,00" : "100.00", ""}});
         auto lines = crlfLines(f.p84());
@@ -130,7 +130,7 @@ TEST(P84Writer, VatRateIsWholeOrCarriesItsDecimalPlaceInTheLocalesForm)
 TEST(P84Writer, NumberWithoutDotsHasNoLevelsAndAnEmptyArea)
 {
     BidFixture f;
-    f.data.TransferAllTexts = false;
+    f.data.transferAllTexts = false;
     f.positions({{"0000000010", "x", "1,000", "St", "1,00", "1,00"}});
     auto lines = crlfLines(f.p84());
     EXPECT_EQ(countOf(lines, "[Typ]LVStufe[end]"), 0);
@@ -158,7 +158,7 @@ TEST(P84Writer, Prices)
     for (const Case& c : cases) {
         BidFixture f;
         f.settings.locale = c.locale;
-        f.data.TransferAllTexts = false;
+        f.data.transferAllTexts = false;
         f.positions({{"01.02.03.0010", "", c.quantity, "St", c.unitPrice, ""},
                      {"01.02.03.0020", "", "1", "St", "100", ""}});
         auto lines = crlfLines(f.p84());

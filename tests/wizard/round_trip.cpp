@@ -74,10 +74,10 @@ BidBack writeBidAndConvertBack(const fs::path& priced, int firstRow, const fs::p
         format ? *format : book.checkFirstRow(firstRow).hasLongOz ? wizard::BidFormat::P84 : wizard::BidFormat::D84;
     fs::path bid = folder / (priced.stem().string() + "." + wizard::fileEnding(result.format));
     wizard::BidData data;
-    data.TenderName = "Angebot";
-    data.ClientName = "Auftraggeber";
-    data.BidderName = "Bieter";
-    data.FirstPositionRow = firstRow;
+    data.tenderName = "Angebot";
+    data.clientName = "Auftraggeber";
+    data.bidderName = "Bieter";
+    data.firstPositionRow = firstRow;
     wizard::WriterSettings settings;
     settings.locale = locale;
     settings.now = wizard::WriterSettings::currentTime();

@@ -19,10 +19,10 @@ using namespace wizardtest;
 wizard::BidData bidData(int firstRow)
 {
     wizard::BidData data;
-    data.TenderName = "Angebot";
-    data.ClientName = "Auftraggeber";
-    data.BidderName = "Bieter";
-    data.FirstPositionRow = firstRow;
+    data.tenderName = "Angebot";
+    data.clientName = "Auftraggeber";
+    data.bidderName = "Bieter";
+    data.firstPositionRow = firstRow;
     return data;
 }
 

@@ -80,12 +80,12 @@ TEST_P(X84Batch, FindsOrRefusesTheTender)
     request.workbookPath = workbook.string();
     request.outputPath = (folder / c.output).string();
     if (*c.tenderFile) request.tenderPath = named.string();
-    request.data.TenderName = "Carport";
-    request.data.ClientName = "Stadt";
-    request.data.BidderName = "Bau GmbH";
-    request.data.BidderStreet = "Hauptstraße 1";
-    request.data.BidderPostcode = "12345";
-    request.data.BidderCity = "Musterstadt";
+    request.data.tenderName = "Carport";
+    request.data.clientName = "Stadt";
+    request.data.bidderName = "Bau GmbH";
+    request.data.bidderStreet = "Hauptstraße 1";
+    request.data.bidderPostcode = "12345";
+    request.data.bidderCity = "Musterstadt";
     request.firstRowGiven = false;
     wizard::WriterSettings settings;
     settings.locale = locale;

@@ -189,13 +189,13 @@ TEST(X84RoundTrip, EveryBidValidatesAndComesBackWithItsPricesReadTwoWays)
         EXPECT_EQ(wizard::locateTender(recorded, resaved.string()), t.source.string());
 
         wizard::BidData data;
-        data.TenderName = "Angebot";
-        data.ClientName = "Auftraggeber";
-        data.BidderName = "Bieter GmbH";
-        data.BidderStreet = "Industriestraße 12";
-        data.BidderPostcode = "01234";
-        data.BidderCity = "Musterstadt";
-        data.FirstPositionRow = t.firstRow;
+        data.tenderName = "Angebot";
+        data.clientName = "Auftraggeber";
+        data.bidderName = "Bieter GmbH";
+        data.bidderStreet = "Industriestraße 12";
+        data.bidderPostcode = "01234";
+        data.bidderCity = "Musterstadt";
+        data.firstPositionRow = t.firstRow;
         data.tenderPath = t.source.string();
         wizard::WriterSettings settings;
         settings.locale = locale;

@@ -152,7 +152,7 @@ TEST(X84Writer, VatRateWithADecimalPlaceIsADecimalOfTwoPlaces)
     // Checked against the official schema where it is set up: VAT is a decimal of five
     // digits, two of them after the point.
     X84Fixture f;
-    f.data.VatPercent = wizard::VatRate::fromTenths(75);
+    f.data.vatPercent = wizard::VatRate::fromTenths(75);
     f.positions(pricedRows());
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(f.x84().c_str()));
@@ -281,10 +281,10 @@ TEST(X84Writer, TheBiddersAddressMustBeWholeAndFitItsFields)
         const char* messageHolds;
     };
     const Case cases[] = {
-        {[](wizard::BidData& d) { d.BidderStreet.clear(); }, "- Straße und Hausnummer (--bidder-street)"},
-        {[](wizard::BidData& d) { d.BidderName = std::string(41, 'n'); },
+        {[](wizard::BidData& d) { d.bidderStreet.clear(); }, "- Straße und Hausnummer (--bidder-street)"},
+        {[](wizard::BidData& d) { d.bidderName = std::string(41, 'n'); },
          "- Name des Auftragnehmers (--bidder): höchstens 40 Zeichen, eingegeben 41"},
-        {[](wizard::BidData& d) { d.BidderPostcode = std::string(21, '1'); },
+        {[](wizard::BidData& d) { d.bidderPostcode = std::string(21, '1'); },
          "- PLZ (--bidder-postcode): höchstens 20 Zeichen"},
     };
     for (const Case& c : cases) {

@@ -165,10 +165,10 @@ TEST_F(StepEntries, EntriesThatDoNotFitAreRefusedInWordsAndNeverCut)
     };
     const std::string longName(61, 'x');
     wizard::BidData longTender;
-    longTender.TenderName = longName;
+    longTender.tenderName = longName;
     wizard::BidData oddCurrency;
-    oddCurrency.TenderName = "Kita";
-    oddCurrency.CurrencyCode = "€1";
+    oddCurrency.tenderName = "Kita";
+    oddCurrency.currencyCode = "€1";
     const Case cases[] = {
         {"NameOfSixtyOne", &ProjectStep::tenderNameEdit, QString::fromStdString(longName),
          "Bezeichnung der Ausschreibung: höchstens 60 Zeichen, eingegeben 61", wizard::entryLimitsCheck(longTender)},
@@ -207,7 +207,7 @@ TEST_F(StepEntries, VatWithOneDecimalPlaceGoesOnAsTyped)
         step.nextButton->click();
         EXPECT_TRUE(fresh.shown.empty());
         EXPECT_EQ(fresh.currentStep(), &fresh.saveStep());
-        EXPECT_EQ(step.data().VatPercent.tenths(), 75);
+        EXPECT_EQ(step.data().vatPercent.tenths(), 75);
         fresh.saveStep().hide();
         fresh.preview()->hide();
     }

@@ -453,10 +453,10 @@ TEST_F(WizardFlow, TheBiddersAddressIsAskedForAnX84AndRememberedForTheNextBid)
 
     // One from an XML tender: the address shows, taken from the last bid, and the window
     // grows by it.
-    wizard.remembered.BidderName = "Bau GmbH";
-    wizard.remembered.BidderStreet = "Alte Straße 2";
-    wizard.remembered.BidderPostcode = "54321";
-    wizard.remembered.BidderCity = "Altstadt";
+    wizard.remembered.bidderName = "Bau GmbH";
+    wizard.remembered.bidderStreet = "Alte Straße 2";
+    wizard.remembered.bidderPostcode = "54321";
+    wizard.remembered.bidderCity = "Altstadt";
     const int height = wizard.projectStep().height();
     toStepThreeFrom(saveWithSource({{"GAEB-Quelldatei", "kita.x83"}, {"GAEB-Format", "GAEB DA XML"}, {"GAEB-Phase", "83"}}));
     EXPECT_TRUE(wizard.projectStep().addressShown());

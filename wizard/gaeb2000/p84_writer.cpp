@@ -114,7 +114,7 @@ void P84Writer::writeHeader()
     auto cut = [](const std::string& value, std::size_t count) {
         return escapeBrackets(common::utf8Prefix(value, count));
     };
-    const Currency currency = currencyOf(data.CurrencyCode);
+    const Currency currency = currencyOf(data.currencyCode);
 
     line("#begin[GAEB]");
     line("#begin[GAEBInfo]");
@@ -128,8 +128,8 @@ void P84Writer::writeHeader()
     field("Zeichensatz", "ANSI");
     line("#end[GAEBInfo]");
     line("#begin[PrjInfo]");
-    field("Name", escapeBrackets(data.TenderName));
-    field("Bez", cut(data.TenderName, 60));
+    field("Name", escapeBrackets(data.tenderName));
+    field("Bez", cut(data.tenderName, 60));
     field("Wae", escapeBrackets(currency.code));
     field("WaeBez", escapeBrackets(currency.name));
     line("#end[PrjInfo]");
@@ -139,7 +139,7 @@ void P84Writer::writeHeader()
     field("Wae", escapeBrackets(currency.code));
     field("WaeBez", escapeBrackets(currency.name));
     line("#end[VergabeInfo]");
-    for (auto [section, name] : {std::pair{"AG", &data.ClientName}, std::pair{"AN", &data.BidderName}}) {
+    for (auto [section, name] : {std::pair{"AG", &data.clientName}, std::pair{"AN", &data.bidderName}}) {
         line(std::string("#begin[") + section + "]");
         line("#begin[Adresse]");
         field("Name1", cut(*name, 60));
@@ -149,8 +149,8 @@ void P84Writer::writeHeader()
     }
     line("#begin[LV]");
     line("#begin[LVInfo]");
-    field("Name", escapeBrackets(data.TenderName));
-    field("Bez", cut(data.TenderName, 40));
+    field("Name", escapeBrackets(data.tenderName));
+    field("Bez", cut(data.tenderName, 40));
     field("Datum", date);
     field("KurzLang", "1");
 
@@ -169,7 +169,7 @@ void P84Writer::writeHeader()
 
     // A whole rate as digits ("19"); one with a decimal place in the file's own decimal
     // form, as [EP] and [GB] carry theirs ("7,5").
-    field("USt", std::string(common::utf8Prefix(data.VatPercent.text(settings.locale.decimalSeparator), 4)));
+    field("USt", std::string(common::utf8Prefix(data.vatPercent.text(settings.locale.decimalSeparator), 4)));
     field("SummeBrutto", amount(w_.bid.grossCents, 1, 2));
     line("#end[LVInfo]");
     line("#begin[LVBereich]");
@@ -185,7 +185,7 @@ void P84Writer::writePosition(const BidLine& bidLine)
     field("OZ", escapeBrackets(withoutDots(position.oz)));
     field("EP", amount(bidLine.unitPriceMills, 8, 3));
     if (bidLine.totalCents) field("GB", amount(*bidLine.totalCents, 10, 2));
-    if (w_.data.TransferAllTexts) writeTexts(position);
+    if (w_.data.transferAllTexts) writeTexts(position);
     line("#end[Position]");
 }
 

@@ -102,7 +102,7 @@ void D84Writer::write()
         w_.progress(i);
         const BidLine& line = w_.bid.lines[i];
         writePriceRecord(line);
-        if (w_.data.TransferAllTexts) writeTexts(*line.position);
+        if (w_.data.transferAllTexts) writeTexts(*line.position);
     }
     writeClosingRecord();
     w_.ui.setBusy(false);
@@ -120,10 +120,10 @@ void D84Writer::writeHeader()
             auto text = [&](const std::string& value) { return toOem(padChars(value, field.width)); };
             switch (field.value) {
             case HeaderValue::Fixed: body += padChars(field.fixed, field.width); break;
-            case HeaderValue::Bidder: body += text(w_.data.BidderName); break;
-            case HeaderValue::Tender: body += text(w_.data.TenderName); break;
-            case HeaderValue::Client: body += text(w_.data.ClientName); break;
-            case HeaderValue::Currency: body += text(w_.data.CurrencyCode); break;
+            case HeaderValue::Bidder: body += text(w_.data.bidderName); break;
+            case HeaderValue::Tender: body += text(w_.data.tenderName); break;
+            case HeaderValue::Client: body += text(w_.data.clientName); break;
+            case HeaderValue::Currency: body += text(w_.data.currencyCode); break;
             case HeaderValue::Date: body += date; break;
             case HeaderValue::Mask: body += ozMask(w_.bid.firstOz); break;
             }
@@ -183,7 +183,7 @@ void D84Writer::writeClosingRecord()
     std::string gross = zeroPadded(w_.bid.grossCents, 12);
     // The rate goes out with two implied decimals in four digits: 19 % is 1900, 7 % is
     // 0700, 7,5 % is 0750.
-    const long long vatHundredths = w_.data.VatPercent.hundredths();
+    const long long vatHundredths = w_.data.vatPercent.hundredths();
     std::string vat = zeroPadded(vatHundredths, 4);
     if (w_.bid.netCents < 0 || net.size() > 12 || gross.size() > 12 || vatHundredths < 0 || vat.size() > 4)
         throw BidStop("Die Angebotssumme oder der Mehrwertsteuersatz passt nicht in die D84-Datei.\n\nProgrammabbruch!");

@@ -65,10 +65,10 @@ struct AddressField {
     const std::string BidData::*value;
 };
 constexpr AddressField kAddressFields[] = {
-    {"Name1", &BidData::BidderName},
-    {"Street", &BidData::BidderStreet},
-    {"PCode", &BidData::BidderPostcode},
-    {"City", &BidData::BidderCity},
+    {"Name1", &BidData::bidderName},
+    {"Street", &BidData::bidderStreet},
+    {"PCode", &BidData::bidderPostcode},
+    {"City", &BidData::bidderCity},
 };
 
 pugi::xml_node descend(pugi::xml_node node, std::span<const std::string_view> path)
@@ -281,7 +281,7 @@ private:
         xml_.open("Totals");
         xml_.element("Total", X84Writer::decimalText(bid.netCents, 2));
         // A decimal of two places by the schema: 19 % is "19.00", 7,5 % is "7.50".
-        xml_.element("VAT", X84Writer::decimalText(w_.data.VatPercent.hundredths(), 2));
+        xml_.element("VAT", X84Writer::decimalText(w_.data.vatPercent.hundredths(), 2));
         xml_.element("TotalNet", X84Writer::decimalText(bid.netCents, 2));
         xml_.element("VATAmount", X84Writer::decimalText(bid.vatCents, 2));
         xml_.element("TotalGross", X84Writer::decimalText(bid.grossCents, 2));

@@ -174,18 +174,18 @@ ProjectStep::ProjectStep()
 BidData ProjectStep::data() const
 {
     BidData data;
-    data.TenderName = tenderNameEdit->text().toStdString();
-    data.ClientName = clientNameEdit->text().toStdString();
-    data.BidderName = bidderNameEdit->text().toStdString();
+    data.tenderName = tenderNameEdit->text().toStdString();
+    data.clientName = clientNameEdit->text().toStdString();
+    data.bidderName = bidderNameEdit->text().toStdString();
     if (addressShown_) {
-        data.BidderStreet = streetEdit->text().toStdString();
-        data.BidderPostcode = postcodeEdit->text().toStdString();
-        data.BidderCity = cityEdit->text().toStdString();
+        data.bidderStreet = streetEdit->text().toStdString();
+        data.bidderPostcode = postcodeEdit->text().toStdString();
+        data.bidderCity = cityEdit->text().toStdString();
     }
-    data.CurrencyCode = currencyEdit->text().toStdString();
-    data.VatPercent = vatRate().value_or(VatRate());
-    data.FirstPositionRow = firstRowSpin->value();
-    data.TransferAllTexts = transferTextsBox->isChecked();
+    data.currencyCode = currencyEdit->text().toStdString();
+    data.vatPercent = vatRate().value_or(VatRate());
+    data.firstPositionRow = firstRowSpin->value();
+    data.transferAllTexts = transferTextsBox->isChecked();
     return data;
 }
 

@@ -103,8 +103,8 @@ void SaveStep::nameFormat(const QString& format)
 void SaveStep::showEntries(const BidData& data, const std::vector<std::pair<std::string, std::string>>& columns)
 {
     for (auto [field, text] :
-         {std::pair{tenderNameField, &data.TenderName}, std::pair{clientNameField, &data.ClientName},
-          std::pair{bidderNameField, &data.BidderName}}) {
+         {std::pair{tenderNameField, &data.tenderName}, std::pair{clientNameField, &data.clientName},
+          std::pair{bidderNameField, &data.bidderName}}) {
         field->setText(QString::fromStdString(*text));
         // A name without blanks does not wrap; the tooltip shows it whole.
         field->setToolTip(field->text());

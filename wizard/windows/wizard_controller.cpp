@@ -53,10 +53,10 @@ const char* const kEndWhileWriting = "Die Angebotsdatei wird gerade geschrieben;
 // The bidder's entries kept between runs, by their keys in the user's settings.
 std::array<std::pair<const char*, std::string*>, 4> bidderSettings(BidData& data)
 {
-    return {{{"bieter/name", &data.BidderName},
-             {"bieter/strasse", &data.BidderStreet},
-             {"bieter/plz", &data.BidderPostcode},
-             {"bieter/ort", &data.BidderCity}}};
+    return {{{"bieter/name", &data.bidderName},
+             {"bieter/strasse", &data.bidderStreet},
+             {"bieter/plz", &data.bidderPostcode},
+             {"bieter/ort", &data.bidderCity}}};
 }
 
 // The hourglass while a workbook is read, whichever way the reading ends.
@@ -150,10 +150,10 @@ void WizardController::start()
 {
     // A firm bids with the same name and address every time.
     const BidData remembered = rememberedBidder();
-    step2_->bidderNameEdit->setText(QString::fromStdString(remembered.BidderName));
-    step2_->streetEdit->setText(QString::fromStdString(remembered.BidderStreet));
-    step2_->postcodeEdit->setText(QString::fromStdString(remembered.BidderPostcode));
-    step2_->cityEdit->setText(QString::fromStdString(remembered.BidderCity));
+    step2_->bidderNameEdit->setText(QString::fromStdString(remembered.bidderName));
+    step2_->streetEdit->setText(QString::fromStdString(remembered.bidderStreet));
+    step2_->postcodeEdit->setText(QString::fromStdString(remembered.bidderPostcode));
+    step2_->cityEdit->setText(QString::fromStdString(remembered.bidderCity));
     moveTo(*step1_);
 }
 
