@@ -56,24 +56,24 @@ Gaeb90Reader::Handler Gaeb90Reader::handlerFor(int recordNumber)
 {
     // Record type -> handler. Types not listed are faulty lines, record 00 among them.
     static const DispatchEntry entries[] = {
-        {1, &Gaeb90Reader::sa1},      {2, &Gaeb90Reader::sa2},      {3, &Gaeb90Reader::sa3},
-        {4, &Gaeb90Reader::consume},  {6, &Gaeb90Reader::consume},  {7, &Gaeb90Reader::consume},
-        {8, &Gaeb90Reader::consume},  {10, &Gaeb90Reader::consume}, {11, &Gaeb90Reader::sa11},
-        {12, &Gaeb90Reader::sa12},    {20, &Gaeb90Reader::sa20},    {21, &Gaeb90Reader::sa21},
-        {23, &Gaeb90Reader::sa23},    {24, &Gaeb90Reader::sa24},    {25, &Gaeb90Reader::sa25},
-        {26, &Gaeb90Reader::sa26},    {27, &Gaeb90Reader::consume}, {28, &Gaeb90Reader::consume},
-        {31, &Gaeb90Reader::sa31},    {32, &Gaeb90Reader::consume}, {33, &Gaeb90Reader::consume},
-        {34, &Gaeb90Reader::consume}, {35, &Gaeb90Reader::consume}, {41, &Gaeb90Reader::consume},
-        {42, &Gaeb90Reader::consume}, {45, &Gaeb90Reader::consume}, {46, &Gaeb90Reader::consume},
-        {47, &Gaeb90Reader::consume}, {79, &Gaeb90Reader::consume}, {99, &Gaeb90Reader::sa99},
+        {1, &Gaeb90Reader::readBillNameAndDate},      {2, &Gaeb90Reader::readProjectName},      {3, &Gaeb90Reader::readClientAndMask},
+        {4, &Gaeb90Reader::skipRecord},  {6, &Gaeb90Reader::skipRecord},  {7, &Gaeb90Reader::skipRecord},
+        {8, &Gaeb90Reader::skipRecord},  {10, &Gaeb90Reader::skipRecord}, {11, &Gaeb90Reader::openGroup},
+        {12, &Gaeb90Reader::readGroupTitle},    {20, &Gaeb90Reader::startGroupNotes},    {21, &Gaeb90Reader::readPosition},
+        {23, &Gaeb90Reader::readPrices},    {24, &Gaeb90Reader::readSubDescription},    {25, &Gaeb90Reader::readShortText},
+        {26, &Gaeb90Reader::readLongTextLine},    {27, &Gaeb90Reader::skipRecord}, {28, &Gaeb90Reader::skipRecord},
+        {31, &Gaeb90Reader::closeGroup},    {32, &Gaeb90Reader::skipRecord}, {33, &Gaeb90Reader::skipRecord},
+        {34, &Gaeb90Reader::skipRecord}, {35, &Gaeb90Reader::skipRecord}, {41, &Gaeb90Reader::skipRecord},
+        {42, &Gaeb90Reader::skipRecord}, {45, &Gaeb90Reader::skipRecord}, {46, &Gaeb90Reader::skipRecord},
+        {47, &Gaeb90Reader::skipRecord}, {79, &Gaeb90Reader::skipRecord}, {99, &Gaeb90Reader::readClosingRecord},
     };
     static const std::array<Handler, 100> table = [] {
         std::array<Handler, 100> t{};
-        t.fill(&Gaeb90Reader::falscheSatznummer);
+        t.fill(&Gaeb90Reader::handleUnknownRecord);
         for (const DispatchEntry& e : entries) t[static_cast<std::size_t>(e.recordNumber)] = e.handler;
         return t;
     }();
-    if (recordNumber < 0 || recordNumber >= 100) return &Gaeb90Reader::falscheSatznummer;
+    if (recordNumber < 0 || recordNumber >= 100) return &Gaeb90Reader::handleUnknownRecord;
     return table[static_cast<std::size_t>(recordNumber)];
 }
 
@@ -123,7 +123,7 @@ void Gaeb90Reader::readUpToOpeningRecord()
             rulesFound_ = true;
             askForRules();
         } else if (line_.type == "T1" && rulesWanted_) {
-            regeltexte();
+            appendContractualRule();
             steps_.stopWhenSheetFull();
         } else if (line_.type == "00") {
             return;
@@ -169,11 +169,11 @@ void Gaeb90Reader::readRecords()
     resetRunState();
     while (source_->next(line_)) {
         if (line_.type == "T0" || line_.type == "T1" || line_.type == "T9") {
-            if (line_.type == "T1" && rulesWanted_) regeltexte();
+            if (line_.type == "T1" && rulesWanted_) appendContractualRule();
             steps_.stopWhenSheetFull();
         } else {
             std::optional<int> number = recordNumber(line_.type);
-            Handler handler = number ? handlerFor(*number) : &Gaeb90Reader::falscheSatznummer;
+            Handler handler = number ? handlerFor(*number) : &Gaeb90Reader::handleUnknownRecord;
             try {
                 (this->*handler)();
             } catch (const std::exception&) {
@@ -193,7 +193,7 @@ std::string Gaeb90Reader::faultyLineMessage() const
     return "Satzart <" + text(line_.type) + "> nicht im gültigen Bereich." + "\r" + "Das Programm wird abgebrochen.";
 }
 
-void Gaeb90Reader::falscheSatznummer()
+void Gaeb90Reader::handleUnknownRecord()
 {
     if (ctx_.options.logFaultyLines && layout_.faultySheet()) {
         steps_.guarded("", [this] {
@@ -205,7 +205,7 @@ void Gaeb90Reader::falscheSatznummer()
     steps_.stop(kFaultyStop + faultyLineMessage(), {.end = ReaderEnd::StopAndKeep, .beep = true, .tidyWorkbook = true});
 }
 
-void Gaeb90Reader::regeltexte()
+void Gaeb90Reader::appendContractualRule()
 {
     if (!layout_.rulesSheet()) return;
     steps_.guarded("", [this] {
@@ -214,13 +214,13 @@ void Gaeb90Reader::regeltexte()
     });
 }
 
-void Gaeb90Reader::consume() {}
+void Gaeb90Reader::skipRecord() {}
 
-void Gaeb90Reader::sa99() { closingRecordRead_ = true; }
+void Gaeb90Reader::readClosingRecord() { closingRecordRead_ = true; }
 
 // --------------------------------------------------------------- header and groups
 
-void Gaeb90Reader::sa1()
+void Gaeb90Reader::readBillNameAndDate()
 {
     steps_.guarded("", [this] {
         positions().select();
@@ -229,7 +229,7 @@ void Gaeb90Reader::sa1()
     });
 }
 
-void Gaeb90Reader::sa2()
+void Gaeb90Reader::readProjectName()
 {
     steps_.guarded(kTitleSa2, [this] {
         positions().select();
@@ -237,7 +237,7 @@ void Gaeb90Reader::sa2()
     });
 }
 
-void Gaeb90Reader::sa3()
+void Gaeb90Reader::readClientAndMask()
 {
     const std::string client = text(field(3, 60));
     placeHeadings(&client);
@@ -270,7 +270,7 @@ void Gaeb90Reader::ensurePositionRows()
     if (!headingsPlaced_) placeHeadings(nullptr);
 }
 
-void Gaeb90Reader::sa11()
+void Gaeb90Reader::openGroup()
 {
     if (groupEndCount_ == 0)
         groupOpen_ = 1;
@@ -283,7 +283,7 @@ void Gaeb90Reader::sa11()
     groupOzDotted_ = mask_.groupOz(groupOz_);
 }
 
-void Gaeb90Reader::sa12()
+void Gaeb90Reader::readGroupTitle()
 {
     inPosition_ = false;
     inNotes_ = true;
@@ -314,7 +314,7 @@ void Gaeb90Reader::groupPreviousLongText()
     outlineStartRow_ = 0;
 }
 
-void Gaeb90Reader::sa21()
+void Gaeb90Reader::readPosition()
 {
     inPosition_ = true;
     inNotes_ = false;
@@ -342,7 +342,7 @@ void Gaeb90Reader::sa21()
             ctx_.ui.pumpMessages();
             layout_.writeTenderPrices(row, std::nullopt, positionKindHasTotal(kindText_));
             ctx_.ui.pumpMessages();
-            position();
+            writeKindLabelOfPosition();
             kindText_.clear();
             group_.notePosition(row);
             layout_.advancePositionRow();
@@ -350,7 +350,7 @@ void Gaeb90Reader::sa21()
     });
 }
 
-void Gaeb90Reader::position()
+void Gaeb90Reader::writeKindLabelOfPosition()
 {
     steps_.guarded(kTitlePosition, [this] {
         std::string_view label = positionKindLabel(kindText_);
@@ -360,9 +360,9 @@ void Gaeb90Reader::position()
     });
 }
 
-void Gaeb90Reader::sa23()
+void Gaeb90Reader::readPrices()
 {
-    if (isPhase("84")) sa21();
+    if (isPhase("84")) readPosition();
     if (!tenderPhase() && !isPhase("84")) return;
 
     const char sep = ctx_.locale.decimalSeparator;
@@ -393,9 +393,9 @@ void Gaeb90Reader::sa23()
 
 // ----------------------------------------------------------- texts and subtotals
 
-void Gaeb90Reader::sa20() { inNotes_ = true; }
+void Gaeb90Reader::startGroupNotes() { inNotes_ = true; }
 
-void Gaeb90Reader::sa25()
+void Gaeb90Reader::readShortText()
 {
     const std::string shortText = tabsToBlanks(field(3, 70));
     ensurePositionRows();
@@ -405,7 +405,7 @@ void Gaeb90Reader::sa25()
     });
 }
 
-void Gaeb90Reader::sa26()
+void Gaeb90Reader::readLongTextLine()
 {
     const std::string lineText = tabsToBlanks(field(6, 55));
     const bool blank = lineText == lineBodyOfBlanks();
@@ -434,7 +434,7 @@ void Gaeb90Reader::sa26()
     });
 }
 
-void Gaeb90Reader::sa24()
+void Gaeb90Reader::readSubDescription()
 {
     const std::string number = field(3, 2);
     std::string quantity(common::trimSpaces(field(6, 11)));
@@ -462,7 +462,7 @@ void Gaeb90Reader::sa24()
     });
 }
 
-void Gaeb90Reader::sa31()
+void Gaeb90Reader::closeGroup()
 {
     const std::string oz(common::trimSpacesRight(field(3, 9)));
     inPosition_ = false;

@@ -46,24 +46,24 @@ private:
     void readRecords();
     void resetRunState();
 
-    // handlers
-    void sa1();
-    void sa2();
-    void sa3();
-    void consume();
-    void sa11();
-    void sa12();
-    void sa20();
-    void sa21();
-    void sa23();
-    void sa24();
-    void sa25();
-    void sa26();
-    void sa31();
-    void sa99();
-    void falscheSatznummer();
-    void regeltexte();
-    void position();
+    // the handlers of the record types
+    void readBillNameAndDate();       ///< 01
+    void readProjectName();           ///< 02
+    void readClientAndMask();         ///< 03
+    void skipRecord();                ///< records that carry nothing for the workbook
+    void openGroup();                 ///< 11
+    void readGroupTitle();            ///< 12
+    void startGroupNotes();           ///< 20
+    void readPosition();              ///< 21
+    void readPrices();                ///< 23
+    void readSubDescription();        ///< 24
+    void readShortText();             ///< 25
+    void readLongTextLine();          ///< 26
+    void closeGroup();                ///< 31
+    void readClosingRecord();         ///< 99
+    void handleUnknownRecord();       ///< a record type this reader does not know
+    void appendContractualRule();     ///< T1, when the rules are wanted
+    void writeKindLabelOfPosition();  ///< the kind label of the position just read
 
     // helpers
     /// The heading row and the first position row, when record 03 has not placed them

@@ -75,7 +75,7 @@ void GaebXmlReader::writeAreaRow(int level, const XmlNode& element, const XmlNod
     // then taken as it stands, and the areas and items below it are still read.
     const std::string rnoPart = area.attribute("RNoPart").value_or("");
     const bool levelNamed = level <= areaLevelCount(st_.ozMask, st_.indexLength);
-    std::string ownPart = levelNamed ? funcFormatBereich(rnoPart, maskDigit(st_.ozMask, level)) : rnoPart + ".";
+    std::string ownPart = levelNamed ? paddedAreaNumber(rnoPart, maskDigit(st_.ozMask, level)) : rnoPart + ".";
     st_.areaNumber = common::cutToChars(level == 1 ? ownPart : st_.areaNumber + ownPart, 100);
 
     try {
@@ -169,7 +169,7 @@ void GaebXmlReader::writeAreaContent(int level, const XmlNode& area)
     // The notes between the items: all of them, whatever the level, before the items.
     if (ctx().options.exportNotes) writeAreaNotes(findNoteTexts(itemList));
     // Items of an area above the deepest area level get numbers of full length.
-    st_.areaNumber = chkmaske(st_.areaNumber);
+    st_.areaNumber = completedAreaNumber(st_.areaNumber);
     if (writeItemList(itemList) && ctx().options.createSubtotals && layout_.subtotalsSheet()) {
         layout_.subtotalsSheet()->select();
         layout_.labelPreviousSubtotal(st_.subtotalTitle);

@@ -139,7 +139,7 @@ void GaebXmlReader::writeHeaderBlock()
     layout_.startPositionsBelowHeadings();
 }
 
-std::string GaebXmlReader::chkmaske(const std::string& areaNumber)
+std::string GaebXmlReader::completedAreaNumber(const std::string& areaNumber)
 {
     std::string built;
     try {

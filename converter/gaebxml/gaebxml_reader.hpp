@@ -65,7 +65,7 @@ public:
     /// Header block rows 1 to 5 and the heading row.
     void writeHeaderBlock();
     /// The area number completed with zero parts up to the mask's area levels.
-    std::string chkmaske(const std::string& areaNumber);
+    std::string completedAreaNumber(const std::string& areaNumber);
 
     /// The walk of level 1 over the bill's BoQBody.
     void walkBody(const XmlNode& body);

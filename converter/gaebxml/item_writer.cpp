@@ -107,13 +107,13 @@ std::vector<std::string> GaebXmlReader::readItemValues(const XmlNode& item, XmlI
                 "“)",
             [&] {
                 std::string oz = st_.areaNumber +
-                                 funcFormatItem(*item.attribute("RNoPart"),
+                                 paddedItemNumber(*item.attribute("RNoPart"),
                                                 static_cast<int>(ctx().locale.strToInt(st_.itemLength)));
                 if (std::optional<std::string> index = item.attribute("RNoIndex")) {
                     // Without an index in the breakdown the index is taken as it stands, so
                     // that two items that differ only in it keep different numbers.
                     int indexLength = static_cast<int>(ctx().locale.strToInt(st_.indexLength));
-                    oz += "." + (indexLength > 0 ? funcFormatItem(*index, indexLength) : *index);
+                    oz += "." + (indexLength > 0 ? paddedItemNumber(*index, indexLength) : *index);
                 }
                 v.itemOz = common::cutToChars(oz, 100);
             });

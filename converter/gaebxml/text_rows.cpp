@@ -64,18 +64,18 @@ std::vector<std::string_view> cutIntoRowViews(std::string_view text)
     return rows;
 }
 
-std::string funcFormatItem(std::string_view position, int laenge)
+std::string paddedItemNumber(std::string_view itemNumber, int length)
 {
     // Unlike a part of a level the breakdown does not name, an item without a length
     // gets no number of its own.
-    if (position.empty() || laenge <= 0) return {};
-    return common::gaebxml::paddedPart(position, laenge);
+    if (itemNumber.empty() || length <= 0) return {};
+    return common::gaebxml::paddedPart(itemNumber, length);
 }
 
-std::string funcFormatBereich(std::string_view bereich, int laenge)
+std::string paddedAreaNumber(std::string_view areaNumber, int length)
 {
-    if (laenge <= 0) return {};
-    return common::gaebxml::paddedPart(bereich, laenge) + '.';
+    if (length <= 0) return {};
+    return common::gaebxml::paddedPart(areaNumber, length) + '.';
 }
 
 int maskDigit(std::string_view ozMask, int index)

@@ -24,18 +24,18 @@ std::vector<std::string> cutIntoRows(std::string_view text);
 /// straight to its cell, without a copy of its own.
 std::vector<std::string_view> cutIntoRowViews(std::string_view text);
 
-/// `funcFormatItem`: the number left-padded with "0" to `laenge` characters; one already
+/// The item number left-padded with "0" to `length` characters; one already
 /// that long or longer stays as it is; an empty number or a length of 0 or less gives "".
 /// At most 100 zeros are added: longer numbers are cut to 100 characters anyway.
 ///
-///     funcFormatItem("10", 4)   // "0010"
-std::string funcFormatItem(std::string_view position, int laenge);
+///     paddedItemNumber("10", 4)   // "0010"
+std::string paddedItemNumber(std::string_view itemNumber, int length);
 
-/// `funcFormatBereich`: the number left-padded with "0" to `laenge`, then "."; a length of
-/// 0 or less gives ""; an empty number gives `laenge` zeros and ".".
+/// The area number left-padded with "0" to `length`, then "."; a length of
+/// 0 or less gives ""; an empty number gives `length` zeros and ".".
 ///
-///     funcFormatBereich("1", 2)  // "01."
-std::string funcFormatBereich(std::string_view bereich, int laenge);
+///     paddedAreaNumber("1", 2)  // "01."
+std::string paddedAreaNumber(std::string_view areaNumber, int length);
 
 /// The `index`-th character (from 1) of the OZ mask as a length. Throws EConvertError when
 /// the mask has no such character or it is not a digit.
@@ -45,8 +45,8 @@ int maskDigit(std::string_view ozMask, int index);
 /// breakdown has an index (an index length other than "0").
 int areaLevelCount(std::string_view ozMask, std::string_view indexLength);
 
-/// The area number completed with zero parts up to the mask's area levels (`chkmaske`
-/// without its message). `built` holds the number as far as it was completed, also when a
+/// The area number completed with zero parts up to the mask's area levels (the reader's
+/// completedAreaNumber adds the failure's report). `built` holds the number as far as it was completed, also when a
 /// mask character that is not a digit makes it throw EConvertError.
 ///
 ///     completeAreaNumber("01.", "22241", "1", built)  // "01.00.00."

@@ -119,7 +119,7 @@ void GaebXmlReader::writeNoteSpan(const XmlNode& span)
     });
 }
 
-void GaebXmlReader::writeAreaNote(const std::string& areaLabel, const XmlNode& bereichnode)
+void GaebXmlReader::writeAreaNote(const std::string& areaLabel, const XmlNode& areaNode)
 {
     if (!layout_.notesSheet()) return;
     host::Worksheet& notes = *layout_.notesSheet();
@@ -131,16 +131,16 @@ void GaebXmlReader::writeAreaNote(const std::string& areaLabel, const XmlNode& b
     }
     pump();
 
-    if (bereichnode.findChild("p").isNull()) {
+    if (areaNode.findChild("p").isNull()) {
         steps_.guarded("XML-Modul/XMLHinweistext\nFehler bei der Verarbeitung von span-Zeilen\n\n", [&] {
-            for (const XmlNode& span : bereichnode.childrenNamed("span"))
+            for (const XmlNode& span : areaNode.childrenNamed("span"))
                 if (std::optional<std::string> text = span.value()) writeNoteRows(*text);
         });
         return;
     }
     steps_.guarded("XMLHinweistext-Fehler bei der Ermittlung von p-Abschnitten\n\n", [&] {
         // Every paragraph is written, however many the note holds.
-        for (const XmlNode& paragraph : bereichnode.childrenNamed("p"))
+        for (const XmlNode& paragraph : areaNode.childrenNamed("p"))
             for (const XmlNode& span : paragraph.childrenNamed("span")) writeNoteSpan(span);
     });
 }

@@ -80,20 +80,20 @@ TEST(CutIntoRowsText, NoRowSplitsACharacter)
 
 TEST(OzNumbers, FormatItemPadsToTheLength)
 {
-    EXPECT_EQ(funcFormatItem("10", 4), "0010");
-    EXPECT_EQ(funcFormatItem("12345", 4), "12345");
-    EXPECT_EQ(funcFormatItem("1234", 4), "1234");
-    EXPECT_EQ(funcFormatItem("", 4), "");
-    EXPECT_EQ(funcFormatItem("7", 0), "");
-    EXPECT_EQ(funcFormatItem("7", -1), "");
+    EXPECT_EQ(paddedItemNumber("10", 4), "0010");
+    EXPECT_EQ(paddedItemNumber("12345", 4), "12345");
+    EXPECT_EQ(paddedItemNumber("1234", 4), "1234");
+    EXPECT_EQ(paddedItemNumber("", 4), "");
+    EXPECT_EQ(paddedItemNumber("7", 0), "");
+    EXPECT_EQ(paddedItemNumber("7", -1), "");
 }
 
 TEST(OzNumbers, FormatAreaPadsAndEndsWithADot)
 {
-    EXPECT_EQ(funcFormatBereich("1", 2), "01.");
-    EXPECT_EQ(funcFormatBereich("123", 2), "123.");
-    EXPECT_EQ(funcFormatBereich("", 2), "00.");
-    EXPECT_EQ(funcFormatBereich("1", 0), "");
+    EXPECT_EQ(paddedAreaNumber("1", 2), "01.");
+    EXPECT_EQ(paddedAreaNumber("123", 2), "123.");
+    EXPECT_EQ(paddedAreaNumber("", 2), "00.");
+    EXPECT_EQ(paddedAreaNumber("1", 0), "");
 }
 
 TEST(OzNumbers, CompleteAreaNumberFillsUpToTheAreaLevels)
@@ -123,6 +123,6 @@ TEST(OzNumbers, AMaskCharacterThatIsNoDigitStopsWhereItStands)
 
 TEST(OzNumbers, AnAbsurdLengthBuildsNoHugeNumber)
 {
-    EXPECT_EQ(funcFormatItem("1", 1000000000).size(), 101u);
-    EXPECT_EQ(funcFormatBereich("1", 1000000000).size(), 102u);
+    EXPECT_EQ(paddedItemNumber("1", 1000000000).size(), 101u);
+    EXPECT_EQ(paddedAreaNumber("1", 1000000000).size(), 102u);
 }
