@@ -89,7 +89,7 @@ Gaeb90Reader::~Gaeb90Reader() = default;
 ReaderEnd Gaeb90Reader::run(ReaderSource& source)
 {
     rulesFound_ = rulesWanted_ = closingRecordRead_ = false;
-    phase_.clear();
+    phase_ = 0;
     mask_ = OzMask();
 
     // The check has read the file and accepted its phase; without its bytes there is
@@ -144,7 +144,7 @@ void Gaeb90Reader::askForRules()
 void Gaeb90Reader::acceptOpeningRecord()
 {
     // The phase of record 00 was checked before the reader started.
-    phase_ = std::to_string(acceptedPhase_);
+    phase_ = acceptedPhase_;
     std::string mask = field(63, 9);
     mask_ = OzMask(mask);
     layout_.setOzMask(text(mask));
@@ -362,8 +362,8 @@ void Gaeb90Reader::writeKindLabelOfPosition()
 
 void Gaeb90Reader::readPrices()
 {
-    if (isPhase("84")) readPosition();
-    if (!tenderPhase() && !isPhase("84")) return;
+    if (isPhase(84)) readPosition();
+    if (!tenderPhase() && !isPhase(84)) return;
 
     const char sep = ctx_.locale.decimalSeparator;
     const std::string unitSign = field(12, 1);
@@ -414,7 +414,7 @@ void Gaeb90Reader::readLongTextLine()
             ensurePositionRows();
             positions().select();
             int row = layout_.positionRow();
-            if (isPhase("84")) {
+            if (isPhase(84)) {
                 // In a bid the first text line stands in the row of its position. Only
                 // there: a row that already holds a text (a short text) keeps it.
                 const host::Cell* above = row > 1 ? layout_.textAt(row - 1) : nullptr;

@@ -77,8 +77,8 @@ private:
     std::string field(std::size_t column, std::size_t width) const { return line_.field(column, width); }
     std::string faultyLineMessage() const;
     host::Worksheet& positions() { return *layout_.positionsSheet(); }
-    bool isPhase(const char* phase) const { return phase_ == phase; }
-    bool tenderPhase() const { return phase_ == "81" || phase_ == "83"; }
+    bool isPhase(int phase) const { return phase_ == phase; }
+    bool tenderPhase() const { return phase_ == 81 || phase_ == 83; }
 
     WorkbookLayout& layout_;
     ConversionContext& ctx_;
@@ -89,7 +89,7 @@ private:
 
     // read up to record 00
     int acceptedPhase_ = 0;  ///< record 00's phase, as the source check accepted it
-    std::string phase_;      ///< the same as text, "81" … "84"
+    int phase_ = 0;          ///< the phase in force once record 00 is read; 0 before
     OzMask mask_;        ///< record 00's OZ mask and the widths of its parts
     bool rulesFound_ = false;
     bool rulesWanted_ = false;
