@@ -192,14 +192,43 @@ std::string WorkbookLayout::bidQuantityFormula(int row) const
     return "=$F$" + n + "/$E$" + n;
 }
 
-void WorkbookLayout::writeOz(int row, std::string_view oz) { positionsSheet_->cells(row, kOzColumn).setValue(oz); }
-
-void WorkbookLayout::writeQuantity(int row, double quantity)
+void WorkbookLayout::beginPosition(std::string_view oz)
 {
-    positionsSheet_->cells(row, kQuantityColumn).setValue(quantity);
+    positionsSheet_->select();
+    positionsSheet_->cells(positionRow_, kOzColumn).setValue(oz);
 }
 
-void WorkbookLayout::writeUnit(int row, std::string_view unit) { positionsSheet_->cells(row, kUnitColumn).setValue(unit); }
+void WorkbookLayout::completePosition(const TenderPositionCells& cells)
+{
+    const int row = positionRow_;
+    if (cells.quantity) positionsSheet_->cells(row, kQuantityColumn).setValue(*cells.quantity);
+    positionsSheet_->cells(row, kUnitColumn).setValue(cells.unit);
+    writePriceInputs(row, cells.knownUnitPrice);
+    if (cells.withTotal) positionsSheet_->cells(row, kTotalColumn).setFormula(totalFormula(row));
+    if (cells.kindLabel) writeKindLabel(row, *cells.kindLabel);
+    ++positionRow_;
+}
+
+void WorkbookLayout::completePosition(const BidPositionCells& cells)
+{
+    const int row = positionRow_;
+    auto quantityFormula = [&] { positionsSheet_->cells(row, kQuantityColumn).setFormula(bidQuantityFormula(row)); };
+    if (cells.unitPriceAsInput) {
+        writePriceInputs(row, cells.unitPrice);
+        if (cells.quantityFromPrices) quantityFormula();
+    } else {
+        if (cells.quantityFromPrices) quantityFormula();
+        if (cells.unitPrice) positionsSheet_->cells(row, kUnitPriceColumn).setValue(*cells.unitPrice);
+    }
+    if (cells.total) positionsSheet_->cells(row, kTotalColumn).setValue(*cells.total);
+    if (cells.kindLabel) writeKindLabel(row, *cells.kindLabel);
+    ++positionRow_;
+}
+
+void WorkbookLayout::writeKnownUnitPrice(int row, double unitPrice)
+{
+    positionsSheet_->cells(row, hasCalcColumns() ? kBasePriceColumn : kUnitPriceColumn).setValue(unitPrice);
+}
 
 void WorkbookLayout::writeText(int row, std::string_view text) { positionsSheet_->cells(row, kTextColumn).setValue(text); }
 
@@ -221,36 +250,6 @@ void WorkbookLayout::writePriceInputs(int row, std::optional<double> knownUnitPr
     } else {
         writeInputCell(row, kUnitPriceColumn, knownUnitPrice.value_or(0));
     }
-}
-
-void WorkbookLayout::writeKnownUnitPrice(int row, double unitPrice)
-{
-    positionsSheet_->cells(row, hasCalcColumns() ? kBasePriceColumn : kUnitPriceColumn).setValue(unitPrice);
-}
-
-void WorkbookLayout::writeTenderPrices(int row, std::optional<double> knownUnitPrice, bool withTotal)
-{
-    writePriceInputs(row, knownUnitPrice);
-    if (withTotal) positionsSheet_->cells(row, kTotalColumn).setFormula(totalFormula(row));
-}
-
-void WorkbookLayout::writeUnitPrice(int row, double unitPrice)
-{
-    positionsSheet_->cells(row, kUnitPriceColumn).setValue(unitPrice);
-}
-
-void WorkbookLayout::writeTotal(int row, double total) { positionsSheet_->cells(row, kTotalColumn).setValue(total); }
-
-void WorkbookLayout::writeBidQuantity(int row)
-{
-    positionsSheet_->cells(row, kQuantityColumn).setFormula(bidQuantityFormula(row));
-}
-
-void WorkbookLayout::writeBidPrices(int row, std::optional<double> unitPrice, std::optional<double> totalPrice)
-{
-    writeBidQuantity(row);
-    if (unitPrice) writeUnitPrice(row, *unitPrice);
-    if (totalPrice) writeTotal(row, *totalPrice);
 }
 
 void WorkbookLayout::groupLongText(int firstRow, std::string_view areaTitle)
@@ -289,10 +288,15 @@ void WorkbookLayout::startPositionsBelowHeadings() { positionRow_ = kHeadingRow 
 
 void WorkbookLayout::advancePositionRow() { ++positionRow_; }
 
-void WorkbookLayout::writePositionText(std::string_view text)
+void WorkbookLayout::appendTextRow(std::string_view text)
 {
     writeText(positionRow_, text);
     ++positionRow_;
+}
+
+void WorkbookLayout::appendTextRows(const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts) appendTextRow(text);
 }
 
 void WorkbookLayout::writePositionLabel(std::string_view text, int fontColor)

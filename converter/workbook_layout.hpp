@@ -7,6 +7,7 @@
 
 #include "common/positions_sheet.hpp"
 #include "converter/conversion.hpp"
+#include "converter/position_cells.hpp"
 
 #include <optional>
 #include <string>
@@ -114,39 +115,29 @@ public:
     /// The phase that carries the bidder's prices.
     bool isBid() const { return phase_ == 84; }
 
-    // The cells of a position row. The readers say what they write; which column holds
-    // it is known only to the sheet's description (common/positions_sheet.hpp).
+    // A position row. The readers hand a position over in two steps: its OZ first, then
+    // the cells beside it. A value of the bill that cannot be read stops the reader's step
+    // between the two, and the row keeps its OZ; the next row-writing step takes the same
+    // row. A GAEB 90 bid gets its prices in the record after its OZ.
 
-    /// The OZ, column A.
-    void writeOz(int row, std::string_view oz);
-    /// The quantity, column C.
-    void writeQuantity(int row, double quantity);
-    /// The unit, column D.
-    void writeUnit(int row, std::string_view unit);
+    /// The OZ in column A of the position row, on the selected positions sheet; the row
+    /// cursor stays.
+    void beginPosition(std::string_view oz);
+    /// A tender position's cells beside its OZ, in the position row; then the next row.
+    void completePosition(const TenderPositionCells& cells);
+    /// A bid position's cells beside its OZ, in the position row; then the next row.
+    void completePosition(const BidPositionCells& cells);
+    /// A unit price the file carries for a tender row written before: into G with
+    /// calculation columns, else E; the cell keeps its input style.
+    void writeKnownUnitPrice(int row, double unitPrice);
+    /// A text in column B of the position row, then the next row.
+    void appendTextRow(std::string_view text);
+    /// Texts in column B, one per row, from the position row on.
+    void appendTextRows(const std::vector<std::string>& texts);
     /// A text of the bill in column B of `row`; the row cursor stays.
     void writeText(int row, std::string_view text);
-    /// The position's kind label ("*** Normalposition"), red in column B.
-    void writeKindLabel(int row, std::string_view label);
     /// Column B of `row`; nullptr while nothing was written there.
     const host::Cell* textAt(int row) const;
-    /// The bidder's input cells: E, or with calculation columns the base price in G and
-    /// the factor 1 in H with E's formula. A price the file already carries goes into the
-    /// input cell (G or E).
-    void writePriceInputs(int row, std::optional<double> knownUnitPrice);
-    /// A unit price the file carries for a row whose input cells are written: into G
-    /// with calculation columns, else E; the cell keeps its input style.
-    void writeKnownUnitPrice(int row, double unitPrice);
-    /// The price cells of a tender position row: the input cells, and F's total formula
-    /// unless `withTotal` is false.
-    void writeTenderPrices(int row, std::optional<double> knownUnitPrice = std::nullopt, bool withTotal = true);
-    /// A bid's unit price alone in E, for a position that carries no total.
-    void writeUnitPrice(int row, double unitPrice);
-    /// A bid's total, column F.
-    void writeTotal(int row, double total);
-    /// A bid's quantity, derived from its total and unit price: C's formula.
-    void writeBidQuantity(int row);
-    /// The cells of a bid position row: the prices from the file and the quantity formula.
-    void writeBidPrices(int row, std::optional<double> unitPrice, std::optional<double> totalPrice);
     /// Groups a position's long text, from `firstRow` to the last row written, so that it
     /// folds away. Area titles at its end that hold `areaTitle` (any case) open the next
     /// area; they stay out of the group.
@@ -172,8 +163,6 @@ public:
     void startPositionsBelowHeadings();
     /// The row of `positionRow()` is written: the next position row is the one below.
     void advancePositionRow();
-    /// A text in column B of the position row, then the next row.
-    void writePositionText(std::string_view text);
     /// A coloured label in column B of the position row (an area, a group, a
     /// sub-description), then the next row.
     void writePositionLabel(std::string_view text, int fontColor);
@@ -209,6 +198,12 @@ private:
     host::Worksheet& addNamedSheet(const char* name);
     /// An input cell: the value, colour index 34 and a hairline box.
     void writeInputCell(int row, int column, double value);
+    /// The bidder's input cells: E, or with calculation columns the base price in G and
+    /// the factor 1 in H with E's formula. A price the file already carries goes into the
+    /// input cell (G or E).
+    void writePriceInputs(int row, std::optional<double> knownUnitPrice);
+    /// The position's kind label ("*** Normalposition"), red in column B.
+    void writeKindLabel(int row, std::string_view label);
     ConversionContext& ctx_;
     LayoutVariant variant_;
     host::Worksheet* positionsSheet_ = nullptr;

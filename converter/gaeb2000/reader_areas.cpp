@@ -319,29 +319,28 @@ void Gaeb2000Reader::readPosition()
     ordinalNumber_ = ordinal;
 
     steps_.guarded("GAEB2000-Modul „Positionen“, Abschnitt: Position einfügen\n\n", [&] {
-        const int r = layout_.positionRow();
-        host::Worksheet& sheet = *layout_.positionsSheet();
-        area_.notePosition(r);
-        sheet.select();
-        layout_.writeOz(r, ordinal);
+        area_.notePosition(layout_.positionRow());
+        layout_.beginPosition(ordinal);
         auto price = [](const std::string& text) {
             return std::string(common::trimSpaceAndControls(text)).empty() ? 0.0 : readFileNumber(text);
         };
         if (!layout_.isBid()) {
             // A quantity still to be determined comes blank or not at all: its cell stays
             // empty, and the unit, prices and label go in as for any position.
-            if (!std::string(common::trimSpaceAndControls(quantity)).empty())
-                layout_.writeQuantity(r, readFileNumber(quantity));
-            layout_.writeUnit(r, unit);
-            ctx_.ui.pumpMessages();
-            layout_.writeTenderPrices(r, price(unitPrice), withTotal);
-            ctx_.ui.pumpMessages();
-            layout_.writeKindLabel(r, label);
+            TenderPositionCells cells;
+            if (!std::string(common::trimSpaceAndControls(quantity)).empty()) cells.quantity = readFileNumber(quantity);
+            cells.unit = unit;
+            cells.knownUnitPrice = price(unitPrice);
+            cells.withTotal = withTotal;
+            cells.kindLabel = label;
+            layout_.completePosition(cells);
         } else {
-            layout_.writeBidPrices(r, price(unitPrice), price(totalPrice));
+            BidPositionCells cells;
+            cells.unitPrice = price(unitPrice);
+            cells.total = price(totalPrice);
+            layout_.completePosition(cells);
         }
         ctx_.ui.pumpMessages();
-        layout_.advancePositionRow();
     });
 
     steps_.guarded("GAEB2000-Modul „Positionen“, Abschnitt: Kurztext einfügen\n\n", [&] { writeShortTextRows(); });

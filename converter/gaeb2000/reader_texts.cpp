@@ -43,9 +43,7 @@ void Gaeb2000Reader::assembleShortText(LineList& list)
 void Gaeb2000Reader::writeShortTextRows()
 {
     layout_.positionsSheet()->select();
-    for (const std::string& line : positionText_) {
-        for (const std::string& row : sliceRows(line, kTextRowWidth)) layout_.writePositionText(row);
-    }
+    for (const std::string& line : positionText_) layout_.appendTextRows(sliceRows(line, kTextRowWidth));
 }
 
 bool Gaeb2000Reader::prepareLongText(LineList& list)
@@ -83,13 +81,13 @@ void Gaeb2000Reader::writeLongTextRows(bool subDescription)
     for (const std::string& line : positionText_) {
         WrappedLine wrapped = wrapAtBlanks(line, kTextRowWidth);
         steps_.guarded(slicedTitle, [&] {
-            for (const std::string& piece : wrapped.pieces) layout_.writePositionText(piece);
+            layout_.appendTextRows(wrapped.pieces);
         });
         if (wrapped.rest.empty()) continue;
         steps_.guarded(lastTitle, [&] {
             std::string rest = std::string(common::trimSpaceAndControlsLeft(wrapped.rest));
             if (rest.empty()) return;
-            layout_.writePositionText(rest);
+            layout_.appendTextRow(rest);
         });
     }
 }

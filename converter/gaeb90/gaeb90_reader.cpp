@@ -56,16 +56,21 @@ Gaeb90Reader::Handler Gaeb90Reader::handlerFor(int recordNumber)
 {
     // Record type -> handler. Types not listed are faulty lines, record 00 among them.
     static const DispatchEntry entries[] = {
-        {1, &Gaeb90Reader::readBillNameAndDate},      {2, &Gaeb90Reader::readProjectName},      {3, &Gaeb90Reader::readClientAndMask},
-        {4, &Gaeb90Reader::skipRecord},  {6, &Gaeb90Reader::skipRecord},  {7, &Gaeb90Reader::skipRecord},
-        {8, &Gaeb90Reader::skipRecord},  {10, &Gaeb90Reader::skipRecord}, {11, &Gaeb90Reader::openGroup},
-        {12, &Gaeb90Reader::readGroupTitle},    {20, &Gaeb90Reader::startGroupNotes},    {21, &Gaeb90Reader::readPosition},
-        {23, &Gaeb90Reader::readPrices},    {24, &Gaeb90Reader::readSubDescription},    {25, &Gaeb90Reader::readShortText},
-        {26, &Gaeb90Reader::readLongTextLine},    {27, &Gaeb90Reader::skipRecord}, {28, &Gaeb90Reader::skipRecord},
-        {31, &Gaeb90Reader::closeGroup},    {32, &Gaeb90Reader::skipRecord}, {33, &Gaeb90Reader::skipRecord},
-        {34, &Gaeb90Reader::skipRecord}, {35, &Gaeb90Reader::skipRecord}, {41, &Gaeb90Reader::skipRecord},
-        {42, &Gaeb90Reader::skipRecord}, {45, &Gaeb90Reader::skipRecord}, {46, &Gaeb90Reader::skipRecord},
-        {47, &Gaeb90Reader::skipRecord}, {79, &Gaeb90Reader::skipRecord}, {99, &Gaeb90Reader::readClosingRecord},
+        {1, &Gaeb90Reader::readBillNameAndDate}, {2, &Gaeb90Reader::readProjectName},
+        {3, &Gaeb90Reader::readClientAndMask},   {4, &Gaeb90Reader::skipRecord},
+        {6, &Gaeb90Reader::skipRecord},          {7, &Gaeb90Reader::skipRecord},
+        {8, &Gaeb90Reader::skipRecord},          {10, &Gaeb90Reader::skipRecord},
+        {11, &Gaeb90Reader::openGroup},          {12, &Gaeb90Reader::readGroupTitle},
+        {20, &Gaeb90Reader::startGroupNotes},    {21, &Gaeb90Reader::readPosition},
+        {23, &Gaeb90Reader::readPrices},         {24, &Gaeb90Reader::readSubDescription},
+        {25, &Gaeb90Reader::readShortText},      {26, &Gaeb90Reader::readLongTextLine},
+        {27, &Gaeb90Reader::skipRecord},         {28, &Gaeb90Reader::skipRecord},
+        {31, &Gaeb90Reader::closeGroup},         {32, &Gaeb90Reader::skipRecord},
+        {33, &Gaeb90Reader::skipRecord},         {34, &Gaeb90Reader::skipRecord},
+        {35, &Gaeb90Reader::skipRecord},         {41, &Gaeb90Reader::skipRecord},
+        {42, &Gaeb90Reader::skipRecord},         {45, &Gaeb90Reader::skipRecord},
+        {46, &Gaeb90Reader::skipRecord},         {47, &Gaeb90Reader::skipRecord},
+        {79, &Gaeb90Reader::skipRecord},         {99, &Gaeb90Reader::readClosingRecord},
     };
     static const std::array<Handler, 100> table = [] {
         std::array<Handler, 100> t{};
@@ -329,35 +334,32 @@ void Gaeb90Reader::readPosition()
 
     const int row = layout_.positionRow();
     steps_.guarded(kTitleSa21, [&] {
-        positions().select();
-        layout_.writeOz(row, text(mask_.displayedOz(ozField)));
+        layout_.beginPosition(text(mask_.displayedOz(ozField)));
         ctx_.ui.pumpMessages();
         priceRow_ = row;
-        if (tenderPhase()) {
-            // A quantity still to be determined stands blank in the file: its cell stays
-            // empty, and the unit, prices and label go in as for any position.
-            if (!common::trimSpaces(quantity).empty())
-                layout_.writeQuantity(row, readQuantity(quantity, ctx_.locale));
-            layout_.writeUnit(row, text(unit));
-            ctx_.ui.pumpMessages();
-            layout_.writeTenderPrices(row, std::nullopt, positionKindHasTotal(kindText_));
-            ctx_.ui.pumpMessages();
-            writeKindLabelOfPosition();
-            kindText_.clear();
-            group_.notePosition(row);
-            layout_.advancePositionRow();
-        }
+        // A bid's position row takes its prices from the record 23 that follows.
+        if (!tenderPhase()) return;
+        // A quantity still to be determined stands blank in the file: its cell stays
+        // empty, and the unit, prices and label go in as for any position.
+        TenderPositionCells cells;
+        if (!common::trimSpaces(quantity).empty()) cells.quantity = readQuantity(quantity, ctx_.locale);
+        cells.unit = text(unit);
+        cells.withTotal = positionKindHasTotal(kindText_);
+        cells.kindLabel = kindLabelOfPosition();
+        layout_.completePosition(cells);
+        ctx_.ui.pumpMessages();
+        kindText_.clear();
+        group_.notePosition(row);
     });
 }
 
-void Gaeb90Reader::writeKindLabelOfPosition()
+std::optional<std::string> Gaeb90Reader::kindLabelOfPosition()
 {
-    steps_.guarded(kTitlePosition, [this] {
-        std::string_view label = positionKindLabel(kindText_);
-        if (!label.empty()) {
-            layout_.writeKindLabel(layout_.positionRow(), text(label));
-        }
+    std::optional<std::string> label;
+    steps_.guarded(kTitlePosition, [&] {
+        if (std::string_view known = positionKindLabel(kindText_); !known.empty()) label = text(known);
     });
+    return label;
 }
 
 void Gaeb90Reader::readPrices()
@@ -374,18 +376,18 @@ void Gaeb90Reader::readPrices()
         if (tenderPhase()) {
             layout_.writeKnownUnitPrice(priceRow_, unitPrice);
         } else {
-            const int row = layout_.positionRow();
             const std::string totalSign = field(24, 1);
             const std::string totalText = amountText(totalSign.empty() ? ' ' : totalSign[0], field(25, 12), 10, sep);
+            BidPositionCells cells;
+            cells.unitPrice = unitPrice;
             if (totalText.empty()) {
                 // A bid position without a total (kind NEN): its unit price alone. The
-                // quantity cannot be derived, and the row is kept, not overwritten.
-                layout_.writeUnitPrice(row, unitPrice);
+                // quantity cannot be derived from it.
+                cells.quantityFromPrices = false;
             } else {
-                const double total = amountValue(totalText, 2, ctx_.locale);
-                layout_.writeBidPrices(row, unitPrice, total);
+                cells.total = amountValue(totalText, 2, ctx_.locale);
             }
-            layout_.advancePositionRow();
+            layout_.completePosition(cells);
         }
         ctx_.ui.pumpMessages();
     });
@@ -401,7 +403,7 @@ void Gaeb90Reader::readShortText()
     ensurePositionRows();
     steps_.guarded(kTitleSa25, [&] {
         positions().select();
-        layout_.writePositionText(text(shortText));
+        layout_.appendTextRow(text(shortText));
     });
 }
 

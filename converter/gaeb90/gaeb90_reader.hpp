@@ -16,6 +16,7 @@
 #include "converter/readers.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace converter::gaeb90 {
@@ -63,7 +64,9 @@ private:
     void readClosingRecord();         ///< 99
     void handleUnknownRecord();       ///< a record type this reader does not know
     void appendContractualRule();     ///< T1, when the rules are wanted
-    void writeKindLabelOfPosition();  ///< the kind label of the position just read
+    /// The kind label of the position being read, in a step of its own; none for a kind
+    /// that has no label.
+    std::optional<std::string> kindLabelOfPosition();
 
     // helpers
     /// The heading row and the first position row, when record 03 has not placed them

@@ -105,7 +105,8 @@ private:
     /// note ("keine Menge angegeben"), empty when everything was read.
     std::vector<std::string> readItemValues(const XmlNode& item, XmlItemValues& v);
     void readItemKind(const XmlNode& item, XmlItemValues& v);
-    void writeItemCells(int row, const XmlItemValues& v);
+    /// The item's cells beside its OZ and its kind label; then the row below.
+    void writeItemCells(const XmlItemValues& v);
     void writeShortText(const XmlNode& item);
     void writeLongText(const XmlNode& item);
     /// The Text blocks and TextComplements of a DetailTxt, in document order.

@@ -172,13 +172,10 @@ void GaebXmlReader::writeItem(const XmlNode& item)
     const int row = layout_.positionRow();
     if (!unread.empty()) steps_.note(positionNote(v.itemOz, row, unread));
     st_.area.notePosition(row);
-    positions().select();
-    layout_.writeOz(row, v.itemOz);
+    layout_.beginPosition(v.itemOz);
     pump();
-    writeItemCells(row, v);
-    layout_.writeKindLabel(row, v.unreadQuantity.empty() ? v.itemKind : labelWithQuantity(v.itemKind, v.unreadQuantity));
+    writeItemCells(v);
     pump();
-    layout_.advancePositionRow();
 
     writeShortText(item);
     const bool withLongText = !ctx().options.onlyShortText;
@@ -188,22 +185,27 @@ void GaebXmlReader::writeItem(const XmlNode& item)
     if (withLongText) groupLongText(longTextFirstRow);
 }
 
-void GaebXmlReader::writeItemCells(int row, const XmlItemValues& v)
+void GaebXmlReader::writeItemCells(const XmlItemValues& v)
 {
+    const std::string label = v.unreadQuantity.empty() ? v.itemKind : labelWithQuantity(v.itemKind, v.unreadQuantity);
     if (!isBid()) {
-        if (v.quantity) layout_.writeQuantity(row, *v.quantity);
-        layout_.writeUnit(row, v.unit);
-        pump();
         // A unit price that a tender carries goes to the base price; E stays the bidder's.
-        layout_.writeTenderPrices(row, layout_.hasCalcColumns() ? v.unitPrice : std::nullopt, !v.noTotal);
-        pump();
+        TenderPositionCells cells;
+        cells.quantity = v.quantity;
+        cells.unit = v.unit;
+        cells.knownUnitPrice = layout_.hasCalcColumns() ? v.unitPrice : std::nullopt;
+        cells.withTotal = !v.noTotal;
+        cells.kindLabel = label;
+        layout_.completePosition(cells);
         return;
     }
-    layout_.writePriceInputs(row, v.unitPrice);
-    if (v.unitPrice && *v.unitPrice > 0) layout_.writeBidQuantity(row);
-    pump();
-    if (v.totalPrice) layout_.writeTotal(row, *v.totalPrice);
-    pump();
+    BidPositionCells cells;
+    cells.unitPrice = v.unitPrice;
+    cells.total = v.totalPrice;
+    cells.quantityFromPrices = v.unitPrice && *v.unitPrice > 0;
+    cells.unitPriceAsInput = true;
+    cells.kindLabel = label;
+    layout_.completePosition(cells);
 }
 
 void GaebXmlReader::writeShortText(const XmlNode& item)

@@ -39,7 +39,7 @@ bool GaebXmlReader::writeRows(TextLane lane, std::string_view text, const char* 
             if (notes)
                 layout_.appendNote(rows[i]);
             else
-                layout_.writePositionText(rows[i]);
+                layout_.appendTextRow(rows[i]);
             if (!last) pump();
         } catch (const std::exception& e) {
             if (!title) throw;

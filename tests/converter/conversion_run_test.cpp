@@ -54,8 +54,8 @@ struct ScriptedReader {
         layout.writeHeaderRow(1, "Projektname:", "Kita");
         layout.writeHeadings();
         if (writeBillRow) {
-            layout.writeOz(8, "01.01.0010");
-            layout.writeTenderPrices(8);
+            layout.beginPosition("01.01.0010");
+            layout.completePosition(converter::TenderPositionCells{});
         }
         if (reportError) layout.context().reportFailure("Prozedur sa2\n\n", common::EHostError("kaputt"));
         if (showMessage) layout.context().ui.message("Prozedur sa21\n\nkaputt\nTechnische Angabe: EConvertError");

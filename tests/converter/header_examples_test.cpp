@@ -9,8 +9,10 @@
 #include "common/ui.hpp"
 #include "converter/gaeb2000/gaeb2000_reader.hpp"
 #include "converter/gaebxml/gaebxml_reader.hpp"
+#include "converter/position_cells.hpp"
 #include "converter/run_setup.hpp"
 #include "converter/source_check.hpp"
+#include "converter/workbook_layout.hpp"
 #include "support/test_support.hpp"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,33 @@ TEST(HeaderExamples, WorkbookModel)
     // end of example
     EXPECT_EQ(sheet.cells(8, 6).text(), "25");
     expectSameExample("common/host/model/workbook.hpp");
+}
+
+TEST(HeaderExamples, PositionCells)
+{
+    common::RecordingUi ui;
+    converter::RunSetup run(common::LocaleSettings::german(), ui, converter::SourceKind::Gaeb90,
+                            converter::ConversionOptions{});
+    converter::WorkbookLayout& layout = run.layout();
+    layout.namePositionsSheet();
+    layout.setPhase(83);
+    layout.writeHeadings();
+    // example: converter/position_cells.hpp
+    converter::TenderPositionCells cells;
+    cells.quantity = 12.5;
+    cells.unit = "m2";
+    cells.kindLabel = "*** Normalposition, Typ NNN";
+    layout.beginPosition("01.02.0010");
+    layout.completePosition(cells);
+    // end of example
+    host::Worksheet& sheet = *layout.positionsSheet();
+    EXPECT_EQ(sheet.cells(8, 1).text(), "01.02.0010");
+    EXPECT_EQ(sheet.cells(8, 2).text(), "*** Normalposition, Typ NNN");
+    EXPECT_EQ(sheet.cells(8, 3).text(), "12,500");
+    EXPECT_EQ(sheet.cells(8, 4).text(), "m2");
+    EXPECT_EQ(sheet.cells(8, 6).formula(), "=ROUND($C$8*$E$8,2)");
+    EXPECT_EQ(layout.positionRow(), 9);
+    expectSameExample("converter/position_cells.hpp");
 }
 
 TEST(HeaderExamples, SourceCheck)

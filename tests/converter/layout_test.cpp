@@ -12,11 +12,13 @@
 
 namespace {
 
+using converter::BidPositionCells;
 using converter::ConversionContext;
 using converter::ConversionOptions;
 using converter::Finishing;
 using converter::LayoutVariant;
 using converter::SourceKind;
+using converter::TenderPositionCells;
 using converter::WorkbookLayout;
 
 struct Workbench {
@@ -88,7 +90,7 @@ TEST(Layout, PositionRowsMoveOnlyAfterWhatTheyWrite)
     s.layout->writeHeadings();
     ASSERT_EQ(s.layout->positionRow(), 8);
     s.layout->writePositionLabel("LV-Gruppe 01 - Rohbau", host::xl::ColorBlue);
-    s.layout->writePositionText("Kurztext");
+    s.layout->appendTextRow("Kurztext");
     s.layout->advancePositionRow();
     EXPECT_EQ(s.positions().cells(8, 2).text(), "LV-Gruppe 01 - Rohbau");
     EXPECT_EQ(s.positions().effectiveStyle(8, 2).fontColor, host::xl::ColorBlue);
@@ -196,8 +198,11 @@ TEST(Layout, KnownTenderPriceGoesIntoTheInputCell)
     Workbench c(SourceKind::Gaeb90, calc, 83), p(SourceKind::Gaeb90, plain, 83);
     c.layout->writeHeadings();
     p.layout->writeHeadings();
-    c.layout->writeTenderPrices(8, 12.5);
-    p.layout->writeTenderPrices(8, 12.5, false);
+    TenderPositionCells priced;
+    priced.knownUnitPrice = 12.5;
+    c.layout->completePosition(priced);
+    priced.withTotal = false;
+    p.layout->completePosition(priced);
     ASSERT_NE(c.positions().cellAt(8, 7), nullptr);
     EXPECT_EQ(c.positions().cellAt(8, 7)->kind, host::CellKind::Number);
     EXPECT_EQ(c.positions().cellAt(8, 7)->number, 12.5);
@@ -239,23 +244,28 @@ void fillBill(Workbench& s, const WorkbookCase& c)
     int first = 0;
     auto position = [&](const char* oz, double quantity, double unitPrice, bool withTotal) {
         const int row = l.positionRow();
-        l.advancePositionRow();
         if (first == 0) first = row;
-        p.cells(row, 1).setValue(oz);
+        l.beginPosition(oz);
         p.cells(row, 2).setValue("*** Normalposition, Typ NNN");
-        p.cells(row, 4).setValue("m2");
         if (bid) {
-            l.writeBidPrices(row, unitPrice, common::roundHalfAwayFromZero(quantity * unitPrice, 2));
+            p.cells(row, 4).setValue("m2");
+            BidPositionCells cells;
+            cells.unitPrice = unitPrice;
+            cells.total = common::roundHalfAwayFromZero(quantity * unitPrice, 2);
+            l.completePosition(cells);
         } else {
-            p.cells(row, 3).setValue(quantity);
-            l.writeTenderPrices(row, std::nullopt, withTotal);
+            TenderPositionCells cells;
+            cells.quantity = quantity;
+            cells.unit = "m2";
+            cells.withTotal = withTotal;
+            l.completePosition(cells);
         }
-        l.writePositionText("Kurztext der Position");
+        l.appendTextRow("Kurztext der Position");
         return row;
     };
     const char* areaNames[] = {"LV-Gruppe 01 - Rohbau", "LV-Gruppe 02 - Ausbau"};
     for (int area = 0; area < (c.areas ? 2 : 1); ++area) {
-        l.writePositionText(areaNames[area]);
+        l.appendTextRow(areaNames[area]);
         first = 0;
         position(area == 0 ? "01.0010" : "02.0010", 12.5, 40, true);
         int last = position(area == 0 ? "01.0020" : "02.0020", 3, 19.99, area == 0);

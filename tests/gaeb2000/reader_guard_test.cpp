@@ -95,19 +95,33 @@ TEST(Header, AnLvGliedThatIsNeverClosedEndsTheMaskLoop)
     EXPECT_EQ(run->pos(5, 2), "2");
 }
 
-TEST(Positions, AQuantityThatIsNoNumberReportsAndTheTextsStartOnThePositionRow)
+TEST(Positions, AValueThatIsNoNumberLeavesTheRowWithItsOzAndTheTextsStartThere)
 {
-    const std::string bill = billHead() + position("01010010", "viel", "[Kurztext]Text A[end]\r\n") +
-                             position("01010020", "2", "[Kurztext]Text B[end]\r\n") + billTail();
-    auto run = convertText(bill, allOptions(false));
-    ASSERT_EQ(run->ui.messages.size(), 1u);
-    EXPECT_EQ(run->ui.messages[0].text, "GAEB2000-Modul „Positionen“, Abschnitt: Position einfügen\n\n"
-                                        "'viel' ist kein gültiger Gleitkommawert\nTechnische Angabe: EConvertError");
-    EXPECT_EQ(run->pos(8, 1), "01.01.0010");
-    EXPECT_EQ(run->pos(8, 2), "Text A");
-    EXPECT_EQ(run->pos(8, 3), "");
-    EXPECT_EQ(run->pos(9, 1), "01.01.0020");
-    EXPECT_EQ(run->pos(10, 2), "Text B");
+    // Nothing beside the OZ is written from a position whose quantity or unit price cannot
+    // be read: no half a row with a unit but no input cells.
+    struct Case {
+        const char *quantity, *priceLine, *badValue;
+    };
+    const Case cases[] = {
+        {"viel", "", "viel"},
+        {"2", "[EP]teuer[end]\r\n", "teuer"},
+    };
+    for (const Case& c : cases) {
+        const std::string bill =
+            billHead() + position("01010010", c.quantity, std::string(c.priceLine) + "[Kurztext]Text A[end]\r\n") +
+            position("01010020", "2", "[Kurztext]Text B[end]\r\n") + billTail();
+        auto run = convertText(bill, allOptions(false));
+        ASSERT_EQ(run->ui.messages.size(), 1u) << c.badValue;
+        EXPECT_EQ(run->ui.messages[0].text, "GAEB2000-Modul „Positionen“, Abschnitt: Position einfügen\n\n'" +
+                                                std::string(c.badValue) +
+                                                "' ist kein gültiger Gleitkommawert\nTechnische Angabe: EConvertError");
+        EXPECT_EQ(run->pos(8, 1), "01.01.0010");
+        EXPECT_EQ(run->pos(8, 2), "Text A");
+        for (int column = 3; column <= 8; ++column) EXPECT_EQ(run->pos(8, column), "") << c.badValue << column;
+        EXPECT_EQ(run->pos(9, 1), "01.01.0020");
+        EXPECT_EQ(run->pos(9, 3), "2");
+        EXPECT_EQ(run->pos(10, 2), "Text B");
+    }
 }
 
 TEST(Positions, ABlankOrMissingQuantityLeavesOnlyTheQuantityCellEmpty)
