@@ -21,6 +21,11 @@ inline constexpr int kTotalColumn = 6;      ///< F: the total (G-Preis)
 inline constexpr int kBasePriceColumn = 7;  ///< G: the base price (Basispreis), with calculation columns
 inline constexpr int kFactorColumn = 8;     ///< H: the factor (Faktor), with calculation columns
 
+/// The header block above the heading row holds a label in A and its value in B. Its rows
+/// 1 to 5 are the project, the bill, the client and, last, the OZ mask ("OZ-Maske:"), which
+/// the finishing reads back for the width of column A.
+inline constexpr int kOzMaskRow = 5;
+
 inline constexpr int kHeadingRow = 7;        ///< "Ordnungszahl", "Positionstext", ...
 inline constexpr int kFirstPositionRow = 8;  ///< where a converted bill's rows begin
 

@@ -261,7 +261,7 @@ std::string Finishing::ozMask() const
 {
     if (!layout_.ozMask().empty()) return layout_.ozMask();
     // A reader that did not hand the mask over still wrote it into the header block.
-    if (layout_.positionsSheet()) return layout_.positionsSheet()->cells(5, 2).text();
+    if (layout_.positionsSheet()) return layout_.headerValue(common::positions_sheet::kOzMaskRow);
     return {};
 }
 

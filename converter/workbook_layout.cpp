@@ -111,6 +111,8 @@ void WorkbookLayout::writeHeaderRow(int row, const std::string& label, const std
     positionsSheet_->cells(row, kTextColumn).setValue(value);
 }
 
+std::string WorkbookLayout::headerValue(int row) const { return positionsSheet_->displayText(row, kTextColumn); }
+
 bool WorkbookLayout::hasCalcColumns() const
 {
     if (!options().useCalcColumns) return false;

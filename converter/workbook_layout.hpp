@@ -99,6 +99,8 @@ public:
 
     /// One row of the header block: label in A, value in B.
     void writeHeaderRow(int row, const std::string& label, const std::string& value);
+    /// The value of a header row, as the sheet shows it.
+    std::string headerValue(int row) const;
 
     /// Headings step 1: the texts of row 7 (G and H with the calculation columns, except in a
     /// GAEB 90 bid), and G:H grey when written.

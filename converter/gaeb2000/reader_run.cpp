@@ -252,7 +252,7 @@ void Gaeb2000Reader::lvInfo()
             if (isPosition) ozMask_ = common::cutToChars(ozMask_ + value, 20);
         }
         positionLines_.clear();
-        layout_.writeHeaderRow(5, "OZ-Maske:", ozMask_);
+        layout_.writeHeaderRow(common::positions_sheet::kOzMaskRow, "OZ-Maske:", ozMask_);
     });
 }
 

@@ -133,7 +133,7 @@ void GaebXmlReader::writeHeaderBlock()
         layout_.writeHeaderRow(2, "Projektbezeichnung:", projectLabel);
         layout_.writeHeaderRow(3, "LV-Bezeichnung:", billLabel);
         layout_.writeHeaderRow(4, "Auftraggeber:", clientName);
-        layout_.writeHeaderRow(5, "OZ-Maske:", st_.ozMask);
+        layout_.writeHeaderRow(common::positions_sheet::kOzMaskRow, "OZ-Maske:", st_.ozMask);
         layout_.writeHeadings();
     });
     layout_.startPositionsBelowHeadings();
