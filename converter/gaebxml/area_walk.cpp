@@ -121,15 +121,8 @@ void GaebXmlReader::writeAreaNotes(const std::vector<XmlNode>& texts)
 
 void GaebXmlReader::buildAreaTitle(int level, const XmlNode& area)
 {
-    XmlNode label = area.child("LblTx");
-    XmlNode paragraph = label.child("p");
-    XmlNode source;
-    if (paragraph.child("span").value())
-        source = paragraph;
-    else if (label.child("span").value())
-        source = label;
-    else
-        return;  // no title: the row stays empty
+    const XmlNode source = spanHolder(area.child("LblTx"));
+    if (source.isNull()) return;  // no title: the row stays empty
 
     if (level == 1) {
         // The first span alone names an area of the first level.

@@ -78,6 +78,9 @@ public:
     /// Text writers: item texts in column B of "Positionsteil", notes in column A of
     /// "Hinweistext"; each moves its row cursor past what it wrote.
     void writeItemText(const XmlNode& element);
+    /// Where a text's spans stand: in its first paragraph ("p"), or in the element itself,
+    /// as some programs write it; a null node when neither holds a span with text.
+    static XmlNode spanHolder(const XmlNode& text);
     void writeSpanText(const XmlNode& span);
     void writeTextComplement(const XmlNode& complement);
     void writeAreaNote(const std::string& areaLabel, const XmlNode& area);

@@ -263,13 +263,7 @@ void GaebXmlReader::writeSubDescription(const XmlNode& item)
     // Every sub-description is written; an item may carry several.
     for (const XmlNode& sub : item.childrenNamed("SubDescr")) {
         XmlNode complete = sub.child("Description").child("CompleteText");
-        XmlNode outline = complete.child("OutlineText").child("OutlTxt").child("TextOutlTxt");
-        XmlNode paragraph = outline.child("p");
-        XmlNode shortText;
-        if (paragraph.child("span").value())
-            shortText = paragraph;
-        else if (outline.child("span").value())
-            shortText = outline;
+        const XmlNode shortText = spanHolder(complete.child("OutlineText").child("OutlTxt").child("TextOutlTxt"));
         if (!shortText.isNull()) {
             steps_.stopBeyondSheet(layout_.positionRow());
             layout_.writePositionLabel("Unterbeschreibung:", host::xl::ColorBlue);

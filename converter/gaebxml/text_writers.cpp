@@ -51,6 +51,14 @@ bool GaebXmlReader::writeRows(TextLane lane, std::string_view text, const char* 
     return true;
 }
 
+XmlNode GaebXmlReader::spanHolder(const XmlNode& text)
+{
+    XmlNode paragraph = text.child("p");
+    if (paragraph.child("span").value()) return paragraph;
+    if (text.child("span").value()) return text;
+    return {};
+}
+
 void GaebXmlReader::writeItemText(const XmlNode& element)
 {
     if (!element.hasChildNodes()) return;
