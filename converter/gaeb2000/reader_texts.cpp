@@ -80,9 +80,7 @@ void Gaeb2000Reader::writeLongTextRows(bool subDescription)
     const char* lastTitle = subDescription ? "Unterpositionstexte < 150\n\n" : "Positionstexte < 150\n\n";
     for (const std::string& line : positionText_) {
         WrappedLine wrapped = wrapAtBlanks(line, kTextRowWidth);
-        steps_.guarded(slicedTitle, [&] {
-            layout_.appendTextRows(wrapped.pieces);
-        });
+        steps_.guarded(slicedTitle, [&] { layout_.appendTextRows(wrapped.pieces); });
         if (wrapped.rest.empty()) continue;
         steps_.guarded(lastTitle, [&] {
             std::string rest = std::string(common::trimSpaceAndControlsLeft(wrapped.rest));

@@ -258,7 +258,8 @@ void Gaeb90Reader::placeHeadings(const std::string* client)
         positions().select();
         if (client) layout_.writeHeaderRow(4, "Auftraggeber:", *client);
         // Without record 03 the mask row is still written: nothing else shows the mask.
-        if (client || placeNow) layout_.writeHeaderRow(common::positions_sheet::kOzMaskRow, "OZ-Maske:", text(mask_.text()));
+        if (client || placeNow)
+            layout_.writeHeaderRow(common::positions_sheet::kOzMaskRow, "OZ-Maske:", text(mask_.text()));
         if (placeNow) layout_.writeHeadingTexts();
     });
     if (!placeNow) return;
