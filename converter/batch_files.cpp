@@ -119,9 +119,9 @@ void planWorkbookTargets(std::vector<BatchSource>& sources, const std::string& o
         if (source.emptyFolder) continue;
         const fs::path file(source.sourcePath);
         const bool shared = sameStem[{folderOf(source).lexically_normal().string(), file.stem().string()}] > 1;
-        source.workbookTarget =
-            workbookTarget(source.sourcePath, outputFolder.empty() ? "" : (fs::path(outputFolder) / "").string(),
-                           shared ? WorkbookNaming::KeepEnding : WorkbookNaming::ReplaceEnding);
+        // The trailing separator makes the folder a folder, also one not made yet.
+        source.workbookTarget = workbookTarget(source.sourcePath, (folderOf(source) / "").string(),
+                                               shared ? WorkbookNaming::KeepEnding : WorkbookNaming::ReplaceEnding);
     }
 }
 

@@ -46,8 +46,9 @@ int maskDigit(std::string_view ozMask, int index);
 int areaLevelCount(std::string_view ozMask, std::string_view indexLength);
 
 /// The area number completed with zero parts up to the mask's area levels (the reader's
-/// completedAreaNumber adds the failure's report). `built` holds the number as far as it was completed, also when a
-/// mask character that is not a digit makes it throw EConvertError.
+/// completedAreaNumber adds the failure's report). `built` holds the number as far as it
+/// was completed, also when a mask character that is not a digit makes it throw
+/// EConvertError.
 ///
 ///     completeAreaNumber("01.", "22241", "1", built)  // "01.00.00."
 std::string completeAreaNumber(std::string_view areaNumber, std::string_view ozMask, std::string_view indexLength,
